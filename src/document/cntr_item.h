@@ -1,0 +1,39 @@
+#pragma once
+// An embedded object of the document. Its storage is kept as it came, so it
+// survives loading and saving unchanged even though it cannot be shown here.
+
+#include "platform/compound_file.h"
+#include "platform/win_types.h"
+
+class CArchive;
+class CKivelonDoc;
+
+constexpr DWORD DVASPECT_CONTENT = 1;
+constexpr DWORD DVASPECT_ICON = 4;
+constexpr DWORD OLE_ITEM_TAG = 0x00000100;
+
+class CKivelonCntrItem {
+public:
+    explicit CKivelonCntrItem(CKivelonDoc* container);
+
+    // The item's bytes in the "Contents" stream; on the clipboard the embedded
+    // object's whole compound file image follows.
+    void Serialize(CArchive& ar);
+    // For an item object that lost its item: a header naming no storage.
+    static void WriteEmpty(CArchive& ar);
+
+    DWORD GetItemNumber() const { return m_dwItemNumber; }
+    void SetItemNumber(DWORD n) { m_dwItemNumber = n; }
+    const CStorageNode& Storage() const { return m_storage; }
+    void SetStorage(CStorageNode storage) { m_storage = std::move(storage); }
+    DWORD GetDrawAspect() const { return m_nDrawAspect; }
+
+    CKivelonDoc* m_pContainer;
+
+private:
+    DWORD m_dwItemNumber = 0;
+    DWORD m_dwAdviseAspects = DVASPECT_CONTENT;
+    WORD m_wMoniker = 0;
+    DWORD m_nDrawAspect = DVASPECT_CONTENT;
+    CStorageNode m_storage;
+};

@@ -1,0 +1,153 @@
+#include "document/dib_helper.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "platform/dib_layout.h"
+
+namespace {
+
+constexpr std::size_t kFileHeaderSize = 14;
+
+bool IsCore(std::span<const std::uint8_t> dib) { return le::u32(dib.data()) == 12; }
+
+// Header kinds other than the 12-byte core header all keep 32-bit sizes at 4 and 8
+// and the bit count at 14.
+bool HasHeader(std::span<const std::uint8_t> dib)
+{
+    if (dib.size() < 12)
+        return false;
+    return IsCore(dib) || dib.size() >= 16;
+}
+
+// Bits that do not start right after the colour table in the file (a gap, or a
+// palette shorter than its count) are moved there, as a packed DIB needs.
+void PackBits(std::vector<std::uint8_t>& dib, const DibLayout& layout, DWORD offBits)
+{
+    if (offBits < kFileHeaderSize)
+        return;
+    std::size_t actual = offBits - kFileHeaderSize;
+    std::size_t expected = layout.bitsOffset;
+    if (actual == expected || actual > dib.size() || actual < layout.colorTableOffset)
+        return;
+    if (actual > expected)
+        dib.erase(dib.begin() + std::ptrdiff_t(expected), dib.begin() + std::ptrdiff_t(actual));
+    else
+        dib.insert(dib.begin() + std::ptrdiff_t(actual), expected - actual, 0);
+}
+
+}  // namespace
+
+HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, QString* error)
+{
+    QString dummy;
+    QString& err = error ? *error : dummy;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err = f.errorString();
+        return nullptr;
+    }
+    qint64 length = f.size();
+    QByteArray head = f.read(kFileHeaderSize);
+    if (head.size() != qsizetype(kFileHeaderSize) || head[0] != 'B' || head[1] != 'M') {
+        err = QStringLiteral("BMP ファイルではありません");
+        return nullptr;
+    }
+    if (length > qint64(0x7FFFFFFF)) {
+        err = QStringLiteral("ファイルが大きすぎます");
+        return nullptr;
+    }
+    std::vector<std::uint8_t> dib(std::size_t(length) - kFileHeaderSize, 0);
+    if (f.read(reinterpret_cast<char*>(dib.data()), qint64(dib.size())) != qint64(dib.size())) {
+        err = QStringLiteral("ファイルを最後まで読めません");
+        return nullptr;
+    }
+    auto layout = ParseDibLayout(dib, &err);
+    if (!layout)
+        return nullptr;
+    PackBits(dib, *layout, le::u32(reinterpret_cast<const std::uint8_t*>(head.constData()) + 10));
+    layout = ParseDibLayout(dib, &err);
+    if (!layout)
+        return nullptr;
+    bool uncompressed = layout->compression == BI_RGB || layout->compression == BI_BITFIELDS ||
+                        layout->compression == BI_ALPHABITFIELDS;
+    if (uncompressed && layout->bitsOffset + layout->Stride() * std::size_t(layout->AbsHeight()) > dib.size()) {
+        err = QStringLiteral("画素データが途中で切れています");
+        return nullptr;
+    }
+    if (size)
+        *size = DWORD(dib.size());
+    return MakeDibBlock(std::move(dib));
+}
+
+BOOL CDibHelper::MakeDibPalette(const HDIB& block, CPalette* palette)
+{
+    if (!block || !palette)
+        return FALSE;
+    std::span<const std::uint8_t> dib = block->bytes();
+    WORD n = GetDibColorCount(dib);
+    if (n == 0)
+        return FALSE;
+    DWORD headerSize = le::u32(dib.data());
+    std::size_t entrySize = IsCore(dib) ? 3 : 4;
+    std::vector<PALETTEENTRY> entries(n);
+    for (WORD i = 0; i < n; ++i) {
+        const std::uint8_t* q = dib.data() + headerSize + i * entrySize;
+        entries[i] = PALETTEENTRY{q[2], q[1], q[0], 0};
+    }
+    return palette->CreatePalette(std::move(entries));
+}
+
+int CDibHelper::GetDibWidth(std::span<const std::uint8_t> dib)
+{
+    if (!HasHeader(dib))
+        return 0;
+    return IsCore(dib) ? le::u16(dib.data() + 4) : le::i32(dib.data() + 4);
+}
+
+int CDibHelper::GetDibHeight(std::span<const std::uint8_t> dib)
+{
+    if (!HasHeader(dib))
+        return 0;
+    if (IsCore(dib))
+        return le::u16(dib.data() + 6);
+    // Top-down DIBs store a negative height; the picture is as high either way.
+    LONG h = le::i32(dib.data() + 8);
+    return h < 0 ? int(-std::int64_t(h) & 0x7FFFFFFF) : h;
+}
+
+int CDibHelper::GetDibBitCount(std::span<const std::uint8_t> dib)
+{
+    if (!HasHeader(dib))
+        return 0;
+    return le::u16(dib.data() + (IsCore(dib) ? 10 : 14));
+}
+
+WORD CDibHelper::GetDibColorCount(std::span<const std::uint8_t> dib)
+{
+    if (!HasHeader(dib))
+        return 0;
+    DWORD headerSize = le::u32(dib.data());
+    std::size_t n = 0;
+    if (!IsCore(dib) && headerSize >= 36 && dib.size() >= 36 && le::u32(dib.data() + 32) != 0) {
+        n = le::u32(dib.data() + 32);
+    } else {
+        switch (GetDibBitCount(dib)) {
+        case 1: n = 2; break;
+        case 4: n = 16; break;
+        case 8: n = 256; break;
+        default: n = 0; break;
+        }
+    }
+    // Never more entries than the block holds after its header.
+    std::size_t entrySize = IsCore(dib) ? 3 : 4;
+    std::size_t room = dib.size() > headerSize ? (dib.size() - headerSize) / entrySize : 0;
+    return WORD(std::min({n, room, std::size_t(0xFFFF)}));
+}
+
+WORD CDibHelper::GetColorTableSize(std::span<const std::uint8_t> dib)
+{
+    return WORD(GetDibColorCount(dib) * (IsCore(dib) ? 3 : 4));
+}

@@ -1,0 +1,24 @@
+#pragma once
+// Loading BMP files into DIB blocks, measuring DIBs and making their palettes.
+
+#include <QString>
+#include <span>
+
+#include "document/dib_block.h"
+#include "platform/palette.h"
+#include "platform/win_types.h"
+
+class CDibHelper {
+public:
+    // Returns the new block, or null when the file cannot be read or is no
+    // usable BMP; on success stores the block's size.
+    static HDIB LoadBmpFile(const QString& path, DWORD* size, QString* error = nullptr);
+    static BOOL MakeDibPalette(const HDIB& block, CPalette* palette);
+
+    // Measuring a block; a block too short for its header measures 0.
+    static int GetDibWidth(std::span<const std::uint8_t> dib);
+    static int GetDibHeight(std::span<const std::uint8_t> dib);
+    static int GetDibBitCount(std::span<const std::uint8_t> dib);
+    static WORD GetDibColorCount(std::span<const std::uint8_t> dib);
+    static WORD GetColorTableSize(std::span<const std::uint8_t> dib);
+};

@@ -1,0 +1,203 @@
+#include <cstring>
+
+#include "document/cntr_item.h"
+#include "document/dib_helper.h"
+#include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
+#include "platform/archive.h"
+#include "platform/message_box.h"
+
+namespace {
+
+constexpr const char* kNotKivelon = "きべろんのファイル形式ではありません";
+
+std::size_t RecordSizeForVersion(int version)
+{
+    switch (version) {
+    case 1: return RECORD_SIZE_V1;
+    case 2: return RECORD_SIZE_V2;
+    default: return RECORD_SIZE_V3;
+    }
+}
+
+void WriteString(CArchive& ar, const std::string& s)
+{
+    ar << DWORD(s.size());
+    ar.Write(s.data(), s.size());
+}
+
+// A count larger than what is left of the stream means a damaged stream; it is
+// refused before anything is allocated.
+std::size_t ReadCount(CArchive& ar, const char* what)
+{
+    DWORD n = 0;
+    ar >> n;
+    if (n > ar.Remaining())
+        throw CArchiveException(CArchiveException::endOfFile,
+                                std::string(what) + " of " + std::to_string(n) + " bytes runs past the end");
+    return n;
+}
+
+std::string ReadString(CArchive& ar)
+{
+    std::size_t n = ReadCount(ar, "string");
+    std::string s(n, '\0');
+    ar.ReadExact(s.data(), n);
+    s.resize(strnlen(s.data(), n));
+    return s;
+}
+
+}  // namespace
+
+LoadStatus CPageCanvas::Serialize(CArchive& ar, int mode)
+{
+    if (ar.IsStoring()) {
+        StoreStream(ar, mode);
+        return LoadStatus::ok;
+    }
+    return LoadStream(ar, mode);
+}
+
+void CPageCanvas::StoreStream(CArchive& ar, int mode)
+{
+    auto written = [&](const CPageObject& obj) {
+        return mode == SERIALIZE_DOCUMENT || (obj.GetPage() == m_nCurPage && obj.IsSelected());
+    };
+    std::size_t count = 0;
+    for (const auto& obj : m_objects)
+        count += written(*obj) ? 1 : 0;
+    if (count > MAX_STREAM_OBJECTS)
+        throw CArchiveException(CArchiveException::badIndex, kTooManyObjects);
+
+    ar.Write(SIGNATURE_V3, SIGNATURE_SIZE);
+    ar << WORD(count);
+    if (mode == SERIALIZE_DOCUMENT)
+        ar << DWORD(m_nPageCount);
+    for (const auto& obj : m_objects) {
+        if (!written(*obj))
+            continue;
+        BYTE rec[RECORD_SIZE_V3];
+        WriteRecord(obj->Record(), rec);
+        ar.Write(rec, sizeof rec);
+        switch (obj->GetType()) {
+        case OBJTYPE_TEXT:
+            WriteString(ar, obj->Text());
+            WriteString(ar, obj->StyleName());
+            break;
+        case OBJTYPE_BITMAP: {
+            const HDIB& dib = obj->GetDibBlock();
+            DWORD size = dib ? DWORD(dib->size()) : 0;
+            ar << size;
+            if (dib)
+                ar.Write(dib->data(), dib->size());
+            break;
+        }
+        case OBJTYPE_OLE:
+            if (CKivelonCntrItem* item = obj->GetItem())
+                item->Serialize(ar);
+            else
+                CKivelonCntrItem::WriteEmpty(ar);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+LoadStatus CPageCanvas::LoadStream(CArchive& ar, int mode)
+{
+    char sig[SIGNATURE_SIZE + 1] = {};
+    ar.Read(sig, SIGNATURE_SIZE);
+    int version = 0;
+    if (std::strcmp(sig, SIGNATURE_V3) == 0)
+        version = 3;
+    else if (std::strcmp(sig, SIGNATURE_V2) == 0)
+        version = 2;
+    else if (std::strcmp(sig, SIGNATURE_V1) == 0)
+        version = 1;
+    if (version == 0) {
+        AfxMessageBox(QString::fromUtf8(kNotKivelon), MB_OK | MB_ICONEXCLAMATION);
+        return LoadStatus::unknownSignature;
+    }
+
+    WORD count = 0;
+    ar >> count;
+    DWORD pageCount = 0;
+    if (mode == SERIALIZE_DOCUMENT)
+        ar >> pageCount;
+
+    // Everything is read aside first, so a damaged stream changes nothing.
+    PageObjectList read;
+    std::vector<CKivelonCntrItem*> newItems;
+    const std::size_t recordSize = RecordSizeForVersion(version);
+    try {
+        for (WORD i = 0; i < count; ++i) {
+            BYTE rec[RECORD_SIZE_V3] = {};
+            ar.ReadExact(rec, recordSize);
+            auto obj = std::make_unique<CPageObject>();
+            obj->Record() = ReadRecord(rec, recordSize);
+            if (mode == SERIALIZE_CLIPBOARD) {
+                RECT r = obj->GetRect();
+                OffsetRect(&r, 20 * m_nPasteCount, 20 * m_nPasteCount);
+                obj->SetRect(r);
+            }
+            DWORD storedSize = obj->Record().m_dwDibSize;
+            switch (obj->GetType()) {
+            case OBJTYPE_TEXT:
+                obj->SetText(ReadString(ar));
+                obj->SetStyleName(ReadString(ar));
+                obj->SetDib(nullptr, storedSize);
+                break;
+            case OBJTYPE_BITMAP: {
+                std::size_t size = ReadCount(ar, "bitmap");
+                std::vector<std::uint8_t> bytes(size);
+                ar.ReadExact(bytes.data(), size);
+                HDIB dib = MakeDibBlock(std::move(bytes));
+                obj->SetDib(dib, DWORD(size));
+                auto palette = std::make_shared<CPalette>();
+                if (CDibHelper::MakeDibPalette(dib, palette.get()))
+                    obj->SetPalette(palette);
+                break;
+            }
+            case OBJTYPE_OLE: {
+                if (!m_pDocument)
+                    throw CArchiveException(CArchiveException::genericException, "embedded item without a document");
+                CKivelonCntrItem* item = m_pDocument->AddItem();
+                newItems.push_back(item);
+                item->Serialize(ar);
+                obj->SetItem(item);
+                obj->SetDib(nullptr, storedSize);
+                break;
+            }
+            default:
+                obj->SetDib(nullptr, storedSize);
+                break;
+            }
+            read.push_back(std::move(obj));
+        }
+    } catch (...) {
+        for (CKivelonCntrItem* item : newItems)
+            m_pDocument->RemoveItem(item);
+        throw;
+    }
+
+    if (mode == SERIALIZE_CLIPBOARD) {
+        DeselectAll();
+        const int base = GetPageListCount();
+        int i = 0;
+        for (auto& obj : read) {
+            obj->SetZOrder(base + i++);
+            obj->SetPage(m_nCurPage);
+            obj->SetSelected(TRUE);
+            ++m_nSelCount;
+        }
+    } else {
+        // A page count of 0 would let the page operations wrap around.
+        m_nPageCount = pageCount == 0 ? 1 : pageCount;
+    }
+    for (auto& obj : read)
+        m_objects.push_back(std::move(obj));
+    m_nLoadedVersion = version;
+    RebuildPageList();
+    return LoadStatus::ok;
+}

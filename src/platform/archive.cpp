@@ -1,0 +1,67 @@
+#include "platform/archive.h"
+
+#include <cstring>
+
+#include "platform/byte_order.h"
+
+CArchive::CArchive() : m_mode(store) {}
+
+CArchive::CArchive(std::span<const std::uint8_t> data) : m_mode(load), m_data(data) {}
+
+CArchive& CArchive::operator<<(WORD w)
+{
+    std::uint8_t b[2];
+    le::put16(b, w);
+    Write(b, 2);
+    return *this;
+}
+
+CArchive& CArchive::operator<<(DWORD dw)
+{
+    std::uint8_t b[4];
+    le::put32(b, dw);
+    Write(b, 4);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(WORD& w)
+{
+    std::uint8_t b[2];
+    ReadExact(b, 2);
+    w = le::u16(b);
+    return *this;
+}
+
+CArchive& CArchive::operator>>(DWORD& dw)
+{
+    std::uint8_t b[4];
+    ReadExact(b, 4);
+    dw = le::u32(b);
+    return *this;
+}
+
+void CArchive::Write(const void* data, std::size_t n)
+{
+    if (!IsStoring())
+        throw CArchiveException(CArchiveException::genericException, "write to a loading archive");
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    m_out.insert(m_out.end(), p, p + n);
+}
+
+std::size_t CArchive::Read(void* data, std::size_t n)
+{
+    if (!IsLoading())
+        throw CArchiveException(CArchiveException::genericException, "read from a storing archive");
+    std::size_t k = std::min(n, Remaining());
+    if (k > 0)
+        std::memcpy(data, m_data.data() + m_pos, k);
+    m_pos += k;
+    return k;
+}
+
+void CArchive::ReadExact(void* data, std::size_t n)
+{
+    if (Remaining() < n)
+        throw CArchiveException(CArchiveException::endOfFile, "unexpected end of data");
+    Read(data, n);
+}

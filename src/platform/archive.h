@@ -1,0 +1,60 @@
+#pragma once
+// A byte-stream archive in the manner of the framework's CArchive: WORD and
+// DWORD little-endian, blocks of bytes, and an end-of-file error when an
+// extraction runs past the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+class CArchiveException : public std::runtime_error {
+public:
+    enum Cause { endOfFile, badSchema, badIndex, genericException };
+    CArchiveException(Cause cause, const std::string& what) : std::runtime_error(what), m_cause(cause) {}
+    Cause m_cause;
+};
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    // Storing into a growing buffer.
+    CArchive();
+    // Loading from bytes that outlive the archive.
+    explicit CArchive(std::span<const std::uint8_t> data);
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+
+    CArchive& operator<<(WORD w);
+    CArchive& operator<<(DWORD dw);
+    CArchive& operator>>(WORD& w);
+    CArchive& operator>>(DWORD& dw);
+
+    void Write(const void* data, std::size_t n);
+    // Returns the number of bytes read, which is short at the end of the data.
+    std::size_t Read(void* data, std::size_t n);
+    // Reads exactly n bytes or raises the end-of-file error.
+    void ReadExact(void* data, std::size_t n);
+
+    // Loading: bytes not yet read. Sizes read from the stream are checked against it.
+    std::size_t Remaining() const { return m_data.size() - m_pos; }
+    std::size_t Position() const { return m_pos; }
+
+    const std::vector<std::uint8_t>& Buffer() const { return m_out; }
+    std::vector<std::uint8_t> TakeBuffer() { return std::move(m_out); }
+
+    // Embedded objects go into the stream itself rather than into storages (clipboard).
+    bool m_bForceFlat = false;
+
+private:
+    Mode m_mode;
+    std::span<const std::uint8_t> m_data;
+    std::size_t m_pos = 0;
+    std::vector<std::uint8_t> m_out;
+};

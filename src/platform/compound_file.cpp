@@ -1,0 +1,221 @@
+#include "platform/compound_file.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+#include <QLoggingCategory>
+#include <cstring>
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcCompound, "kivelon.compound", QtWarningMsg)
+
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr int kMaxDepth = 32;
+constexpr std::size_t kMaxEntries = 100000;
+
+struct GObjectUnref {
+    void operator()(void* p) const
+    {
+        if (p)
+            g_object_unref(p);
+    }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+// libgsf reports trouble through GLib's log; collect it as the error detail
+// instead of letting it reach the terminal.
+class GLibLogCapture {
+public:
+    GLibLogCapture() { m_previous = g_log_set_default_handler(Handler, this); }
+    ~GLibLogCapture() { g_log_set_default_handler(m_previous, nullptr); }
+    GLibLogCapture(const GLibLogCapture&) = delete;
+    GLibLogCapture& operator=(const GLibLogCapture&) = delete;
+    // libgsf opens many damaged files with only a warning; any warning means damage.
+    bool SawTrouble() const { return !m_messages.isEmpty(); }
+    const QString& Messages() const { return m_messages; }
+
+private:
+    static void Handler(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self)
+    {
+        auto* me = static_cast<GLibLogCapture*>(self);
+        qCDebug(lcCompound) << domain << message;
+        if ((level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) && me->m_messages.isEmpty())
+            me->m_messages = QString::fromUtf8(message).split('\n').first().trimmed();
+    }
+    GLogFunc m_previous = nullptr;
+    QString m_messages;
+};
+
+struct Reader {
+    std::size_t entries = 0;
+    QString error;
+
+    bool ReadInto(GsfInfile* dir, CStorageNode& node, int depth)
+    {
+        if (depth > kMaxDepth) {
+            error = QStringLiteral("ストレージの入れ子が深すぎます");
+            return false;
+        }
+        int n = gsf_infile_num_children(dir);
+        for (int i = 0; i < n; ++i) {
+            if (++entries > kMaxEntries) {
+                error = QStringLiteral("項目が多すぎます");
+                return false;
+            }
+            const char* name = gsf_infile_name_by_index(dir, i);
+            GPtr<GsfInput> child(gsf_infile_child_by_index(dir, i));
+            if (!child || !name) {
+                error = QStringLiteral("項目 %1 を読み込めません").arg(i);
+                return false;
+            }
+            CStorageNode c;
+            c.name = name;
+            if (GSF_IS_INFILE(child.get()) && gsf_infile_num_children(GSF_INFILE(child.get())) >= 0) {
+                c.isStorage = true;
+                if (GSF_IS_INFILE_MSOLE(child.get()))
+                    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child.get()), c.clsid.data());
+                if (!ReadInto(GSF_INFILE(child.get()), c, depth + 1))
+                    return false;
+            } else if (!ReadStream(child.get(), c)) {
+                return false;
+            }
+            node.children.push_back(std::move(c));
+        }
+        return true;
+    }
+
+    bool ReadStream(GsfInput* in, CStorageNode& c)
+    {
+        gsf_off_t size = gsf_input_size(in);
+        if (size < 0) {
+            error = QStringLiteral("ストリーム「%1」の大きさが不正です").arg(QString::fromStdString(c.name));
+            return false;
+        }
+        c.data.resize(std::size_t(size));
+        std::size_t done = 0;
+        while (done < c.data.size()) {
+            std::size_t chunk = std::min<std::size_t>(c.data.size() - done, 1 << 20);
+            if (!gsf_input_read(in, chunk, c.data.data() + done)) {
+                error = QStringLiteral("ストリーム「%1」を読み込めません").arg(QString::fromStdString(c.name));
+                return false;
+            }
+            done += chunk;
+        }
+        return true;
+    }
+};
+
+bool WriteChildren(GsfOutfile* dir, const CStorageNode& node, QString* error)
+{
+    for (const CStorageNode& c : node.children) {
+        GPtr<GsfOutput> out(gsf_outfile_new_child(dir, c.name.c_str(), c.isStorage));
+        if (!out) {
+            *error = QStringLiteral("「%1」を作れません").arg(QString::fromStdString(c.name));
+            return false;
+        }
+        bool ok = true;
+        if (c.isStorage) {
+            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), c.clsid.data());
+            ok = WriteChildren(GSF_OUTFILE(out.get()), c, error);
+        } else if (!c.data.empty()) {
+            ok = gsf_output_write(out.get(), c.data.size(), c.data.data());
+            if (!ok)
+                *error = QStringLiteral("「%1」を書き込めません").arg(QString::fromStdString(c.name));
+        }
+        // Children must be closed before their parent.
+        if (!gsf_output_close(out.get()) && ok) {
+            *error = QStringLiteral("「%1」を閉じられません").arg(QString::fromStdString(c.name));
+            ok = false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const CStorageNode* CStorageNode::Find(const std::string& childName) const
+{
+    for (const CStorageNode& c : children)
+        if (c.name == childName)
+            return &c;
+    return nullptr;
+}
+
+bool IsCompoundFile(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
+}
+
+std::optional<CStorageNode> ReadCompoundFile(std::span<const std::uint8_t> bytes, QString* error)
+{
+    QString dummy;
+    QString& err = error ? *error : dummy;
+    if (!IsCompoundFile(bytes)) {
+        err = QStringLiteral("複合ファイルではありません");
+        return std::nullopt;
+    }
+    GLibLogCapture capture;
+    GPtr<GsfInput> input(gsf_input_memory_new(bytes.data(), gsf_off_t(bytes.size()), FALSE));
+    GError* gerr = nullptr;
+    GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &gerr));
+    if (!root) {
+        err = QStringLiteral("複合ファイルの構造が壊れています");
+        if (gerr)
+            err += QStringLiteral("（%1）").arg(QString::fromUtf8(gerr->message));
+        else if (capture.SawTrouble())
+            err += QStringLiteral("（%1）").arg(capture.Messages());
+        if (gerr)
+            g_error_free(gerr);
+        return std::nullopt;
+    }
+    CStorageNode tree;
+    tree.isStorage = true;
+    gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(root.get()), tree.clsid.data());
+    Reader reader;
+    bool ok = reader.ReadInto(root.get(), tree, 0);
+    if (!ok || capture.SawTrouble()) {
+        err = ok ? QStringLiteral("複合ファイルの構造が壊れています") : reader.error;
+        if (capture.SawTrouble())
+            err += QStringLiteral("（%1）").arg(capture.Messages());
+        return std::nullopt;
+    }
+    return tree;
+}
+
+std::optional<std::vector<std::uint8_t>> WriteCompoundFile(const CStorageNode& root, QString* error)
+{
+    QString dummy;
+    QString& err = error ? *error : dummy;
+    GLibLogCapture capture;
+    GPtr<GsfOutput> sink(gsf_output_memory_new());
+    GPtr<GsfOutfile> out(gsf_outfile_msole_new(sink.get()));
+    if (!out) {
+        err = QStringLiteral("複合ファイルを作れません");
+        return std::nullopt;
+    }
+    if (root.clsid != std::array<std::uint8_t, 16>{})
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), root.clsid.data());
+    bool ok = WriteChildren(out.get(), root, &err);
+    if (!gsf_output_close(GSF_OUTPUT(out.get())) && ok) {
+        err = QStringLiteral("複合ファイルを閉じられません");
+        ok = false;
+    }
+    out.reset();
+    if (!ok)
+        return std::nullopt;
+    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
+    gsf_off_t size = gsf_output_size(sink.get());
+    // Closing the compound file has closed the memory sink as well.
+    std::vector<std::uint8_t> bytes(data, data + size);
+    return bytes;
+}
