@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include "document/cntr_item.h"
+#include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
+#include "platform/compound_file.h"
+#include "platform/file_io.h"
+#include "stream_builder.h"
+#include "support/test_env.h"
+
+namespace {
+
+std::vector<std::uint8_t> ReadFile(const QString& path)
+{
+    std::vector<std::uint8_t> bytes;
+    QString error;
+    ReadWholeFile(path, &bytes, &error);
+    return bytes;
+}
+
+void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+}
+
+CStorageNode ObjectStorage(std::uint8_t tag)
+{
+    CStorageNode s;
+    s.isStorage = true;
+    s.clsid[0] = tag;
+    s.children.push_back(CStorageNode{"\x01Ole", false, {tag, 1, 2}, {}, {}});
+    s.children.push_back(CStorageNode{"CONTENTS", false, std::vector<std::uint8_t>(700, tag), {}, {}});
+    return s;
+}
+
+// A document with a text, a line and an embedded item whose storage is opaque.
+void Populate(CKivelonDoc& doc)
+{
+    CPageCanvas& c = *doc.GetCanvas();
+    auto text = std::make_unique<CPageObject>();
+    text->Record() = TextRecord(RECT{10, 10, 200, 60}, 1, 0);
+    text->SetText("\x82\xa0\x82\xa2\x82\xa4");
+    text->SetStyleName("Regular");
+    c.AddObject(std::move(text));
+    auto item = std::make_unique<CPageObject>();
+    item->SetTypeAndRect(OBJTYPE_OLE, RECT{20, 150, 220, 350});
+    item->SetPage(2);
+    CKivelonCntrItem* cntr = doc.AddItem();
+    cntr->SetItemNumber(doc.GetNewItemNumber());
+    cntr->SetStorage(ObjectStorage(7));
+    item->SetItem(cntr);
+    c.AddObject(std::move(item));
+    c.SetPageCount(2);
+    c.RebuildPageList();
+}
+
+QString DebianPython() { return QStringLiteral("/usr/bin/python3"); }
+
+}  // namespace
+
+class DocumentFile : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProfile();
+        dir = TempDir();
+        doc.OnNewDocument();
+    }
+    QString dir;
+    CKivelonDoc doc;
+};
+
+TEST_F(DocumentFile, SavedFileIsACompoundFileAnotherReaderUnderstands)
+{
+    Populate(doc);
+    QString path = dir + "/book.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), path);
+
+    QProcess py;
+    py.start(DebianPython(), {"-c",
+                              "import sys, olefile\n"
+                              "o = olefile.OleFileIO(sys.argv[1])\n"
+                              "for e in sorted(o.listdir(streams=True, storages=True)): print('/'.join(e))\n"
+                              "print(len(o.openstream('Contents').read()))\n",
+                              path});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    ASSERT_EQ(py.exitCode(), 0) << py.readAllStandardError().toStdString();
+    QStringList lines = QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    std::vector<std::uint8_t> contents;
+    ASSERT_TRUE(doc.StoreContents(&contents).Ok());
+    EXPECT_EQ(lines, (QStringList{"Contents", "Embedding 1", "Embedding 1/\x01Ole", "Embedding 1/CONTENTS",
+                                  QString::number(contents.size())}));
+}
+
+TEST_F(DocumentFile, EmbeddedStoragesSurviveLoadAndSaveUnchanged)
+{
+    Populate(doc);
+    QString first = dir + "/first.kvn", second = dir + "/second.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(first).Ok());
+    CKivelonDoc reread;
+    ASSERT_TRUE(reread.OnOpenDocument(first).Ok());
+    ASSERT_EQ(reread.Items().size(), 1u);
+    EXPECT_EQ(reread.Items()[0]->Storage().children, ObjectStorage(7).children);
+    EXPECT_EQ(reread.Items()[0]->Storage().clsid, ObjectStorage(7).clsid);
+    EXPECT_EQ(reread.GetCanvas()->GetPageCount(), 2u);
+    ASSERT_TRUE(reread.OnSaveDocument(second).Ok());
+    auto a = ReadCompoundFile(ReadFile(first), nullptr);
+    auto b = ReadCompoundFile(ReadFile(second), nullptr);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->Find("Embedding 1")->children, b->Find("Embedding 1")->children);
+    EXPECT_EQ(a->Find("Contents")->data.size(), b->Find("Contents")->data.size());
+}
+
+TEST_F(DocumentFile, DuplicateItemNumbersInAFileAreRenumbered)
+{
+    StreamBuilder s;
+    OBJECTRECORD ole;
+    ole.m_nType = OBJTYPE_OLE;
+    ole.m_nPage = 1;
+    s.Sig("KVNFILE3").Word(2).Dword(1);
+    for (int z = 0; z < 2; ++z) {
+        ole.m_nZOrder = z;
+        s.Record(ole).Dword(0x100).Dword(3).Dword(1).Word(0).Dword(1);
+    }
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(CStorageNode{"Contents", false, s.bytes, {}, {}});
+    CStorageNode e = ObjectStorage(3);
+    e.name = "Embedding 3";
+    root.children.push_back(e);
+    QString path = dir + "/dup.kvn";
+    WriteFile(path, *WriteCompoundFile(root, nullptr));
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    ASSERT_EQ(doc.Items().size(), 2u);
+    EXPECT_NE(doc.Items()[0]->GetItemNumber(), doc.Items()[1]->GetItemNumber());
+    EXPECT_EQ(doc.Items()[1]->Storage().children, e.children);
+}
+
+TEST_F(DocumentFile, PlainStreamFileIsReadAsItsContents)
+{
+    StreamBuilder s;
+    s.Sig("KVNFILE2").Word(1).Dword(4).Record(TextRecord(RECT{1, 2, 3, 4}, 4, 0), RECORD_SIZE_V2).Str("x").Str("Regular");
+    QString path = dir + "/plain.kvn";
+    WriteFile(path, s.bytes);
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    EXPECT_EQ(doc.GetCanvas()->GetPageCount(), 4u);
+    EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 1);
+}
+
+TEST_F(DocumentFile, UnknownSignatureOpensAnEmptyDocumentNamedAfterTheFile)
+{
+    QString path = dir + "/other.kvn";
+    WriteFile(path, {'H', 'E', 'L', 'L', 'O', 0, 0, 0, 0, 0, 0, 0});
+    MessageBoxRecorder boxes;
+    DocResult r = doc.OnOpenDocument(path);
+    EXPECT_EQ(r.code, DocResult::unknownSignature);
+    EXPECT_EQ(boxes.messages, QStringList{QString::fromUtf8("きべろんのファイル形式ではありません")});
+    EXPECT_EQ(doc.GetPathName(), path);
+    EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 0);
+    EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(DocumentFile, ForeignAndDamagedFilesAreRefusedAndLeaveANewDocument)
+{
+    struct Case {
+        const char* file;
+        DocResult::Code code;
+    } const cases[] = {
+        {"cfb/apps/report.xls", DocResult::noContents},
+        {"cfb/apps/olefile_test-ole-file.doc", DocResult::noContents},
+        {"cfb/native/TestStream_v3_512.cfs", DocResult::noContents},
+        {"cfb/nested/MultipleStorage.cfs", DocResult::noContents},
+        {"cfb/bad/CyclicFAT.cfs", DocResult::damaged},
+        {"cfb/bad/FatChainLoop_v3.cfs", DocResult::damaged},
+        {"cfb/bad/corrupted-sector-chain.doc", DocResult::damaged},
+        {"cfb/bad/_thumbs_bug_24.db", DocResult::damaged},
+        {"no/such/file.kvn", DocResult::cannotRead},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Populate(doc);
+        DocResult r = doc.OnOpenDocument(TestDataPath(c.file));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_TRUE(r.Message(c.file).contains(c.file));
+        EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 0);
+        EXPECT_TRUE(doc.Items().empty());
+        EXPECT_TRUE(doc.GetPathName().isEmpty());
+    }
+}
+
+TEST_F(DocumentFile, TruncatedDocumentFilesNeverCrashAndNeverHalfLoad)
+{
+    Populate(doc);
+    QString path = dir + "/whole.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    auto whole = ReadFile(path);
+    for (std::size_t cut = 1; cut < whole.size(); cut += 61) {
+        WriteFile(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+        CKivelonDoc d;
+        MessageBoxRecorder boxes;
+        DocResult r = d.OnOpenDocument(path);
+        EXPECT_FALSE(r.Ok()) << cut;
+        EXPECT_EQ(d.GetCanvas()->GetObjectCount(), 0) << cut;
+    }
+}
+
+TEST_F(DocumentFile, FailedSavesLeaveTheOldFileAsItWas)
+{
+    QString path = dir + "/keep.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    auto before = ReadFile(path);
+
+    // Too many objects for the stream's count.
+    for (std::size_t i = 0; i <= MAX_STREAM_OBJECTS; ++i) {
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_LINE, RECT{});
+        obj->SetPage(1);
+        doc.GetCanvas()->AddObject(std::move(obj));
+    }
+    doc.SetModifiedFlag();
+    DocResult r = doc.OnSaveDocument(path);
+    EXPECT_EQ(r.code, DocResult::tooManyObjects);
+    EXPECT_TRUE(r.Message(path).contains("65535"));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(ReadFile(path), before);
+
+    // A target that cannot be replaced, and a folder that does not exist.
+    doc.OnNewDocument();
+    QDir().mkpath(dir + "/folder.kvn");
+    EXPECT_EQ(doc.OnSaveDocument(dir + "/folder.kvn").code, DocResult::cannotWrite);
+    EXPECT_EQ(doc.OnSaveDocument(dir + "/missing/x.kvn").code, DocResult::cannotWrite);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.kvn"});
+}

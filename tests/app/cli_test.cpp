@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include "../document/stream_builder.h"
+#include "document/kivelon_doc.h"
+#include "support/test_env.h"
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+CliRun Kivelon(const QStringList& args)
+{
+    QProcess p;
+    p.start(KivelonBinary(), args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return CliRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QString Write(const QString& name, const std::vector<std::uint8_t>& bytes)
+{
+    QString path = TempDir() + "/" + name;
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return path;
+}
+
+// Version 1 stream: a Japanese text box and a bitmap on page 2 of 2.
+std::vector<std::uint8_t> VersionOne()
+{
+    auto dib = SmallDib();
+    OBJECTRECORD bmp;
+    bmp.m_nType = OBJTYPE_BITMAP;
+    bmp.m_rect = RECT{0, 0, 2, 2};
+    bmp.m_nPage = 2;
+    bmp.m_bTransparent = 1;
+    StreamBuilder s;
+    OBJECTRECORD text = TextRecord(RECT{10, 20, 310, 120}, 1, 0);
+    text.m_bSelected = 1;
+    s.Sig("KVN FILE").Word(2).Dword(2);
+    s.Record(text, RECORD_SIZE_V1).Str("\x82\xa0\x82\xa2\r\n\x88\xea").Str("Regular");
+    s.Record(bmp, RECORD_SIZE_V1).Dword(std::uint32_t(dib.size())).Raw(dib.data(), dib.size());
+    return s.bytes;
+}
+
+}  // namespace
+
+TEST(Cli, InfoDescribesEveryObjectInFileOrder)
+{
+    CliRun r = Kivelon({"--info", Write("v1.kvn", VersionOne())});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QJsonObject info = QJsonDocument::fromJson(r.out).object();
+    EXPECT_EQ(info["version"].toInt(), 1);
+    EXPECT_EQ(info["pageCount"].toInt(), 2);
+    QJsonArray objects = info["objects"].toArray();
+    ASSERT_EQ(objects.size(), 2);
+    QJsonObject text = objects[0].toObject();
+    EXPECT_EQ(text["type"].toString(), "text");
+    EXPECT_EQ(text["text"].toString(), QString::fromUtf8("あい\r\n一"));
+    EXPECT_EQ(text["rect"].toArray(), (QJsonArray{10, 20, 310, 120}));
+    EXPECT_TRUE(text["selected"].toBool());
+    EXPECT_EQ(text["align"].toInt(), 0);
+    EXPECT_EQ(text["font"].toObject()["face"].toString(), QString::fromUtf8("ＭＳ 明朝"));
+    EXPECT_EQ(text["font"].toObject()["height"].toInt(), -16);
+    EXPECT_EQ(text["color"].toInt(), 0x123456);
+    QJsonObject bmp = objects[1].toObject();
+    EXPECT_EQ(bmp["type"].toString(), "bitmap");
+    EXPECT_EQ(bmp["page"].toInt(), 2);
+    EXPECT_TRUE(bmp["transparent"].toBool());
+    EXPECT_EQ(bmp["dib"].toObject()["bitCount"].toInt(), 8);
+    EXPECT_EQ(bmp["dib"].toObject()["width"].toInt(), 2);
+}
+
+TEST(Cli, ConvertWritesVersionThree)
+{
+    QString in = Write("old.kvn", VersionOne());
+    QString out = TempDir() + "/new.kvn";
+    CliRun r = Kivelon({"--convert", in, out});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    CliRun info = Kivelon({"--info", out});
+    ASSERT_EQ(info.status, 0);
+    QJsonObject j = QJsonDocument::fromJson(info.out).object();
+    EXPECT_EQ(j["version"].toInt(), 3);
+    EXPECT_EQ(j["objects"].toArray().size(), 2);
+    EXPECT_EQ(j["objects"].toArray()[0].toObject()["text"], QString::fromUtf8("あい\r\n一"));
+}
+
+TEST(Cli, FailuresSayWhatIsWrongAndWriteNothing)
+{
+    auto good = VersionOne();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        int status;
+        const char* says;
+    } const cases[] = {
+        {"other.kvn", {'X', 'V', 'N', 'F', 'I', 'L', 'E', '3', 0, 0, 0}, 1, "きべろんのファイル形式ではありません"},
+        {"cut.kvn", std::vector<std::uint8_t>(good.begin(), good.begin() + 40), 2, "cut.kvn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString in = Write(c.name, c.bytes);
+        QString out = TempDir() + "/never.kvn";
+        CliRun r = Kivelon({"--convert", in, out});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(QString::fromUtf8(r.err).contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_EQ(Kivelon({"--info", in}).status, c.status);
+    }
+    CliRun missing = Kivelon({"--info", TempDir() + "/none.kvn"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains("none.kvn"));
+    CliRun foreign = Kivelon({"--info", TestDataPath("cfb/apps/report.xls")});
+    EXPECT_EQ(foreign.status, 1);
+    EXPECT_TRUE(foreign.err.contains("Contents"));
+}
