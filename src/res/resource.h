@@ -111,3 +111,72 @@ constexpr int OBJTYPE_TEXT = ID_TOOL_TEXT;
 constexpr int OBJTYPE_BITMAP = ID_TOOL_BITMAP;
 constexpr int OBJTYPE_OLE = ID_MUSIC_PLAY;
 constexpr int OBJTYPE_LINE = ID_TOOL_LINE;
+
+// Separator in tool-bar button lists and status-bar indicator lists
+constexpr int ID_SEPARATOR = 0;
+
+// Further entries of the four-entry recent-file list
+constexpr int ID_FILE_MRU_FILE2 = 57617;
+constexpr int ID_FILE_MRU_FILE3 = 57618;
+constexpr int ID_FILE_MRU_FILE4 = 57619;
+
+// Control IDs of the main tool bar and the status bar
+constexpr int AFX_IDW_TOOLBAR = 59392;
+constexpr int AFX_IDW_STATUS_BAR = 59393;
+
+// Status-bar indicators
+constexpr int ID_INDICATOR_EXT = 59136;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;
+constexpr int ID_INDICATOR_OVR = 59140;
+constexpr int ID_INDICATOR_REC = 59141;
+constexpr int ID_INDICATOR_KANA = 59142;
+constexpr int ID_INDICATOR_DATE = 106;
+constexpr int ID_INDICATOR_TIME = 107;
+constexpr int ID_INDICATOR_MUSIC = 61452;
+constexpr int ID_INDICATOR_PAGE = 61453;
+
+// Menus and accelerator tables (128 and 6 are both), tool bars
+constexpr int IDR_MAINFRAME = 128;       // also the application icon and the template string
+constexpr int IDR_CNTR_INPLACE = 6;
+constexpr int IDR_POPUP_MENU = 108;
+constexpr int IDR_CLOSE_MENU = 110;
+constexpr int IDR_BMPLIST_MENU = 150;
+constexpr int IDR_DRAWBAR = 130;
+constexpr int IDR_MUSICBAR = 132;
+constexpr int IDR_TEXTBAR = 134;
+constexpr int IDR_OBJECTBAR = 152;
+constexpr int IDR_DRAWTOOLBAR = 161;
+
+// Icons, cursors, bitmaps
+constexpr int IDI_DOCUMENT = 129;
+constexpr int IDC_HAND_OPEN = 144;       // cursor tool over a selected object
+constexpr int IDC_HAND_GRAB = 145;       // while a selected object is caught
+constexpr int IDB_ABOUT_PICTURE = 138;
+constexpr int IDB_ABOUT_LOGO = 139;
+constexpr int IDB_SPLASH = 148;
+
+// Dialogs
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDD_DIR_SELECT = 102;
+constexpr int IDD_TEXT_EDIT = 137;
+constexpr int IDD_PAGE = 141;
+constexpr int IDD_BMPLIST = 151;
+constexpr int IDD_DIR_SETTINGS = 154;
+constexpr int IDD_TEXT_IMPORT_OPTIONS = 155;
+constexpr int IDD_BMPLIST_OPTIONS = 156;
+constexpr int IDD_COLOR_SETTINGS = 159;
+constexpr int IDD_TEXT_IMPORT = 160;
+constexpr int IDD_LINE_DRAW = 163;
+
+// Strings that are not command prompts
+constexpr int IDP_OLE_INIT_FAILED = 100;
+constexpr int IDP_FAILED_TO_CREATE = 102;
+constexpr int IDP_CLIPBOARD_OPEN_FAILED = 108;
+constexpr int IDS_TIP_TEXT_EDIT_END = 61300;
+constexpr int IDS_TIP_TEXT_SPLIT = 61301;
+constexpr int IDS_REGISTRY_KEY = 61447;
+constexpr int AFX_IDS_APP_TITLE = 57344;
+constexpr int AFX_IDS_IDLEMESSAGE = 57345;
+constexpr int AFX_IDS_UNTITLED = 61443;
