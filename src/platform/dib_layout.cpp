@@ -44,8 +44,9 @@ std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, QStri
         L.compression = L.headerSize >= 20 ? le::u32(p + 16) : BI_RGB;
         DWORD used = L.headerSize >= 36 ? le::u32(p + 32) : 0;
         if (L.os2v2) {
-            // OS/2 uses 3 for Huffman and 4 for RLE24; neither is drawn here.
-            if (L.compression == 3 || L.compression == 4) {
+            // OS/2 uses 3 for Huffman and 4 for RLE24; neither is drawn here, and
+            // OS/2 headers have no bit-field masks.
+            if (L.compression > BI_RLE4) {
                 Fail(error, QStringLiteral("対応していない圧縮形式です"));
                 return std::nullopt;
             }
@@ -62,12 +63,18 @@ std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, QStri
         return std::nullopt;
     }
 
+    // Embedded JPEG or PNG data is for printers: nothing to draw on screen.
+    if (!L.os2v2 && (L.compression == BI_JPEG || L.compression == BI_PNG)) {
+        Fail(error, QStringLiteral("対応していない圧縮形式です"));
+        return std::nullopt;
+    }
     if (!ValidBitCount(L.bitCount)) {
         Fail(error, QStringLiteral("1画素のビット数 %1 は不正です").arg(L.bitCount));
         return std::nullopt;
     }
-    if (L.width <= 0 || L.height == 0 || L.width > kMaxDimension || L.AbsHeight() > kMaxDimension ||
-        L.height == LONG(0x80000000) || std::uint64_t(L.width) * std::uint64_t(L.AbsHeight()) > kMaxPixels) {
+    // The most negative height has no magnitude: test it before AbsHeight.
+    if (L.width <= 0 || L.height == 0 || L.height == LONG(0x80000000) || L.width > kMaxDimension ||
+        L.AbsHeight() > kMaxDimension || std::uint64_t(L.width) * std::uint64_t(L.AbsHeight()) > kMaxPixels) {
         Fail(error, QStringLiteral("画像の大きさ %1×%2 は不正です").arg(L.width).arg(L.height));
         return std::nullopt;
     }
@@ -104,24 +111,27 @@ std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, QStri
     std::size_t pos = L.headerSize;
     bool bitfields = L.compression == BI_BITFIELDS || L.compression == BI_ALPHABITFIELDS;
     if (bitfields) {
-        std::size_t maskCount = L.compression == BI_ALPHABITFIELDS ? 4 : 3;
-        std::size_t maskPos = 40;
-        if (L.headerSize == 40) {
-            if (dib.size() < pos + maskCount * 4) {
-                Fail(error, QStringLiteral("ビットマスクがありません"));
-                return std::nullopt;
-            }
-            pos += maskCount * 4;
-        } else if (L.headerSize < 52) {
+        // The masks start at 40, inside the larger headers; those the header has
+        // no room for follow it.
+        std::size_t maskCount = L.compression == BI_ALPHABITFIELDS || L.headerSize >= 56 ? 4 : 3;
+        std::size_t maskEnd = 40 + maskCount * 4;
+        if (L.headerSize != 40 && L.headerSize < 52) {
             Fail(error, QStringLiteral("ビットマスクがありません"));
             return std::nullopt;
         }
+        if (maskEnd > pos) {
+            if (dib.size() < maskEnd) {
+                Fail(error, QStringLiteral("ビットマスクがありません"));
+                return std::nullopt;
+            }
+            pos = maskEnd;
+        }
         L.hasMasks = true;
-        L.redMask = le::u32(p + maskPos);
-        L.greenMask = le::u32(p + maskPos + 4);
-        L.blueMask = le::u32(p + maskPos + 8);
-        if (maskCount == 4 || L.headerSize >= 56)
-            L.alphaMask = le::u32(p + maskPos + 12);
+        L.redMask = le::u32(p + 40);
+        L.greenMask = le::u32(p + 44);
+        L.blueMask = le::u32(p + 48);
+        if (maskCount == 4)
+            L.alphaMask = le::u32(p + 52);
     }
 
     L.colorTableOffset = pos;
