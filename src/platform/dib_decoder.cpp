@@ -1,0 +1,278 @@
+#include "platform/dib_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/dib_layout.h"
+
+namespace {
+
+constexpr QRgb kBlack = 0xFF000000u;
+
+using Lookup = std::array<QRgb, 256>;
+
+QRgb TableEntry(const std::uint8_t* q) { return kBlack | (QRgb(q[2]) << 16) | (QRgb(q[1]) << 8) | q[0]; }
+
+// Indices the table does not cover draw black. ParseDibLayout has checked that the
+// table lies inside the block.
+Lookup MakeLookup(std::span<const std::uint8_t> dib, const DibLayout& L)
+{
+    Lookup lookup;
+    lookup.fill(kBlack);
+    std::size_t n = std::min<std::size_t>(L.colorEntries, lookup.size());
+    for (std::size_t i = 0; i < n; ++i)
+        lookup[i] = TableEntry(dib.data() + L.colorTableOffset + i * L.entrySize);
+    return lookup;
+}
+
+// One colour channel of a 16 or 32-bit pixel, scaled from its own width to 8 bits
+// with rounding, so that a full channel of any width is 255.
+class Channel {
+public:
+    explicit Channel(DWORD mask) : m_mask(mask)
+    {
+        if (mask == 0)
+            return;
+        while (!((mask >> m_shift) & 1))
+            ++m_shift;
+        m_max = mask >> m_shift;
+        if (m_max <= 0xFFFF) {
+            m_lookup.resize(m_max + 1);
+            for (DWORD v = 0; v <= m_max; ++v)
+                m_lookup[v] = Scale(v);
+        }
+    }
+    QRgb Get(DWORD pixel) const
+    {
+        DWORD v = (pixel & m_mask) >> m_shift;
+        return m_lookup.empty() ? Scale(v) : m_lookup[v];
+    }
+
+private:
+    std::uint8_t Scale(DWORD v) const
+    {
+        if (m_max == 0)
+            return 0;
+        return std::uint8_t((std::uint64_t(v) * 255 + m_max / 2) / m_max);
+    }
+    DWORD m_mask;
+    int m_shift = 0;
+    DWORD m_max = 0;
+    std::vector<std::uint8_t> m_lookup;  // empty for channels wider than 16 bits
+};
+
+struct Masks {
+    DWORD red, green, blue;
+};
+
+Masks PixelMasks(const DibLayout& L)
+{
+    if (L.hasMasks) {
+        DWORD limit = L.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
+        return {L.redMask & limit, L.greenMask & limit, L.blueMask & limit};
+    }
+    if (L.bitCount == 16)
+        return {0x7C00, 0x03E0, 0x001F};
+    return {0xFF0000, 0x00FF00, 0x0000FF};
+}
+
+class ImageRows {
+public:
+    explicit ImageRows(QImage& image)
+        : m_base(image.bits()), m_bpl(std::size_t(image.bytesPerLine())), m_height(image.height())
+    {
+    }
+    QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(m_base + std::size_t(y) * m_bpl); }
+    // Row y counted from the bottom, as bottom-up DIBs store them.
+    QRgb* RowFromBottom(int y) const { return Row(m_height - 1 - y); }
+
+private:
+    std::uint8_t* m_base;
+    std::size_t m_bpl;
+    int m_height;
+};
+
+// Uncompressed bits: each stored row is decoded straight into its scanline. A row
+// cut short is decoded from a zero-padded copy; rows with no data at all get the
+// colour of zero bits.
+template <typename DecodeRow>
+void DecodeUncompressed(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, QRgb zero,
+                        DecodeRow decodeRow)
+{
+    ImageRows rows(image);
+    const int w = L.width;
+    const int h = L.AbsHeight();
+    const std::size_t rowBytes = (std::size_t(w) * L.bitCount + 7) / 8;
+    const std::size_t stride = L.Stride();
+    std::vector<std::uint8_t> partial;
+    for (int r = 0; r < h; ++r) {
+        QRgb* dst = L.TopDown() ? rows.Row(r) : rows.RowFromBottom(r);
+        std::size_t offset = std::size_t(r) * stride;
+        if (offset + rowBytes <= bits.size()) {
+            decodeRow(bits.data() + offset, dst, w);
+        } else if (offset < bits.size()) {
+            partial.assign(rowBytes, 0);
+            std::memcpy(partial.data(), bits.data() + offset, bits.size() - offset);
+            decodeRow(partial.data(), dst, w);
+        } else {
+            std::fill(dst, dst + w, zero);
+        }
+    }
+}
+
+void DecodeIndexed(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, const Lookup& lookup)
+{
+    const QRgb* pal = lookup.data();
+    switch (L.bitCount) {
+    case 1:
+        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pal[(s[x >> 3] >> (7 - (x & 7))) & 1];
+        });
+        break;
+    case 2:
+        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pal[(s[x >> 2] >> (6 - 2 * (x & 3))) & 3];
+        });
+        break;
+    case 4:
+        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pal[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
+        });
+        break;
+    default:
+        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pal[s[x]];
+        });
+        break;
+    }
+}
+
+void DecodeTrueColour(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image)
+{
+    if (L.bitCount == 24) {
+        DecodeUncompressed(bits, L, image, kBlack, [](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x, s += 3)
+                d[x] = kBlack | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | s[0];
+        });
+        return;
+    }
+    Masks m = PixelMasks(L);
+    if (L.bitCount == 32 && m.red == 0xFF0000 && m.green == 0x00FF00 && m.blue == 0x0000FF) {
+        DecodeUncompressed(bits, L, image, kBlack, [](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = kBlack | le::u32(s + 4 * x);
+        });
+        return;
+    }
+    const Channel red(m.red), green(m.green), blue(m.blue);
+    auto pixel = [&](DWORD v) { return kBlack | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v); };
+    if (L.bitCount == 16) {
+        DecodeUncompressed(bits, L, image, kBlack, [&](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pixel(le::u16(s + 2 * x));
+        });
+    } else {
+        DecodeUncompressed(bits, L, image, kBlack, [&](const std::uint8_t* s, QRgb* d, int w) {
+            for (int x = 0; x < w; ++x)
+                d[x] = pixel(le::u32(s + 4 * x));
+        });
+    }
+}
+
+// RLE8 and RLE4. Runs are clipped at the row's end; decoding stops at the
+// end-of-bitmap code, at the end of the data, or once it moves above the top row.
+void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, const Lookup& lookup)
+{
+    const QRgb* pal = lookup.data();
+    const bool rle4 = L.compression == BI_RLE4;
+    const int w = L.width;
+    const int h = L.AbsHeight();
+    image.fill(pal[0]);
+    ImageRows rows(image);
+
+    const std::uint8_t* p = bits.data();
+    const std::uint8_t* end = p + bits.size();
+    int x = 0;
+    int y = 0;
+    while (y < h && end - p >= 2) {
+        const int count = p[0];
+        const int code = p[1];
+        p += 2;
+        if (count > 0) {
+            QRgb* dst = rows.RowFromBottom(y);
+            int n = std::min(count, w - x);
+            if (rle4) {
+                const QRgb colours[2] = {pal[code >> 4], pal[code & 0x0F]};
+                for (int i = 0; i < n; ++i)
+                    dst[x + i] = colours[i & 1];
+            } else {
+                std::fill(dst + x, dst + x + n, pal[code]);
+            }
+            x += n;
+        } else if (code == 0) {
+            x = 0;
+            ++y;
+        } else if (code == 1) {
+            break;
+        } else if (code == 2) {
+            if (end - p < 2)
+                break;
+            x = std::min(x + p[0], w);
+            y += p[1];
+            p += 2;
+        } else {
+            // Absolute run of `code` pixels, padded to a 16-bit boundary.
+            std::size_t bytes = rle4 ? (std::size_t(code) + 1) / 2 : std::size_t(code);
+            std::size_t have = std::min(bytes, std::size_t(end - p));
+            int pixels = rle4 ? std::min(code, int(have * 2)) : int(have);
+            int n = std::min(pixels, w - x);
+            QRgb* dst = rows.RowFromBottom(y);
+            for (int i = 0; i < n; ++i)
+                dst[x + i] = rle4 ? pal[(i & 1) ? (p[i >> 1] & 0x0F) : (p[i >> 1] >> 4)] : pal[p[i]];
+            x += n;
+            if (have < bytes)
+                break;
+            p += std::min(bytes + (bytes & 1), std::size_t(end - p));
+        }
+    }
+}
+
+}  // namespace
+
+QImage DecodeDib(std::span<const std::uint8_t> dib)
+{
+    auto layout = ParseDibLayout(dib, nullptr);
+    if (!layout)
+        return {};
+    const DibLayout& L = *layout;
+    QImage image(L.width, L.AbsHeight(), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    std::span<const std::uint8_t> bits = dib.subspan(L.bitsOffset);
+    if (L.compression == BI_RLE8 || L.compression == BI_RLE4)
+        DecodeRle(bits, L, image, MakeLookup(dib, L));
+    else if (L.bitCount <= 8)
+        DecodeIndexed(bits, L, image, MakeLookup(dib, L));
+    else
+        DecodeTrueColour(bits, L, image);
+    return image;
+}
+
+QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib)
+{
+    QVector<QRgb> table;
+    auto layout = ParseDibLayout(dib, nullptr);
+    if (!layout)
+        return table;
+    table.reserve(qsizetype(layout->colorEntries));
+    for (DWORD i = 0; i < layout->colorEntries; ++i)
+        table.append(TableEntry(dib.data() + layout->colorTableOffset + std::size_t(i) * layout->entrySize));
+    return table;
+}

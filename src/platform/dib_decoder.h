@@ -1,0 +1,24 @@
+#pragma once
+// Turning a packed DIB (a BMP file without its file header) into a QImage for
+// drawing.
+//
+// The image is always QImage::Format_RGB32 and opaque: alpha bits in the DIB are
+// ignored, as when a DIB is drawn on screen. A block that cannot be drawn at all
+// (bad header, unknown or JPEG/PNG/OS/2-Huffman/RLE24 compression) gives a null
+// image. A damaged block draws what it holds: pixels for which the block has no
+// data (uncompressed bits cut short, RLE data that ends early, pixels an RLE delta
+// skips) take the value of zero bits, that is colour-table entry 0 for DIBs with
+// a colour table and black otherwise. RLE pixels beyond the end of a row are
+// dropped. Palette indices beyond the colour table draw black. Nothing outside
+// the block is ever read.
+
+#include <QImage>
+#include <QVector>
+#include <cstdint>
+#include <span>
+
+QImage DecodeDib(std::span<const std::uint8_t> dib);
+
+// The colour table as stored (all its entries, opaque); empty when the block has
+// none or its header cannot be read.
+QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib);
