@@ -1,0 +1,316 @@
+#include "app/kivelon_app.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include "document/page_canvas.h"
+#include "platform/message_box.h"
+#include "platform/profile.h"
+#include "res/resource.h"
+#include "view/kivelon_view.h"
+
+namespace {
+constexpr const char* kRecentSection = "Recent File List";
+constexpr const char* kSettings = "Settings";
+constexpr const char* kPreviewPages = "PreviewPages";
+const QString kFilter = QStringLiteral("きべろん ﾌｧｲﾙ (*.kvn *.KVN)");
+const QString kAppTitle = QStringLiteral("きべろん");
+}  // namespace
+
+// The document's own commands: save and save as.
+class CKivelonApp::CDocCommands : public CCmdTarget {
+public:
+    explicit CDocCommands(CKivelonApp* app)
+    {
+        OnCommand(ID_FILE_SAVE, [app](int) { app->DoFileSave(); });
+        OnCommand(ID_FILE_SAVE_AS, [app](int) { app->DoSave(QString()); });
+    }
+};
+
+CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
+{
+    CCommandLineInfo info;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == "--print" || a.compare("/p", Qt::CaseInsensitive) == 0 || a.compare("-p", Qt::CaseInsensitive) == 0) {
+            info.action = filePrint;
+            if (i + 1 < args.size())
+                info.fileName = args[++i];
+        } else if (a == "--no-splash") {
+            info.showSplash = false;
+        } else if (a.compare("-Embedding", Qt::CaseInsensitive) == 0 ||
+                   a.compare("/Embedding", Qt::CaseInsensitive) == 0 ||
+                   a.compare("-Automation", Qt::CaseInsensitive) == 0 ||
+                   a.compare("/Automation", Qt::CaseInsensitive) == 0) {
+            info.showSplash = false;
+            info.action = fileNothing;
+        } else if (info.fileName.isEmpty()) {
+            info.fileName = a;
+            if (info.action == fileNew)
+                info.action = fileOpen;
+        }
+    }
+    if (info.action == filePrint && info.fileName.isEmpty())
+        info.action = fileNew;
+    return info;
+}
+
+CKivelonApp::CKivelonApp() : m_pDocument(std::make_unique<CKivelonDoc>()), m_docCommands(std::make_unique<CDocCommands>(this))
+{
+    BuildCommandMap();
+}
+
+CKivelonApp::~CKivelonApp()
+{
+    delete m_pMainWnd;
+}
+
+void CKivelonApp::BuildCommandMap()
+{
+    OnCommand(ID_FILE_NEW, [this](int) { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this](int) { OnFileOpen(); });
+    OnCommand(ID_FILE_PRINT, [this](int) { OnFilePrint(false); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this](int) { OnFilePrint(true); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this](int) { OnFilePrintPreview(); });
+    OnCommand(ID_FILE_PRINT_SETUP, [this](int) { OnFilePrintSetup(); });
+    OnCommand(ID_APP_ABOUT, [this](int) { OnAppAbout(); });
+    OnCommand(ID_APP_EXIT, [this](int) {
+        if (m_pMainWnd)
+            m_pMainWnd->close();
+    });
+    OnCommandRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1, [this](int id) {
+        int index = id - ID_FILE_MRU_FILE1;
+        if (index < m_recentFiles.size()) {
+            QString path = m_recentFiles[index];
+            if (!OpenDocumentFile(path))
+                RemoveFromRecentFiles(path);
+        }
+    });
+    OnUpdateRange(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE1 + RECENT_FILE_COUNT - 1,
+                  [this](CCmdUI* ui) { ui->Enable(ui->m_nID - ID_FILE_MRU_FILE1 < m_recentFiles.size()); });
+}
+
+bool CKivelonApp::InitInstance(const QStringList& args)
+{
+    CCommandLineInfo cmd = CCommandLineInfo::Parse(args);
+    LoadRecentFiles();
+    GetProfileInt(kSettings, kPreviewPages, 0);
+
+    m_pDocument->OnNewDocument();
+    auto* frame = new QMainWindow;
+    m_pMainWnd = frame;
+    m_pView = new CKivelonView(m_pDocument.get(), frame);
+    frame->setCentralWidget(m_pView);
+    m_router.SetTargets({m_pView, m_docCommands.get(), nullptr, this});
+    m_pView->OnInitialUpdate();
+
+    switch (cmd.action) {
+    case CCommandLineInfo::fileOpen:
+        if (!OpenDocumentFile(cmd.fileName))
+            return false;
+        break;
+    case CCommandLineInfo::filePrint:
+        if (!OpenDocumentFile(cmd.fileName))
+            return false;
+        OnFilePrint(true);
+        return false;
+    default:
+        break;
+    }
+    UpdateFrameTitle();
+    frame->show();
+    return true;
+}
+
+QString CKivelonApp::FrameTitle() const
+{
+    QString doc = m_pView ? m_pView->DocumentTitle() : QStringLiteral("文書");
+    return doc + QStringLiteral(" - ") + kAppTitle;
+}
+
+void CKivelonApp::UpdateFrameTitle()
+{
+    if (m_pMainWnd)
+        m_pMainWnd->setWindowTitle(FrameTitle());
+}
+
+bool CKivelonApp::SaveModified()
+{
+    if (!m_pDocument->IsModified())
+        return true;
+    QString name = m_pView ? m_pView->DocumentTitle() : m_pDocument->GetPathName();
+    int answer = AfxMessageBox(QStringLiteral("%1 への変更を保存しますか?").arg(name), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
+    if (answer == IDCANCEL)
+        return false;
+    if (answer == IDYES)
+        return DoFileSave();
+    return true;
+}
+
+BOOL CKivelonApp::OnFileNew()
+{
+    if (!SaveModified())
+        return FALSE;
+    m_pDocument->OnNewDocument();
+    if (m_pView)
+        m_pView->OnInitialUpdate();
+    UpdateFrameTitle();
+    return TRUE;
+}
+
+BOOL CKivelonApp::OpenDocumentFile(const QString& path)
+{
+    if (!OnFileNew())
+        return FALSE;
+    QString full = QFileInfo(path).absoluteFilePath();
+    DocResult r = m_pDocument->OnOpenDocument(full);
+    if (m_pView)
+        m_pView->OnInitialUpdate();
+    UpdateFrameTitle();
+    // An unknown stream has said so already and opens empty under the file's name.
+    if (r.Ok() || r.code == DocResult::unknownSignature) {
+        AddToRecentFiles(full);
+        return TRUE;
+    }
+    AfxMessageBox(r.Message(full), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+void CKivelonApp::OnFileOpen()
+{
+    QString path = AskFileName(false, QString());
+    if (!path.isEmpty())
+        OpenDocumentFile(path);
+}
+
+bool CKivelonApp::DoFileSave()
+{
+    const QString& path = m_pDocument->GetPathName();
+    // A file that cannot be written asks for a new name, as Save As.
+    if (path.isEmpty() || (QFileInfo::exists(path) && !QFileInfo(path).isWritable()))
+        return DoSave(QString());
+    return DoSave(path);
+}
+
+bool CKivelonApp::DoSave(const QString& requested)
+{
+    QString path = requested;
+    if (path.isEmpty()) {
+        QString suggested = m_pDocument->GetPathName();
+        if (suggested.isEmpty())
+            suggested = QStringLiteral("文書.KVN");
+        path = AskFileName(true, suggested);
+        if (path.isEmpty())
+            return false;
+        if (QFileInfo(path).suffix().isEmpty())
+            path += QStringLiteral(".KVN");
+    }
+    DocResult r = m_pDocument->OnSaveDocument(path);
+    if (!r.Ok()) {
+        AfxMessageBox(r.Message(path), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    AddToRecentFiles(m_pDocument->GetPathName());
+    UpdateFrameTitle();
+    return true;
+}
+
+QString CKivelonApp::AskFileName(bool save, const QString& suggested)
+{
+    if (m_pfnAskFileName)
+        return m_pfnAskFileName(save, suggested);
+    if (save)
+        return QFileDialog::getSaveFileName(m_pMainWnd, QStringLiteral("名前を付けて保存"), suggested, kFilter);
+    return QFileDialog::getOpenFileName(m_pMainWnd, QStringLiteral("開く"), suggested, kFilter);
+}
+
+void CKivelonApp::LoadRecentFiles()
+{
+    m_recentFiles.clear();
+    for (int i = 1; i <= RECENT_FILE_COUNT; ++i) {
+        QString path = GetProfileString(kRecentSection, QStringLiteral("File%1").arg(i));
+        if (!path.isEmpty())
+            m_recentFiles << path;
+    }
+    RefreshRecentFileMenu();
+}
+
+void CKivelonApp::SaveRecentFiles()
+{
+    for (int i = 0; i < RECENT_FILE_COUNT; ++i)
+        WriteProfileString(kRecentSection, QStringLiteral("File%1").arg(i + 1),
+                           i < m_recentFiles.size() ? m_recentFiles[i] : QString());
+    FlushProfile();
+    RefreshRecentFileMenu();
+}
+
+void CKivelonApp::AddToRecentFiles(const QString& path)
+{
+    m_recentFiles.removeAll(path);
+    m_recentFiles.prepend(path);
+    while (m_recentFiles.size() > RECENT_FILE_COUNT)
+        m_recentFiles.removeLast();
+    SaveRecentFiles();
+}
+
+void CKivelonApp::RemoveFromRecentFiles(const QString& path)
+{
+    m_recentFiles.removeAll(path);
+    SaveRecentFiles();
+}
+
+void CKivelonApp::RefreshRecentFileMenu() {}
+
+void CKivelonApp::OnAppAbout() {}
+
+void CKivelonApp::PrintAll(QPrinter* printer)
+{
+    if (m_pView)
+        m_pView->PrintAllPages(printer);
+}
+
+void CKivelonApp::OnFilePrint(bool direct)
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    if (direct) {
+        if (QPrinterInfo::availablePrinters().isEmpty() && m_printer->outputFileName().isEmpty()) {
+            AfxMessageBox(QStringLiteral("印刷できるプリンタがありません。"), MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        PrintAll(m_printer.get());
+        return;
+    }
+    QPrintDialog dialog(m_printer.get(), m_pMainWnd);
+    dialog.setMinMax(1, int(m_pDocument->GetCanvas()->GetPageCount()));
+    if (dialog.exec() == QDialog::Accepted)
+        PrintAll(m_printer.get());
+}
+
+void CKivelonApp::OnFilePrintPreview()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+    }
+    QPrintPreviewDialog preview(m_printer.get(), m_pMainWnd);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintAll(p); });
+    preview.exec();
+}
+
+void CKivelonApp::OnFilePrintSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPageSetupDialog dialog(m_printer.get(), m_pMainWnd);
+    dialog.exec();
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The application object: start-up from the command line, the one document and
+// its view, new/open/save with the question about unsaved changes, the recent
+// files, printing and the about box.
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/command_routing.h"
+#include "document/kivelon_doc.h"
+
+class CKivelonView;
+class QMainWindow;
+class QPrinter;
+
+// What the command line asks for.
+struct CCommandLineInfo {
+    enum Action { fileNew, fileOpen, filePrint, fileNothing };
+    Action action = fileNew;
+    QString fileName;
+    bool showSplash = true;
+    // Parses kivelon's arguments: [FILE], --print FILE, /p FILE, --no-splash, -Embedding.
+    static CCommandLineInfo Parse(const QStringList& args);
+};
+
+constexpr int RECENT_FILE_COUNT = 4;
+
+class CKivelonApp : public QObject, public CCmdTarget {
+    Q_OBJECT
+public:
+    CKivelonApp();
+    ~CKivelonApp() override;
+
+    // Builds the document, frame and view and carries out the command line.
+    // Returns false when the program should end at once.
+    bool InitInstance(const QStringList& args);
+
+    // Every open goes through File New first, so the question about unsaved
+    // changes is asked and the document starts from an empty canvas.
+    BOOL OpenDocumentFile(const QString& path);
+    BOOL OnFileNew();
+    void OnFileOpen();
+    // The question about unsaved changes: false when the user cancels or saving fails.
+    bool SaveModified();
+    bool DoFileSave();
+    bool DoSave(const QString& path);  // empty path: ask for one
+
+    // Printing of all pages; restores the current page.
+    void PrintAll(QPrinter* printer);
+    // Closes down: the question, then the frame goes.
+    bool CanClose() { return SaveModified(); }
+
+    CKivelonDoc* GetDocument() const { return m_pDocument.get(); }
+    CKivelonView* GetView() const { return m_pView; }
+    QMainWindow* GetMainWnd() const { return m_pMainWnd; }
+    CCommandRouter* GetRouter() { return &m_router; }
+    const QStringList& RecentFiles() const { return m_recentFiles; }
+    // The caption: document title, then the program's.
+    QString FrameTitle() const;
+    void UpdateFrameTitle();
+
+    // Tests replace the file dialogs: (save?, suggested path) -> chosen path or empty.
+    std::function<QString(bool save, const QString& suggested)> m_pfnAskFileName;
+
+private:
+    void BuildCommandMap();
+    void LoadRecentFiles();
+    void AddToRecentFiles(const QString& path);
+    void RemoveFromRecentFiles(const QString& path);
+    void SaveRecentFiles();
+    void RefreshRecentFileMenu();
+    void OnAppAbout();
+    void OnFilePrint(bool direct);
+    void OnFilePrintPreview();
+    void OnFilePrintSetup();
+    QString AskFileName(bool save, const QString& suggested);
+
+    std::unique_ptr<CKivelonDoc> m_pDocument;
+    CKivelonView* m_pView = nullptr;
+    QMainWindow* m_pMainWnd = nullptr;
+    CCommandRouter m_router;
+    QStringList m_recentFiles;
+    std::unique_ptr<QPrinter> m_printer;
+
+    class CDocCommands;
+    std::unique_ptr<CDocCommands> m_docCommands;
+};
