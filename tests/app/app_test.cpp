@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMainWindow>
+#include <QProcess>
+#include <QPrinter>
+#include <QRegularExpression>
+
+#include "app/kivelon_app.h"
+#include "document/page_canvas.h"
+#include "platform/profile.h"
+#include "res/resource.h"
+#include "support/test_env.h"
+#include "view/kivelon_view.h"
+
+namespace {
+
+// A saved document with `pages` pages, one line drawing on each.
+QString SavedDocument(int pages)
+{
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    for (int p = 1; p <= pages; ++p) {
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_LINE, RECT{10, 10, 100, 100});
+        obj->SetLine(ID_LINE_RECT, ID_LINE_WIDTH1, ID_LINE_SOLID);
+        obj->SetPage(UINT(p));
+        doc.GetCanvas()->AddObject(std::move(obj));
+    }
+    doc.GetCanvas()->SetPageCount(UINT(pages));
+    QString path = TempDir() + "/book.kvn";
+    EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
+    return path;
+}
+
+struct App {
+    explicit App(const QStringList& args = {"--no-splash"})
+    {
+        ResetProfile();
+        ok = app.InitInstance(args);
+    }
+    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
+    CKivelonApp app;
+    bool ok = false;
+};
+
+}  // namespace
+
+TEST(App, StartsWithAnEmptyPageOneOfOne)
+{
+    App a;
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.canvas().GetCurPage(), 1u);
+    EXPECT_EQ(a.canvas().GetPageCount(), 1u);
+    EXPECT_EQ(a.canvas().GetTool(), ID_TOOL_CURSOR);
+    EXPECT_FALSE(a.app.GetDocument()->IsModified());
+    EXPECT_EQ(a.app.GetMainWnd()->windowTitle(), QString::fromUtf8("文書 - きべろん"));
+}
+
+TEST(App, StartsWithTheFileOnTheCommandLine)
+{
+    QString path = SavedDocument(3);
+    App a({"--no-splash", path});
+    ASSERT_TRUE(a.ok);
+    EXPECT_EQ(a.canvas().GetPageCount(), 3u);
+    EXPECT_EQ(a.canvas().GetObjectCount(), 3);
+    EXPECT_EQ(a.app.GetMainWnd()->windowTitle(), path + QString::fromUtf8(" - きべろん"));
+    EXPECT_EQ(a.app.RecentFiles().value(0), path);
+}
+
+TEST(App, CommandLineThatCannotBeCarriedOutEndsTheProgram)
+{
+    MessageBoxRecorder boxes;
+    App a({"--no-splash", TempDir() + "/missing.kvn"});
+    EXPECT_FALSE(a.ok);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages[0].contains("missing.kvn"));
+}
+
+TEST(App, UnsavedChangesQuestion)
+{
+    struct Case {
+        int answer;
+        bool named;
+        bool expectNew;   // File New went ahead
+        bool expectSaved;
+    } const cases[] = {
+        {IDYES, true, true, true},  {IDYES, false, true, true}, {IDNO, true, true, false},
+        {IDCANCEL, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        QString path = SavedDocument(1);
+        App a({"--no-splash", path});
+        ASSERT_TRUE(a.ok);
+        QString other = TempDir() + "/other";
+        int asked = 0;
+        a.app.m_pfnAskFileName = [&](bool save, const QString&) {
+            ++asked;
+            EXPECT_TRUE(save);
+            return other;
+        };
+        if (!c.named)
+            a.app.GetDocument()->SetPathName(QString());
+        a.canvas().SetPageCount(5);  // a change
+        MessageBoxRecorder boxes(c.answer);
+        BOOL renewed = a.app.OnFileNew();
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_TRUE(boxes.messages[0].contains(QString::fromUtf8("への変更を保存しますか")));
+        EXPECT_EQ(bool(renewed), c.expectNew);
+        EXPECT_EQ(a.canvas().GetPageCount(), c.expectNew ? 1u : 5u);
+        QString savedTo = c.named ? path : other + ".KVN";
+        EXPECT_EQ(asked, (c.answer == IDYES && !c.named) ? 1 : 0);
+        if (c.expectSaved) {
+            CKivelonDoc check;
+            ASSERT_TRUE(check.OnOpenDocument(savedTo).Ok());
+            EXPECT_EQ(check.GetCanvas()->GetPageCount(), 5u);
+        }
+    }
+}
+
+TEST(App, OpeningAnotherFileAsksOnceAndCancelKeepsTheDocument)
+{
+    QString first = SavedDocument(2);
+    App a({"--no-splash", first});
+    a.canvas().InsertPage();
+    QString second = SavedDocument(4);
+    {
+        MessageBoxRecorder cancel(IDCANCEL);
+        EXPECT_FALSE(a.app.OpenDocumentFile(second));
+        EXPECT_EQ(cancel.messages.size(), 1);
+        EXPECT_EQ(a.canvas().GetPageCount(), 3u);
+    }
+    MessageBoxRecorder no(IDNO);
+    EXPECT_TRUE(a.app.OpenDocumentFile(second));
+    EXPECT_EQ(no.messages.size(), 1);
+    EXPECT_EQ(a.canvas().GetPageCount(), 4u);
+    EXPECT_EQ(a.canvas().GetObjectCount(), 4);
+    EXPECT_FALSE(a.app.GetDocument()->IsModified());
+}
+
+TEST(App, RecentFilesKeepFourEntriesAcrossStarts)
+{
+    ResetProfile();
+    QStringList paths;
+    {
+        CKivelonApp app;
+        ASSERT_TRUE(app.InitInstance({"--no-splash"}));
+        for (int i = 0; i < 5; ++i) {
+            paths << SavedDocument(1);
+            ASSERT_TRUE(app.OpenDocumentFile(paths.back()));
+        }
+        EXPECT_EQ(app.RecentFiles().size(), RECENT_FILE_COUNT);
+    }
+    ResetProfileForTests();
+    CKivelonApp next;
+    ASSERT_TRUE(next.InitInstance({"--no-splash"}));
+    EXPECT_EQ(next.RecentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
+    EXPECT_EQ(GetProfileString("Recent File List", "File1"), paths[4]);
+    // Choosing an entry opens it.
+    ASSERT_TRUE(next.GetRouter()->Execute(ID_FILE_MRU_FILE1 + 2));
+    EXPECT_EQ(next.GetDocument()->GetPathName(), paths[2]);
+    EXPECT_FALSE(next.GetRouter()->IsEnabled(ID_FILE_MRU_FILE1 + 7));
+}
+
+TEST(App, CommandsNobodyHandlesAreDisabled)
+{
+    App a;
+    CCommandRouter* r = a.app.GetRouter();
+    EXPECT_TRUE(r->IsEnabled(ID_FILE_NEW));
+    EXPECT_TRUE(r->IsEnabled(ID_FILE_SAVE));
+    EXPECT_TRUE(r->IsEnabled(ID_PAGE_NEXT));
+    EXPECT_FALSE(r->IsEnabled(ID_PAGE_PREV));
+    EXPECT_FALSE(r->IsEnabled(ID_EDIT_UNDO));
+    EXPECT_FALSE(r->IsEnabled(ID_HELP_FINDER));
+    EXPECT_FALSE(r->Execute(ID_HELP_FINDER));
+}
+
+TEST(App, PrintingAllPagesToPdfGivesOnePageEachAndKeepsTheCurrentPage)
+{
+    QString path = SavedDocument(3);
+    App a({"--no-splash", path});
+    a.canvas().SetCurPage(2);
+    a.canvas().TakeSnapshot();
+    QString pdf = TempDir() + "/print.pdf";
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    a.app.PrintAll(&printer);
+    EXPECT_EQ(a.canvas().GetCurPage(), 2u);
+    EXPECT_FALSE(a.canvas().IsUndoAvailable());
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\b")));
+}

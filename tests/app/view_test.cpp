@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/kivelon_app.h"
+#include "document/page_canvas.h"
+#include "platform/profile.h"
+#include "res/resource.h"
+#include "support/test_env.h"
+#include "view/kivelon_view.h"
+
+namespace {
+struct ViewFixture {
+    ViewFixture()
+    {
+        ResetProfile();
+        ok = app.InitInstance({"--no-splash"});
+        app.GetMainWnd()->resize(600, 500);
+        view()->setFocus();
+    }
+    CKivelonView* view() { return app.GetView(); }
+    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
+    void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QTest::keyPress(view(), Qt::Key(key), mods);
+        QTest::keyRelease(view(), Qt::Key(key), mods);
+    }
+    void CtrlKey(int key)
+    {
+        QTest::keyPress(view(), Qt::Key_Control);
+        Key(key, Qt::ControlModifier);
+        QTest::keyRelease(view(), Qt::Key_Control);
+    }
+    CKivelonApp app;
+    bool ok = false;
+};
+}  // namespace
+
+TEST(View, PageNextOnTheLastPageAsksForANewPage)
+{
+    ViewFixture f;
+    {
+        MessageBoxRecorder no(IDNO);
+        f.app.GetRouter()->Execute(ID_PAGE_NEXT);
+        ASSERT_EQ(no.messages, QStringList{QString::fromUtf8("新規ページを作成しますか？")});
+        EXPECT_EQ(f.canvas().GetPageCount(), 1u);
+        EXPECT_FALSE(f.app.GetDocument()->IsModified());
+    }
+    MessageBoxRecorder yes(IDYES);
+    f.app.GetRouter()->Execute(ID_PAGE_NEXT);
+    EXPECT_EQ(f.canvas().GetCurPage(), 2u);
+    EXPECT_EQ(f.canvas().GetPageCount(), 2u);
+    EXPECT_TRUE(f.app.GetDocument()->IsModified());
+    EXPECT_TRUE(f.app.GetRouter()->IsEnabled(ID_PAGE_PREV));
+    f.app.GetRouter()->Execute(ID_PAGE_PREV);
+    EXPECT_EQ(f.canvas().GetCurPage(), 1u);
+    EXPECT_FALSE(f.app.GetRouter()->IsEnabled(ID_PAGE_PREV));
+    f.app.GetRouter()->Execute(ID_PAGE_PREV);
+    EXPECT_EQ(f.canvas().GetCurPage(), 1u);
+    f.app.GetRouter()->Execute(ID_PAGE_NEXT);  // not the last page: no question
+    EXPECT_EQ(yes.messages.size(), 1);
+}
+
+TEST(View, CtrlKeysTurnAndAddPages)
+{
+    ViewFixture f;
+    f.canvas().SetPageCount(4);
+    f.canvas().SetCurPage(2);
+    f.CtrlKey(Qt::Key_End);
+    EXPECT_EQ(f.canvas().GetCurPage(), 4u);
+    f.CtrlKey(Qt::Key_Home);
+    EXPECT_EQ(f.canvas().GetCurPage(), 1u);
+    f.CtrlKey(Qt::Key_Return);
+    EXPECT_EQ(f.canvas().GetPageCount(), 5u);
+    EXPECT_EQ(f.canvas().GetCurPage(), 1u);
+}
+
+TEST(View, KeysScrollByTheTableSteps)
+{
+    ViewFixture f;
+    QScrollBar* v = f.view()->verticalScrollBar();
+    QScrollBar* h = f.view()->horizontalScrollBar();
+    f.view()->resize(300, 300);  // both bars have room
+    ASSERT_GT(h->maximum(), 150);
+    f.Key(Qt::Key_PageDown);
+    EXPECT_EQ(v->value(), 200);
+    f.Key(Qt::Key_Down);
+    EXPECT_EQ(v->value(), 201);
+    f.Key(Qt::Key_PageUp);
+    EXPECT_EQ(v->value(), 1);
+    f.Key(Qt::Key_End);
+    EXPECT_EQ(v->value(), v->maximum());
+    f.Key(Qt::Key_Home);
+    EXPECT_EQ(v->value(), 0);
+    f.Key(Qt::Key_Up);
+    EXPECT_EQ(v->value(), 0);
+    f.Key(Qt::Key_Right);
+    EXPECT_EQ(h->value(), 1);
+    QTest::keyPress(f.view(), Qt::Key_Control);
+    f.Key(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(h->value(), 101);
+    f.Key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(h->value(), 1);
+    QTest::keyRelease(f.view(), Qt::Key_Control);
+    f.Key(Qt::Key_Left);
+    EXPECT_EQ(h->value(), 0);
+}
+
+TEST(View, DisplayOptionsToggleAndStayInTheProfile)
+{
+    ViewFixture f;
+    CCommandRouter* r = f.app.GetRouter();
+    CCmdUI grid(ID_OPTION_GRID_VIEW);
+    r->Update(&grid);
+    EXPECT_EQ(grid.m_nCheck, 0);
+    r->Execute(ID_OPTION_GRID_VIEW);
+    r->Execute(ID_OPTION_FRAME_VIEW);
+    r->Execute(ID_OPTION_GRID_PUT);
+    EXPECT_TRUE(f.canvas().GetGridView());
+    EXPECT_FALSE(f.canvas().GetFrameView());
+    EXPECT_TRUE(f.canvas().GetGridPut());
+    EXPECT_EQ(GetProfileInt("Settings", "View Grid", -1), 1);
+    EXPECT_EQ(GetProfileInt("Settings", "View Rect", -1), 0);
+    EXPECT_EQ(GetProfileInt("Settings", "Grid Put", -1), 1);
+    // A new document reads them again.
+    f.app.OnFileNew();
+    EXPECT_TRUE(f.canvas().GetGridView());
+    EXPECT_FALSE(f.canvas().GetFrameView());
+}
