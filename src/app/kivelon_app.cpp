@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QPageSetupDialog>
@@ -97,9 +100,24 @@ void CKivelonApp::BuildCommandMap()
                   [this](CCmdUI* ui) { ui->Enable(ui->m_nID - ID_FILE_MRU_FILE1 < m_recentFiles.size()); });
 }
 
+void CKivelonApp::SetUpLanguage()
+{
+    // Standard dialogs speak Japanese, as the rest of the program does.
+    auto* translator = new QTranslator(this);
+    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    // A Japanese Gothic face for the whole interface, as the Windows program had.
+    if (QFontDatabase::families().contains(QStringLiteral("IPAPGothic"))) {
+        QFont font(QStringLiteral("IPAPGothic"));
+        font.setPointSize(10);
+        QApplication::setFont(font);
+    }
+}
+
 bool CKivelonApp::InitInstance(const QStringList& args)
 {
     CCommandLineInfo cmd = CCommandLineInfo::Parse(args);
+    SetUpLanguage();
     LoadRecentFiles();
     GetProfileInt(kSettings, kPreviewPages, 0);
 

@@ -66,6 +66,7 @@ public:
 
 private:
     void BuildCommandMap();
+    void SetUpLanguage();
     void LoadRecentFiles();
     void AddToRecentFiles(const QString& path);
     void RemoveFromRecentFiles(const QString& path);
