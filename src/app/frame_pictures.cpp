@@ -1,0 +1,38 @@
+#include "app/frame_pictures.h"
+
+#include <QPainter>
+
+#include "res/resource.h"
+#include "res/tool_bar_table.h"
+
+namespace {
+QImage StandIn(QSize size, QColor colour, const QString& label)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.drawRect(img.rect().adjusted(0, 0, -1, -1));
+    p.drawText(img.rect(), Qt::AlignCenter, label);
+    return img;
+}
+}  // namespace
+
+QPixmap ToolBarButtonPicture(int barResource, int buttonIndex)
+{
+    const ToolBarResource* bar = FindToolBar(barResource);
+    QSize size = bar ? bar->buttonSize : QSize(16, 15);
+    return QPixmap::fromImage(StandIn(size, QColor::fromHsv((buttonIndex * 37) % 360, 80, 240), QString::number(buttonIndex)));
+}
+
+QImage SplashPicture() { return StandIn(QSize(532, 266), QColor(250, 240, 200), QStringLiteral("きべろん")); }
+
+QImage AboutPicture(int resourceId) { return StandIn(QSize(120, 60), QColor(200, 230, 250), QString::number(resourceId)); }
+
+QIcon IconPicture(int resourceId)
+{
+    QIcon icon;
+    for (int s : {16, 32})
+        icon.addPixmap(QPixmap::fromImage(StandIn(QSize(s, s), resourceId == IDI_DOCUMENT ? Qt::white : Qt::yellow, {})));
+    return icon;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The application's one top-level window: menu bar, popup menu, six dockable
+// tool bars, the nine-pane status bar, and the window placement and bar layout
+// kept in the profile. It has no document logic: every command goes through
+// the router, and the page and music panes ask the application through callbacks.
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPoint>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "app/command_routing.h"
+#include "platform/win_types.h"
+#include "res/menu_table.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolBar;
+struct ToolBarResource;
+struct WINDOWPLACEMENT;
+
+namespace main_frame {
+// Where the bar layout is kept: the profile name of the layout and its key.
+inline constexpr const char* kBarStateSection = "General";
+inline constexpr const char* kBarStateKey = "BarState";
+inline constexpr int kPaneCount = 9;
+inline constexpr int kRecentFileCount = 4;
+}  // namespace main_frame
+
+class CMainFrame : public QMainWindow, public CCmdTarget {
+    Q_OBJECT
+
+public:
+    // Builds the whole frame: placement from the profile, menus, bars, status
+    // bar, the splash window (when enabled) and the saved bar layout. The router
+    // must outlive the frame; the frame does not add itself to it.
+    explicit CMainFrame(CCommandRouter* router, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Current page number and page count for the page pane.
+    void SetPageInfoSource(std::function<std::pair<UINT, UINT>()> source) { m_fnPageInfo = std::move(source); }
+    // The active document's music path for the music pane ("" when none).
+    void SetMusicFileSource(std::function<QString()> source) { m_fnMusicFile = std::move(source); }
+    // Asked after the placement and bar layout are saved; false keeps the window open.
+    void SetQueryClose(std::function<bool()> query) { m_fnQueryClose = std::move(query); }
+    // Files dropped on the frame outside a widget that takes them (the view).
+    void SetFilesDroppedHandler(std::function<void(const QStringList&)> handler) { m_fnFilesDropped = std::move(handler); }
+
+    // Up to four paths, shown as "&1 path" ... in the File menu and sent as
+    // ID_FILE_MRU_FILE1 + i; an empty list shows the grayed placeholder.
+    void SetRecentFiles(const QStringList& paths);
+    QStringList RecentFiles() const { return m_recentFiles; }
+
+    // Runs a command through the router unless its update handler disables it.
+    // Returns whether a handler ran.
+    bool RouteCommand(int id);
+    // Idle processing: enabled and checked state of every action, and the panes.
+    void UpdateCommandUI();
+    void UpdatePanes();
+
+    // The action of a command number, shared by the menu bar and the tool bars
+    // (the popup menu has its own items for its own texts). Created on demand.
+    QAction* CommandAction(int id);
+    // The bar whose control ID is given (59392 main bar, 32795 ... 32861), or null.
+    QToolBar* GetControlBar(int controlId) const;
+    QMenu* PopupMenu() const { return m_pPopupMenu; }
+    // Opens popup menu 108 at a screen position.
+    void ShowPopupMenu(const QPoint& globalPos);
+    QPoint LastPopupPosition() const { return m_ptLastPopup; }
+    // Where Shift+F10 and the Menu key open the popup menu.
+    QPoint KeyboardPopupPosition() const;
+
+    QLabel* Pane(int index) const { return m_apPanes[index]; }
+    // The status line's message pane; shows the idle text when nothing is highlighted.
+    void SetMessageText(const QString& text);
+    QString IdleMessage() const;
+
+    // The frame's placement as it would be written to "WindowPos".
+    WINDOWPLACEMENT GetWindowPlacement() const;
+    void SetWindowPlacement(const WINDOWPLACEMENT& wp);
+    void SaveBarState() const;
+    void LoadBarState();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenuBar();
+    void BuildMenu(QMenu* menu, std::span<const MenuItem> items, bool shared);
+    void CreateAccelerators();
+    QToolBar* CreateToolBar(const ToolBarResource& res);
+    void DockToolBars();
+    void CreateStatusBar();
+    void RegisterFrameCommands();
+    void RestoreWindowPos();
+    void WriteWindowPos() const;
+
+    void WatchMenu(QMenu* menu);
+    void OnMenuShown(QMenu* menu);
+    void OnMenuHidden(QMenu* menu);
+    void UpdateAction(QAction* action, int id);
+    void UpdateMenuActions(QMenu* menu);
+    void SetPaneText(int index, const QString& text);
+    void ToggleBar(int controlId);
+    void UpdateBarCheck(CCmdUI* ui);
+
+    CCommandRouter* m_pRouter;
+    std::function<std::pair<UINT, UINT>()> m_fnPageInfo;
+    std::function<QString()> m_fnMusicFile;
+    std::function<bool()> m_fnQueryClose;
+    std::function<void(const QStringList&)> m_fnFilesDropped;
+
+    QHash<int, QAction*> m_actions;
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pMruPlaceholder = nullptr;
+    std::vector<QAction*> m_mruActions;
+    QStringList m_recentFiles;
+    QMenu* m_pPopupMenu = nullptr;
+    QPoint m_ptLastPopup{-1, -1};
+
+    std::vector<QToolBar*> m_bars;
+    QLabel* m_apPanes[main_frame::kPaneCount] = {};
+    int m_nDatePane = 7;
+    int m_nTimePane = 8;
+    QTimer* m_pClockTimer = nullptr;
+    QTimer* m_pIdleTimer = nullptr;
+    QSet<QMenu*> m_openMenus;
+    bool m_bPanesHidden = false;
+};

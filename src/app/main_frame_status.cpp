@@ -1,0 +1,105 @@
+// The nine status panes: message, page, music, the four key indicators, date
+// and clock. The four panes of the program's own are exactly as wide as their
+// text in the status bar's font.
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStatusBar>
+#include <ctime>
+
+#include "app/key_indicators.h"
+#include "app/main_frame.h"
+#include "res/command_table.h"
+#include "res/resource.h"
+
+namespace {
+constexpr int kPaneIds[main_frame::kPaneCount] = {
+    ID_SEPARATOR,       ID_INDICATOR_PAGE, ID_INDICATOR_MUSIC, ID_INDICATOR_KANA, ID_INDICATOR_CAPS,
+    ID_INDICATOR_NUM,   ID_INDICATOR_SCRL, ID_INDICATOR_DATE,  ID_INDICATOR_TIME,
+};
+constexpr int kPagePane = 1;
+constexpr int kMusicPane = 2;
+constexpr int kFirstKeyPane = 3;
+constexpr int kLastKeyPane = 6;
+
+QString FormatTime(const char* format)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char buffer[128];
+    const std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
+    return QString::fromLocal8Bit(buffer, qsizetype(n));
+}
+
+// The file name of a music path; both separators count, since profiles from
+// Windows hold backslashes.
+QString MusicPaneText(const QString& path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("なし");
+    const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+}  // namespace
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QString::number(AFX_IDW_STATUS_BAR));
+    const QFontMetrics fm(bar->font());
+    for (int i = 0; i < main_frame::kPaneCount; ++i) {
+        auto* pane = new QLabel(ResourceString(kPaneIds[i]), bar);
+        pane->setObjectName(QStringLiteral("pane%1").arg(i));
+        m_apPanes[i] = pane;
+        if (i == 0) {
+            // Long prompts must not widen the window.
+            pane->setMinimumWidth(1);
+            pane->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            bar->addWidget(pane, 1);
+        } else {
+            pane->setFixedWidth(fm.horizontalAdvance(pane->text()));
+            bar->addPermanentWidget(pane);
+        }
+    }
+    m_nDatePane = 7;
+    m_nTimePane = 8;
+    for (int i = kFirstKeyPane; i <= kLastKeyPane; ++i)
+        m_apPanes[i]->clear();
+    SetMessageText(IdleMessage());
+}
+
+QString CMainFrame::IdleMessage() const { return ResourceString(AFX_IDS_IDLEMESSAGE); }
+
+void CMainFrame::SetMessageText(const QString& text) { m_apPanes[0]->setText(text); }
+
+void CMainFrame::SetPaneText(int index, const QString& text)
+{
+    QLabel* pane = m_apPanes[index];
+    const int width = QFontMetrics(statusBar()->font()).horizontalAdvance(text);
+    if (pane->width() != width || pane->minimumWidth() != width)
+        pane->setFixedWidth(width);
+    if (pane->text() != text)
+        pane->setText(text);
+    pane->setEnabled(true);
+}
+
+void CMainFrame::UpdatePanes()
+{
+    if (m_fnPageInfo) {
+        const auto [page, count] = m_fnPageInfo();
+        SetPaneText(kPagePane, QString::asprintf("  %d / %d ", int(page), int(count)) + QStringLiteral("ﾍﾟｰｼﾞ  "));
+    }
+    if (m_fnMusicFile)
+        SetPaneText(kMusicPane, MusicPaneText(m_fnMusicFile()));
+    // A key indicator keeps the width of its name and shows it while the key is
+    // on; when the desktop does not tell, it stays blank rather than guess.
+    for (int i = kFirstKeyPane; i <= kLastKeyPane; ++i) {
+        const std::optional<bool> on = KeyIndicatorState(kPaneIds[i]);
+        const QString text = on.value_or(false) ? ResourceString(kPaneIds[i]) : QString();
+        if (m_apPanes[i]->text() != text)
+            m_apPanes[i]->setText(text);
+    }
+    SetPaneText(m_nDatePane, FormatTime("%x"));
+    SetPaneText(m_nTimePane, FormatTime("%X"));
+}
