@@ -5,8 +5,11 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <map>
+
+#include "platform/byte_order.h"
 
 #include "document/dib_helper.h"
 #include "platform/dib_decoder.h"
@@ -385,4 +388,49 @@ TEST(DibSuite, GoodFilesLoadWithSizeAndColourCount)
         EXPECT_EQ(CDibHelper::MakeDibPalette(dib, &palette), c.colours > 0 ? TRUE : FALSE);
         EXPECT_EQ(palette.GetEntryCount(), c.colours);
     }
+}
+
+// An 8-bit file with a colours-used field of 16: 16 entries, and indices beyond
+// them draw black.
+TEST(DibSuite, ColoursUsedSetsTheTableSize)
+{
+    std::vector<std::uint8_t> file(14 + 40 + 16 * 4 + 4, 0);
+    std::uint8_t* p = file.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    le::put32(p + 2, DWORD(file.size()));
+    le::put32(p + 10, 14 + 40 + 16 * 4);
+    le::put32(p + 14, 40);
+    le::put32(p + 18, 4);
+    le::put32(p + 22, 1);
+    le::put16(p + 26, 1);
+    le::put16(p + 28, 8);
+    le::put32(p + 46, 16);
+    for (int i = 0; i < 16; ++i) {
+        p[54 + 4 * i] = std::uint8_t(i);          // blue
+        p[54 + 4 * i + 2] = std::uint8_t(0x80);  // red
+    }
+    const std::uint8_t bits[] = {0, 15, 16, 200};
+    std::copy(std::begin(bits), std::end(bits), p + 54 + 64);
+    QString path = TempDir() + "/used16.bmp";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+    out.close();
+
+    DWORD size = 0;
+    HDIB dib = CDibHelper::LoadBmpFile(path, &size);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(size, file.size() - 14);
+    EXPECT_EQ(CDibHelper::GetDibColorCount(dib->bytes()), 16);
+    CPalette palette;
+    ASSERT_TRUE(CDibHelper::MakeDibPalette(dib, &palette));
+    ASSERT_EQ(palette.GetEntryCount(), 16);
+    EXPECT_EQ(palette.Entries()[15], (PALETTEENTRY{0x80, 0, 15, 0}));
+    QImage image = DecodeDib(dib->bytes());
+    ASSERT_EQ(image.size(), QSize(4, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0x80, 0, 0));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0x80, 0, 15));
+    EXPECT_EQ(image.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(3, 0), qRgb(0, 0, 0));
 }
