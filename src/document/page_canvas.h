@@ -13,6 +13,8 @@
 #include "res/resource.h"
 
 class CArchive;
+class CBrush;
+class CDC;
 class CDibHelper;
 class CKivelonDoc;
 class ICanvasView;
@@ -132,7 +134,56 @@ public:
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }
 
+    // ---- Drawing (render/canvas_draw.cpp, render/canvas_grid.cpp) ----
+    // Mode 1 the screen, 2 the printer; scales in percent.
+    void SetOutputMode(int mode, int scaleX, int scaleY);
+    void DrawPage(CDC* dc, const RECT* clip);
+    // offsetMode 1: the context's origin is the view's client corner.
+    void DrawObject(CDC* dc, const RECT* clip, CPageObject* obj, int offsetMode);
+    void DrawSelectionMarks(CDC* dc, int offsetMode);
+    void DrawBitmap(CDC* dc, CDibHelper* measurer, const RECT& dest, const HDIB& dib, const CPalette* palette,
+                    int transparent);
+    void DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r);
+    int SelectLinePen(int widthId, int styleId);
+    void DrawFrameRect(CDC* dc, int left, int top, int right, int bottom);
+    void DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush);
+    void FillBackground(CDC* dc, const RECT& r);
+    void ScaleRect(RECT& r) const;
+    static BOOL RectsMeet(const RECT& a, const RECT& b);
+    POINT GetScrollOffset() const;
+    static void NormalizeRect(RECT& r);
+    BOOL IsMouseDown() const { return m_bMouseDown; }
+    void SetMouseDown(BOOL b) { m_bMouseDown = b; }
+    // Frame pens, grid and the three display options ("View Grid", "View Rect", "Grid Put").
+    void LoadFramePens();
+    void DrawGrid(CDC* dc, int offsetMode);
+    static RECT SnapRectToGrid(RECT r);
+    void SnapPageObjects(BOOL selectedOnly);
+    void LoadDisplayOptions();
+    void ToggleGridView();
+    void ToggleFrameView();
+    void ToggleGridPut();
+
+    // ---- Text layout (text/canvas_text.cpp) ----
+    static SIZE MeasureLine(CDC* dc, const std::string& line);
+    static BOOL SplitFirstLine(std::string& line, std::string& rest);
+    void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
+                     COLORREF color, int align, BOOL transparent);
+    LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
+                              const LOGFONT& lf) const;
+    void FitFrameToText(CPageObject* obj);
+    void GetDefaultTextStyle(LOGFONT* lf) const;
+
 private:
+    // ---- Drawing (render/canvas_draw.cpp) ----
+    // Draws obj, the entry `index` of the page's drawing sequence; on a context that
+    // cannot combine pixels, a transparent bitmap is composed over what the
+    // entries before it drew.
+    void DrawObjectAt(CDC* dc, const RECT* clip, CPageObject* obj, int offsetMode,
+                      const std::vector<CPageObject*>* sequence, std::size_t index);
+    void DrawTransparentBitmapOver(CDC* dc, const RECT& dest, CPageObject* obj,
+                                   const std::vector<CPageObject*>* sequence, std::size_t index);
+
     void SetModified();
     void StoreStream(CArchive& ar, int mode);
     LoadStatus LoadStream(CArchive& ar, int mode);

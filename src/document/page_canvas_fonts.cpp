@@ -62,3 +62,9 @@ void CPageCanvas::SetUserFont(int n, const LOGFONT& lf, const char* style, COLOR
     std::memset(m_szFontStyles[n], 0, FONT_STYLE_SIZE);
     std::memcpy(m_szFontStyles[n], s.data(), Cp932PrefixLength(s, FONT_STYLE_SIZE - 1));
 }
+
+void CPageCanvas::GetDefaultTextStyle(LOGFONT* lf) const
+{
+    if (lf)
+        *lf = m_fonts[0];
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The device context over a QPainter: the screen's back buffer, images, printers
+// and PDF files alike. Where logical units are whole device pixels on a raster
+// device (the screen, and images drawn at one unit per pixel), lines, frames and
+// fills are set pixel by pixel with GDI's rules and without smoothing; elsewhere
+// the same figures are drawn as paths under the mapping.
+
+#include <QPainter>
+#include <QTransform>
+#include <memory>
+
+#include "platform/dc.h"
+
+class CQPainterDC : public CDC {
+public:
+    // The painter's transform at this point is the device space of this context
+    // (a view may have translated it). The painter's state is restored when the
+    // context goes.
+    explicit CQPainterDC(QPainter* painter);
+    ~CQPainterDC() override;
+    CQPainterDC(const CQPainterDC&) = delete;
+    CQPainterDC& operator=(const CQPainterDC&) = delete;
+
+    QPainter* Painter() const { return m_painter; }
+
+    CPen* SelectObject(CPen* pen) override;
+    CBrush* SelectObject(CBrush* brush) override;
+    CFont* SelectObject(CFont* font) override;
+    const CPalette* SelectPalette(const CPalette* palette, BOOL forceBackground) override;
+    UINT RealizePalette() override;
+
+    COLORREF SetTextColor(COLORREF color) override;
+    COLORREF GetTextColor() const override { return m_textColor; }
+    COLORREF SetBkColor(COLORREF color) override;
+    COLORREF GetBkColor() const override { return m_bkColor; }
+    int SetBkMode(int mode) override;
+    int GetBkMode() const override { return m_bkMode; }
+    int SetStretchBltMode(int mode) override;
+
+    int SetMapMode(int mode) override;
+    int GetMapMode() const override { return m_mapMode; }
+    SIZE SetWindowExt(int cx, int cy) override;
+    SIZE SetViewportExt(int cx, int cy) override;
+    POINT SetWindowOrg(int x, int y) override;
+    POINT SetViewportOrg(int x, int y) override;
+    void LPtoDP(POINT* points, int count) const override;
+    void DPtoLP(POINT* points, int count) const override;
+
+    int GetClipBox(RECT* rect) const override;
+    int GetDeviceCaps(int index) const override;
+    bool IsPrinting() const override;
+    bool HasRasterOps() const override;
+
+    POINT MoveTo(int x, int y) override;
+    BOOL LineTo(int x, int y) override;
+    BOOL Polyline(const POINT* points, int count) override;
+    BOOL Rectangle(int left, int top, int right, int bottom) override;
+    BOOL Ellipse(int left, int top, int right, int bottom) override;
+    BOOL Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    BOOL Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
+    void FillRect(const RECT& rect, CBrush* brush) override;
+
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) override;
+    SIZE GetTabbedTextExtent(std::string_view text) const override;
+    SIZE GetTextExtent(std::string_view text) const override;
+    BOOL GetTextMetrics(TEXTMETRIC* tm) const override;
+    void GetCharAdvances(std::string_view text, std::vector<LONG>* advances) const override;
+
+    int StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
+                      std::span<const std::uint8_t> packedDib, UINT usage, DWORD rop) override;
+    BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
+                      DWORD rop) override;
+
+private:
+    struct PenState {
+        int style = PS_SOLID;
+        int width = 1;
+        COLORREF color = 0;
+    };
+    enum class Space { none, device, logical };
+
+    QTransform Mapping() const;
+    bool Exact() const;
+    QPoint ToDevice(int x, int y) const;
+    void UseSpace(Space space);
+    void DrawSegment(POINT a, POINT b);
+    void ThinLine(QPoint a, QPoint b);
+    QPen WidePen(bool roundJoin) const;
+    QPen LogicalPen() const;
+    void StrokeAndFill(const QPainterPath& path, bool fill);
+    QRectF FigureRect(int left, int top, int right, int bottom);
+    QPainterPath ArcPath(const QRectF& box, int x1, int y1, int x2, int y2, bool chord) const;
+    const FontFace* CurrentFace() const;
+
+    QPainter* m_painter;
+    QTransform m_base;
+    QSize m_deviceSize;
+    bool m_raster = false;
+    bool m_printing = false;
+    Space m_space = Space::none;
+
+    CPen* m_pen = nullptr;
+    PenState m_penState;
+    CBrush* m_brush = nullptr;
+    COLORREF m_brushColor = 0xFFFFFF;
+    CFont* m_font = nullptr;
+    std::shared_ptr<FontFace> m_face;
+    bool m_underline = false;
+    bool m_strikeOut = false;
+    mutable std::unique_ptr<CFont> m_defaultFont;
+    const CPalette* m_palette = nullptr;
+
+    COLORREF m_textColor = 0;
+    COLORREF m_bkColor = 0xFFFFFF;
+    int m_bkMode = OPAQUE;
+    int m_stretchMode = BLACKONWHITE;
+    int m_mapMode = MM_TEXT;
+    SIZE m_windowExt{1, 1};
+    SIZE m_viewportExt{1, 1};
+    POINT m_windowOrg;
+    POINT m_viewportOrg;
+    POINT m_pos;
+};
+
+// Tab stops every eight average character widths from the start of a text.
+inline std::int64_t NextTabStop(std::int64_t x, LONG aveCharWidth)
+{
+    std::int64_t step = std::int64_t(aveCharWidth > 0 ? aveCharWidth : 1) * 8;
+    return (x / step + 1) * step;
+}
+
+// A context for measuring text where no window is at hand: one logical unit per
+// pixel, with the same metrics as every other device.
+std::unique_ptr<CDC> CreateMeasuringDC();

@@ -1,0 +1,115 @@
+// Measuring, breaking and drawing the text of text boxes, and the two fits.
+#include <algorithm>
+
+#include "document/page_canvas.h"
+#include "platform/dc.h"
+#include "platform/qpainter_dc.h"
+#include "render/drawing_tools.h"
+#include "text/text_layout.h"
+
+namespace {
+
+LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+// Selects a font made from a LOGFONT for the lifetime of the guard.
+class FontGuard {
+public:
+    FontGuard(CDC* dc, const LOGFONT& lf) : m_dc(dc)
+    {
+        m_font.CreateFontIndirect(&lf);
+        m_old = dc->SelectObject(&m_font);
+    }
+    ~FontGuard()
+    {
+        if (m_old)
+            m_dc->SelectObject(m_old);
+    }
+    FontGuard(const FontGuard&) = delete;
+    FontGuard& operator=(const FontGuard&) = delete;
+
+private:
+    CDC* m_dc;
+    CFont m_font;
+    CFont* m_old = nullptr;
+};
+
+}  // namespace
+
+SIZE CPageCanvas::MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
+
+BOOL CPageCanvas::SplitFirstLine(std::string& line, std::string& rest)
+{
+    line = rest;
+    std::size_t p = line.find("\r\n");
+    if (p == std::string::npos)
+        return FALSE;
+    line.resize(p);
+    rest.erase(0, p + 2);
+    return TRUE;
+}
+
+void CPageCanvas::DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom,
+                              const LOGFONT& lf, COLORREF color, int align, BOOL transparent)
+{
+    FontGuard font(dc, lf);
+    CPen* oldPen = dc->SelectObject(&DrawingTools().blackPen);
+    dc->SetTextColor(color);
+    dc->SetBkColor(DrawingTools().backgroundColor);
+    // On paper a line may run half a character height further before it breaks.
+    LONG r = right;
+    if (m_nOutputMode == 2)
+        r = ClampLong(std::int64_t(right) - lf.lfHeight / 2);
+
+    for (const VisualLine& line : LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align)) {
+        std::string_view part(text.data() + line.begin, line.end - line.begin);
+        if (transparent == 1) {
+            dc->ExtTextOut(line.x, line.y, ETO_CLIPPED, nullptr, part);
+        } else {
+            RECT box{left, line.y, r, bottom};
+            dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
+        }
+    }
+    if (oldPen)
+        dc->SelectObject(oldPen);
+}
+
+LONG CPageCanvas::ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
+                                       const LOGFONT& lf) const
+{
+    std::unique_ptr<CDC> dc = CreateMeasuringDC();
+    TextBlockExtent extent;
+    {
+        FontGuard font(dc.get(), lf);
+        extent = MeasureLogicalLines(dc.get(), text, lf.lfHeight);
+    }
+    const std::int64_t h = lf.lfHeight;
+    // A text of line breaks only has no width to fit: its height alone decides.
+    const bool byWidth = extent.width > 0;
+    const bool byHeight = extent.height > 0;
+    if (!byWidth && !byHeight)
+        return lf.lfHeight;
+    const std::int64_t a = byWidth ? (std::int64_t(right) - left) * h / extent.width + 1 : INT64_MIN;
+    const std::int64_t b = byHeight ? (std::int64_t(bottom) - top) * h / extent.height + 1 : INT64_MIN;
+    const std::int64_t result = std::max(a, b);
+    if (result >= 0)
+        return -1;
+    return ClampLong(result);
+}
+
+void CPageCanvas::FitFrameToText(CPageObject* obj)
+{
+    if (!obj)
+        return;
+    std::unique_ptr<CDC> dc = CreateMeasuringDC();
+    const LOGFONT& lf = obj->Record().m_logFont;
+    TextBlockExtent extent;
+    {
+        FontGuard font(dc.get(), lf);
+        extent = MeasureLogicalLines(dc.get(), obj->Text(), lf.lfHeight);
+    }
+    const std::int64_t margin = m_bGridPut ? 8 : 0;
+    RECT r = obj->GetRect();
+    r.right = ClampLong(std::int64_t(r.left) + extent.width + margin + 4);
+    r.bottom = ClampLong(std::int64_t(r.top) + extent.height + margin + 4);
+    obj->SetTypeAndRect(OBJTYPE_TEXT, r);
+}
