@@ -90,11 +90,17 @@ BOOL CDibHelper::MakeDibPalette(const HDIB& block, CPalette* palette)
     WORD n = GetDibColorCount(dib);
     if (n == 0)
         return FALSE;
-    DWORD headerSize = le::u32(dib.data());
+    std::size_t tableOffset = le::u32(dib.data());
     std::size_t entrySize = IsCore(dib) ? 3 : 4;
+    // Bit-field masks after a 40-byte header come before the colour table.
+    if (auto layout = ParseDibLayout(dib, nullptr))
+        tableOffset = layout->colorTableOffset;
+    n = WORD(std::min<std::size_t>(n, (dib.size() - std::min(dib.size(), tableOffset)) / entrySize));
+    if (n == 0)
+        return FALSE;
     std::vector<PALETTEENTRY> entries(n);
     for (WORD i = 0; i < n; ++i) {
-        const std::uint8_t* q = dib.data() + headerSize + i * entrySize;
+        const std::uint8_t* q = dib.data() + tableOffset + i * entrySize;
         entries[i] = PALETTEENTRY{q[2], q[1], q[0], 0};
     }
     return palette->CreatePalette(std::move(entries));

@@ -4,7 +4,8 @@
 
 namespace {
 constexpr LONG kMaxDimension = 1 << 16;
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 28;
+// 64 million pixels: a tiny RLE block must not make drawing allocate gigabytes.
+constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
 
 bool Fail(QString* error, const QString& why)
 {

@@ -72,3 +72,26 @@ TEST(DibHelper, LoadBmpFileChecksTheMagicAndPacksTheBits)
     EXPECT_EQ(CDibHelper::GetDibHeight(loaded->bytes()), 2);
     EXPECT_EQ(CDibHelper::GetDibBitCount(loaded->bytes()), 8);
 }
+
+TEST(DibHelper, PaletteOfABitFieldDibSkipsTheMasks)
+{
+    // 16 bits per pixel, bit fields after a 40-byte header, then a 2-entry table.
+    std::vector<std::uint8_t> dib(40 + 12 + 8 + 4, 0);
+    le::put32(&dib[0], 40);
+    le::put32(&dib[4], 1);
+    le::put32(&dib[8], 1);
+    le::put16(&dib[12], 1);
+    le::put16(&dib[14], 16);
+    le::put32(&dib[16], 3);  // BI_BITFIELDS
+    le::put32(&dib[32], 2);
+    le::put32(&dib[40], 0xF800);
+    le::put32(&dib[44], 0x07E0);
+    le::put32(&dib[48], 0x001F);
+    dib[52 + 2] = 200;  // red of entry 0
+    dib[56 + 1] = 100;  // green of entry 1
+    CPalette pal;
+    ASSERT_TRUE(CDibHelper::MakeDibPalette(MakeDibBlock(dib), &pal));
+    ASSERT_EQ(pal.GetEntryCount(), 2);
+    EXPECT_EQ(pal.Entries()[0], (PALETTEENTRY{200, 0, 0, 0}));
+    EXPECT_EQ(pal.Entries()[1], (PALETTEENTRY{0, 100, 0, 0}));
+}
