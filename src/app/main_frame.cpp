@@ -38,7 +38,6 @@ CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(pa
 
     RestoreWindowPos();
     RegisterFrameCommands();
-    CreateActions();
     CreateMenuBar();
     CreateAccelerators();
     for (const ToolBarResource& res : ToolBarResources())

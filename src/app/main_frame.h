@@ -95,7 +95,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void CreateActions();
     void CreateMenuBar();
     void BuildMenu(QMenu* menu, std::span<const MenuItem> items, bool shared);
     void CreateAccelerators();
