@@ -16,13 +16,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
-    icon->setPixmap(IconPicture(IDR_MAINFRAME).pixmap(32, 32));
+    icon->setPixmap(FrameIcon(IDR_MAINFRAME).pixmap(32, 32));
     auto* logo = new QLabel(this);
     logo->setObjectName(QString::number(IDB_ABOUT_LOGO));
-    logo->setPixmap(QPixmap::fromImage(AboutPicture(IDB_ABOUT_LOGO)));
+    logo->setPixmap(QPixmap::fromImage(FrameAboutPicture(IDB_ABOUT_LOGO)));
     auto* picture = new QLabel(this);
     picture->setObjectName(QString::number(IDB_ABOUT_PICTURE));
-    picture->setPixmap(QPixmap::fromImage(AboutPicture(IDB_ABOUT_PICTURE)));
+    picture->setPixmap(QPixmap::fromImage(FrameAboutPicture(IDB_ABOUT_PICTURE)));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);

@@ -3,7 +3,6 @@
 #include <QPainter>
 
 #include "res/resource.h"
-#include "res/tool_bar_table.h"
 
 namespace {
 QImage StandIn(QSize size, QColor colour, const QString& label)
@@ -18,18 +17,16 @@ QImage StandIn(QSize size, QColor colour, const QString& label)
 }
 }  // namespace
 
-QPixmap ToolBarButtonPicture(int barResource, int buttonIndex)
+QPixmap FrameButtonPicture(int commandId, QSize size)
 {
-    const ToolBarResource* bar = FindToolBar(barResource);
-    QSize size = bar ? bar->buttonSize : QSize(16, 15);
-    return QPixmap::fromImage(StandIn(size, QColor::fromHsv((buttonIndex * 37) % 360, 80, 240), QString::number(buttonIndex)));
+    return QPixmap::fromImage(StandIn(size, QColor::fromHsv((commandId * 37) % 360, 80, 240), QString::number(commandId % 10)));
 }
 
-QImage SplashPicture() { return StandIn(QSize(532, 266), QColor(250, 240, 200), QStringLiteral("きべろん")); }
+QImage FrameSplashPicture() { return StandIn(QSize(532, 266), QColor(250, 240, 200), QStringLiteral("きべろん")); }
 
-QImage AboutPicture(int resourceId) { return StandIn(QSize(120, 60), QColor(200, 230, 250), QString::number(resourceId)); }
+QImage FrameAboutPicture(int resourceId) { return StandIn(QSize(120, 60), QColor(200, 230, 250), QString::number(resourceId)); }
 
-QIcon IconPicture(int resourceId)
+QIcon FrameIcon(int resourceId)
 {
     QIcon icon;
     for (int s : {16, 32})

@@ -4,11 +4,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QSize>
 
-// The picture of the index-th button (separators not counted) of a tool bar.
-QPixmap ToolBarButtonPicture(int barResource, int buttonIndex);
-QImage SplashPicture();
+// The button picture of a command at the size of its bar.
+QPixmap FrameButtonPicture(int commandId, QSize size);
+QImage FrameSplashPicture();
 // Bitmaps 138 and 139 of the about box.
-QImage AboutPicture(int resourceId);
-// Icon 128 (the application) or 129 (the document), every size the resource has.
-QIcon IconPicture(int resourceId);
+QImage FrameAboutPicture(int resourceId);
+// Icon 128 (the application) or 129 (the document) at the usual sizes.
+QIcon FrameIcon(int resourceId);

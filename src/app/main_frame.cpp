@@ -33,7 +33,7 @@ constexpr int kClockTimerMs = 1000;
 CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(parent), m_pRouter(router)
 {
     setWindowTitle(ResourceString(AFX_IDS_APP_TITLE));
-    setWindowIcon(IconPicture(IDR_MAINFRAME));
+    setWindowIcon(FrameIcon(IDR_MAINFRAME));
     setAcceptDrops(true);
 
     RestoreWindowPos();
@@ -113,16 +113,13 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
     bar->setAllowedAreas(Qt::AllToolBarAreas);
     bar->setIconSize(res.buttonSize);
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    int index = 0;
     for (int id : res.buttons) {
         if (id == ID_SEPARATOR) {
             bar->addSeparator();
             continue;
         }
         QAction* action = CommandAction(id);
-        if (action->icon().isNull() || res.buttonSize.width() > 16)
-            action->setIcon(QIcon(ToolBarButtonPicture(res.resourceId, index)));
-        ++index;
+        action->setIcon(QIcon(FrameButtonPicture(id, res.buttonSize)));
         bar->addAction(action);
         if (QWidget* button = bar->widgetForAction(action))
             button->installEventFilter(this);

@@ -40,7 +40,7 @@ void CSplashWnd::ShowSplash(QWidget* parent)
 {
     if (!c_bShowSplashWnd || c_pSplashWnd)
         return;
-    const QImage picture = SplashPicture();
+    const QImage picture = FrameSplashPicture();
     if (picture.isNull())
         return;
     c_pSplashWnd = new CSplashWnd(parent, picture);
