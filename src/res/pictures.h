@@ -1,7 +1,8 @@
 #pragma once
 // The program's own pictures, drawn in code: tool-bar buttons, the two hand
 // cursors, the application and document icons, the splash picture and the
-// about box pictures. All of them draw without a display.
+// about box pictures. All of them draw without a display, but need a
+// QGuiApplication for the fonts (QT_QPA_PLATFORM=offscreen will do).
 
 #include <QImage>
 #include <QPoint>
