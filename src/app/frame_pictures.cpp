@@ -26,10 +26,15 @@ QImage FrameSplashPicture() { return StandIn(QSize(532, 266), QColor(250, 240, 2
 
 QImage FrameAboutPicture(int resourceId) { return StandIn(QSize(120, 60), QColor(200, 230, 250), QString::number(resourceId)); }
 
+QImage FrameIconImage(int resourceId, int size)
+{
+    return StandIn(QSize(size, size), resourceId == IDI_DOCUMENT ? Qt::white : Qt::yellow, {});
+}
+
 QIcon FrameIcon(int resourceId)
 {
     QIcon icon;
-    for (int s : {16, 32})
-        icon.addPixmap(QPixmap::fromImage(StandIn(QSize(s, s), resourceId == IDI_DOCUMENT ? Qt::white : Qt::yellow, {})));
+    for (int s : {16, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(FrameIconImage(resourceId, s)));
     return icon;
 }

@@ -13,3 +13,4 @@ QImage FrameSplashPicture();
 QImage FrameAboutPicture(int resourceId);
 // Icon 128 (the application) or 129 (the document) at the usual sizes.
 QIcon FrameIcon(int resourceId);
+QImage FrameIconImage(int resourceId, int size);
