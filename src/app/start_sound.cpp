@@ -4,7 +4,23 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <canberra.h>
+#include <dlfcn.h>
 #include <thread>
+
+namespace {
+void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card ALSA prints its complaints to the terminal; a missing
+// device only means no sound. The handler is process-wide and set in the
+// same libasound that canberra's ALSA driver uses.
+void QuietAlsa()
+{
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL))
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(lib, "snd_lib_error_set_handler")))
+            set(&SilentAlsaError);
+}
+}  // namespace
 
 QString StartSoundPath()
 {
@@ -30,6 +46,7 @@ void PlayStartSound()
     // plays to its end.
     std::thread([file = path.toUtf8()] {
         static ca_context* context = nullptr;
+        QuietAlsa();
         if (!context && ca_context_create(&context) != CA_SUCCESS) {
             context = nullptr;
             return;
