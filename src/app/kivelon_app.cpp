@@ -13,6 +13,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include "app/about_dlg.h"
+#include "app/main_frame.h"
+#include "app/single_instance.h"
+#include "app/splash_wnd.h"
 #include "document/page_canvas.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
@@ -72,6 +76,7 @@ CKivelonApp::CKivelonApp() : m_pDocument(std::make_unique<CKivelonDoc>()), m_doc
 
 CKivelonApp::~CKivelonApp()
 {
+    m_pSingleInstance.reset();
     delete m_pMainWnd;
 }
 
@@ -117,16 +122,35 @@ void CKivelonApp::SetUpLanguage()
 bool CKivelonApp::InitInstance(const QStringList& args)
 {
     CCommandLineInfo cmd = CCommandLineInfo::Parse(args);
+    // A file opened from the desktop while the editor runs opens in that editor.
+    if (cmd.action == CCommandLineInfo::fileOpen) {
+        CSingleInstance running;
+        if (running.SendOpenRequest({cmd.fileName}))
+            return false;
+    }
     SetUpLanguage();
+    CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
     GetProfileInt(kSettings, kPreviewPages, 0);
 
     m_pDocument->OnNewDocument();
-    auto* frame = new QMainWindow;
+    auto* frame = new CMainFrame(&m_router);
     m_pMainWnd = frame;
+    frame->SetPageInfoSource([this]() -> std::pair<UINT, UINT> {
+        CPageCanvas* c = m_pDocument->GetCanvas();
+        return c ? std::pair<UINT, UINT>{c->GetCurPage(), c->GetPageCount()} : std::pair<UINT, UINT>{1, 1};
+    });
+    frame->SetMusicFileSource([this] { return m_pDocument->GetMusicFile(); });
+    frame->SetQueryClose([this] { return SaveModified(); });
+    frame->SetFilesDroppedHandler([this](const QStringList& files) {
+        if (!files.isEmpty())
+            OpenDocumentFile(files.front());
+    });
     m_pView = new CKivelonView(m_pDocument.get(), frame);
+    m_pView->m_pfnSetTitle = [this](const QString&) { UpdateFrameTitle(); };
     frame->setCentralWidget(m_pView);
-    m_router.SetTargets({m_pView, m_docCommands.get(), nullptr, this});
+    m_router.SetTargets({m_pView, m_docCommands.get(), frame, this});
+    RefreshRecentFileMenu();
     m_pView->OnInitialUpdate();
 
     switch (cmd.action) {
@@ -142,8 +166,15 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     default:
         break;
     }
+
+    m_pSingleInstance = std::make_unique<CSingleInstance>();
+    m_pSingleInstance->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
+    m_pSingleInstance->SetWindow(frame);
+    m_pSingleInstance->Listen();
+
     UpdateFrameTitle();
     frame->show();
+    m_pView->setFocus();
     return true;
 }
 
@@ -155,7 +186,7 @@ QString CKivelonApp::FrameTitle() const
 
 void CKivelonApp::UpdateFrameTitle()
 {
-    if (m_pMainWnd)
+    if (m_pMainWnd && m_pMainWnd->windowTitle() != FrameTitle())
         m_pMainWnd->setWindowTitle(FrameTitle());
 }
 
@@ -284,9 +315,13 @@ void CKivelonApp::RemoveFromRecentFiles(const QString& path)
     SaveRecentFiles();
 }
 
-void CKivelonApp::RefreshRecentFileMenu() {}
+void CKivelonApp::RefreshRecentFileMenu()
+{
+    if (auto* frame = qobject_cast<CMainFrame*>(m_pMainWnd))
+        frame->SetRecentFiles(m_recentFiles);
+}
 
-void CKivelonApp::OnAppAbout() {}
+void CKivelonApp::OnAppAbout() { ShowAboutBox(m_pMainWnd); }
 
 void CKivelonApp::PrintAll(QPrinter* printer)
 {

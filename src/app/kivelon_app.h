@@ -12,6 +12,7 @@
 #include "document/kivelon_doc.h"
 
 class CKivelonView;
+class CSingleInstance;
 class QMainWindow;
 class QPrinter;
 
@@ -84,6 +85,7 @@ private:
     CCommandRouter m_router;
     QStringList m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CSingleInstance> m_pSingleInstance;
 
     class CDocCommands;
     std::unique_ptr<CDocCommands> m_docCommands;

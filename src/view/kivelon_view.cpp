@@ -260,6 +260,8 @@ void CKivelonView::RenderDirty()
 
 void CKivelonView::paintEvent(QPaintEvent* event)
 {
+    if (m_pfnSetTitle)
+        m_pfnSetTitle(DocumentTitle());
     RenderDirty();
     QPainter p(viewport());
     for (const QRect& r : event->region())

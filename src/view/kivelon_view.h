@@ -49,6 +49,9 @@ public:
     int m_nImportMode = 0;
     BOOL m_bImportCheck = FALSE;
 
+    // Drawing sets the document's title, as the caption shows it.
+    std::function<void(const QString& title)> m_pfnSetTitle;
+
     // Tests and the page command: the page dialog, returning the chosen page or 0.
     std::function<UINT(UINT current, UINT count)> m_pfnAskPage;
 
