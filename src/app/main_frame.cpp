@@ -245,6 +245,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 void CMainFrame::SaveBarState() const
 {
     WriteProfileBinary(main_frame::kBarStateSection, main_frame::kBarStateKey, saveState());
+    WriteProfileInt(main_frame::kBarStateSection, main_frame::kStatusBarKey, statusBar()->isHidden() ? 0 : 1);
 }
 
 void CMainFrame::LoadBarState()
@@ -252,6 +253,7 @@ void CMainFrame::LoadBarState()
     const QByteArray state = GetProfileBinary(main_frame::kBarStateSection, main_frame::kBarStateKey);
     if (!state.isEmpty())
         restoreState(state);
+    statusBar()->setVisible(GetProfileInt(main_frame::kBarStateSection, main_frame::kStatusBarKey, 1) != 0);
 }
 
 void CMainFrame::RestoreWindowPos()

@@ -30,6 +30,8 @@ namespace main_frame {
 // Where the bar layout is kept: the profile name of the layout and its key.
 inline constexpr const char* kBarStateSection = "General";
 inline constexpr const char* kBarStateKey = "BarState";
+// The status bar is a bar of the layout too, though Qt keeps it apart.
+inline constexpr const char* kStatusBarKey = "StatusBar";
 inline constexpr int kPaneCount = 9;
 inline constexpr int kRecentFileCount = 4;
 }  // namespace main_frame

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <memory>
 
+#include "app/about_dlg.h"
 #include "app/main_frame.h"
 #include "app/splash_wnd.h"
 #include "app/window_placement.h"
@@ -232,6 +233,7 @@ TEST_F(FrameTest, BarLayoutSurvivesARestartByControlId)
     // Closed from its own window, not through the command.
     music->hide();
     frame->addToolBar(Qt::BottomToolBarArea, frame->GetControlBar(ID_VIEW_TEXTBAR));
+    frame->CommandAction(ID_VIEW_STATUS_BAR)->trigger();
     frame->UpdateCommandUI();
     EXPECT_FALSE(item->isChecked());
 
@@ -240,6 +242,8 @@ TEST_F(FrameTest, BarLayoutSurvivesARestartByControlId)
     EXPECT_FALSE(frame->CommandAction(ID_VIEW_MUSICBAR)->isChecked());
     EXPECT_EQ(frame->toolBarArea(frame->GetControlBar(ID_VIEW_TEXTBAR)), Qt::BottomToolBarArea);
     EXPECT_FALSE(frame->GetControlBar(ID_VIEW_OBJECTBAR)->isHidden());
+    EXPECT_TRUE(frame->statusBar()->isHidden());
+    EXPECT_FALSE(frame->CommandAction(ID_VIEW_STATUS_BAR)->isChecked());
 }
 
 TEST_F(FrameTest, BarCommandsToggleTheirBarAtOnce)
@@ -420,6 +424,24 @@ TEST_F(FrameTest, ToolBarButtonsShowPromptAndTip)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(button, &leave);
     EXPECT_EQ(frame->Pane(0)->text(), frame->IdleMessage());
+}
+
+TEST(AboutBoxTest, ShowsIconPicturesAndOk)
+{
+    CAboutDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), "きべろん ﾊﾞｰｼﾞｮﾝ情報");
+    for (const char* name : {"icon", "138", "139"}) {
+        auto* label = dlg.findChild<QLabel*>(name);
+        ASSERT_TRUE(label) << name;
+        EXPECT_FALSE(label->pixmap().isNull()) << name;
+    }
+    dlg.show();
+    auto* ok = dlg.findChild<QPushButton*>();
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok->text(), "OK");
+    ok->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg.isVisible());
 }
 
 class SplashTest : public testing::Test {
