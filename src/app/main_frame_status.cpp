@@ -47,6 +47,8 @@ void CMainFrame::CreateStatusBar()
 {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QString::number(AFX_IDW_STATUS_BAR));
+    // Each pane framed, outside its text's width, as status panes have always been.
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: 1px solid palette(mid); margin: 1px; }"));
     const QFontMetrics fm(bar->font());
     for (int i = 0; i < main_frame::kPaneCount; ++i) {
         auto* pane = new QLabel(ResourceString(kPaneIds[i]), bar);

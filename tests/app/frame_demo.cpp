@@ -27,8 +27,8 @@ public:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("DEMO_FONT"))
-        QApplication::setFont(QFont(qEnvironmentVariable("DEMO_FONT"), 10));
+    // The application's font; the default sans face has no Japanese.
+    QApplication::setFont(QFont(qEnvironmentVariable("DEMO_FONT", "IPAPGothic"), 10));
     const QStringList args = app.arguments().mid(1);
     const QString mode = args.value(0);
     if (mode == "splash")
