@@ -258,8 +258,13 @@ void CMainFrame::LoadBarState()
 
 void CMainFrame::RestoreWindowPos()
 {
-    if (auto wp = ParseWindowPos(GetProfileString(window_pos::kSection, window_pos::kKey)))
+    if (auto wp = ParseWindowPos(GetProfileString(window_pos::kSection, window_pos::kKey))) {
         SetWindowPlacement(*wp);
+        return;
+    }
+    // The desktop's default for a new main window: three quarters of the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * 3 / 4);
 }
 
 void CMainFrame::WriteWindowPos() const
