@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 
 #include "app/about_dlg.h"
+#include "app/desktop_integration.h"
 #include "app/main_frame.h"
 #include "app/single_instance.h"
 #include "app/splash_wnd.h"
@@ -166,6 +167,9 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     default:
         break;
     }
+
+    // In place of registering with the shell: the desktop entry, file type and icons.
+    InstallDesktopIntegration();
 
     m_pSingleInstance = std::make_unique<CSingleInstance>();
     m_pSingleInstance->SetOpenHandler([this](const QString& path) { OpenDocumentFile(path); });
