@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -150,6 +151,8 @@ void CMainFrame::UpdateCommandUI()
 
 void CMainFrame::WatchMenu(QMenu* menu)
 {
+    // Menus do not highlight grayed items; their prompt still shows under the mouse.
+    menu->installEventFilter(this);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnMenuShown(menu); });
     connect(menu, &QMenu::aboutToHide, this, [this, menu] { OnMenuHidden(menu); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) {
@@ -189,6 +192,14 @@ void CMainFrame::OnMenuHidden(QMenu* menu)
 // for commands that have none.
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseMove) {
+        if (auto* menu = qobject_cast<QMenu*>(watched)) {
+            QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (action && !action->isEnabled() && !action->isSeparator())
+                SetMessageText(action->menu() ? QString() : CommandPrompt(CommandOf(action)));
+            return QMainWindow::eventFilter(watched, event);
+        }
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave || event->type() == QEvent::ToolTip) {
         auto* button = qobject_cast<QWidget*>(watched);
         auto* bar = button ? qobject_cast<QToolBar*>(button->parentWidget()) : nullptr;

@@ -399,6 +399,14 @@ TEST_F(FrameTest, MessagePaneCoversTheBarWhileAMenuIsOpen)
     // A command without a string shows an empty prompt.
     emit edit->hovered(frame->CommandAction(ID_VIEW_MUSICBAR));
     EXPECT_EQ(frame->Pane(0)->text(), "");
+    // Grayed items are not highlighted, but their prompt shows under the mouse.
+    edit->popup(QPoint(0, 0));
+    QAction* save = frame->CommandAction(ID_OLE_INSERT_NEW);
+    ASSERT_FALSE(save->isEnabled());
+    QTest::mouseMove(edit, edit->actionGeometry(save).center());
+    EXPECT_EQ(frame->Pane(0)->text(), "OLEｵﾌﾞｼﾞｪｸﾄの作成と貼り付け");
+    edit->hide();
+    emit edit->aboutToShow();
 
     // Going over to the next menu keeps the panes hidden.
     emit edit->aboutToHide();
