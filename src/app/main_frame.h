@@ -42,7 +42,8 @@ class CMainFrame : public QMainWindow, public CCmdTarget {
 public:
     // Builds the whole frame: placement from the profile, menus, bars, status
     // bar, the splash window (when enabled) and the saved bar layout. The router
-    // must outlive the frame; the frame does not add itself to it.
+    // must outlive the frame; the frame does not add itself to it, and the
+    // application takes it out of the targets before deleting it.
     explicit CMainFrame(CCommandRouter* router, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -80,7 +81,7 @@ public:
     QPoint KeyboardPopupPosition() const;
 
     QLabel* Pane(int index) const { return m_apPanes[index]; }
-    // The status line's message pane; shows the idle text when nothing is highlighted.
+    // Pane 0, the message pane: menu and button prompts, else IdleMessage().
     void SetMessageText(const QString& text);
     QString IdleMessage() const;
 
