@@ -78,6 +78,8 @@ CKivelonApp::CKivelonApp() : m_pDocument(std::make_unique<CKivelonDoc>()), m_doc
 CKivelonApp::~CKivelonApp()
 {
     m_pSingleInstance.reset();
+    // Nothing may route to the frame or its view while they go.
+    m_router.SetTargets({});
     delete m_pMainWnd;
 }
 
