@@ -9,6 +9,7 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
+#include "render/page_export.h"
 
 namespace {
 
@@ -140,13 +141,39 @@ int Convert(const QString& in, const QString& out)
     return kExitOk;
 }
 
+// Page export: drawn as printing draws the pages, without a display.
+int ExportPages(const QString& in, const QString& out, bool pdf)
+{
+    CBatchDrawing drawing;
+    if (!drawing.Ready()) {
+        PrintError(QStringLiteral("描画の準備ができません"));
+        return kExitFailed;
+    }
+    CKivelonDoc doc;
+    if (int status = OpenForBatch(doc, in))
+        return status;
+    CPageCanvas& canvas = *doc.GetCanvas();
+    canvas.LoadFramePens();
+    QString error;
+    bool ok = pdf ? ExportPagesToPdf(canvas, out, &error) : ExportPagesToPng(canvas, out, &error);
+    if (!ok) {
+        PrintError(error);
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
 void Usage()
 {
     std::fprintf(stderr,
                  "使い方:\n"
                  "  kivelon [ファイル]              エディタを起動する\n"
                  "  kivelon --info ファイル         文書の内容を JSON で表示する\n"
-                 "  kivelon --convert 入力 出力     文書を最新の形式で保存し直す\n");
+                 "  kivelon --convert 入力 出力     文書を最新の形式で保存し直す\n"
+                 "  kivelon --export-png フォルダ ファイル\n"
+                 "                                  各ページを page-001.png ... に書き出す\n"
+                 "  kivelon --export-pdf 出力 ファイル\n"
+                 "                                  全ページを A4 の PDF に書き出す\n");
 }
 
 }  // namespace
@@ -169,6 +196,13 @@ std::optional<int> RunBatchCommand(const QStringList& args)
             return kExitFailed;
         }
         return Convert(args[1], args[2]);
+    }
+    if (cmd == "--export-png" || cmd == "--export-pdf") {
+        if (args.size() != 3) {
+            Usage();
+            return kExitFailed;
+        }
+        return ExportPages(args[2], args[1], cmd == "--export-pdf");
     }
     if (cmd == "--help" || cmd == "-h") {
         Usage();

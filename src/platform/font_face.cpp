@@ -322,9 +322,16 @@ const GlyphInfo& FontFace::Glyph(unsigned code)
         return true;
     };
     lookUp(m_raw, 0);
-    // Control characters draw as this font draws them; other characters it lacks
-    // come from the IPA face of the same design.
-    if (g.glyph == 0 && ch.unicode() >= 0x20)
+    if (g.glyph != 0)
+        return g;
+    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
+        // A control character the font has no glyph for is a blank of a space's
+        // width, as Windows fonts draw CR and LF.
+        ch = QChar(u' ');
+        lookUp(m_raw, 0);
+    } else {
+        // Other characters the font lacks come from the IPA face of the same design.
         lookUp(RawFont(1), 1);
+    }
     return g;
 }

@@ -94,6 +94,8 @@ CQPainterDC::CQPainterDC(QPainter* painter) : m_painter(painter)
     m_painter->setRenderHint(QPainter::Antialiasing, false);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
+    // PDF output would otherwise store pictures as JPEG.
+    m_painter->setRenderHint(QPainter::LosslessImageRendering, true);
 }
 
 CQPainterDC::~CQPainterDC() { m_painter->restore(); }
@@ -309,8 +311,9 @@ bool CQPainterDC::IsPrinting() const { return m_printing; }
 
 bool CQPainterDC::HasRasterOps() const
 {
+    // The PDF engine claims raster operations but draws plain copies.
     QPaintEngine* e = m_painter->paintEngine();
-    return e && e->hasFeature(QPaintEngine::RasterOpModes);
+    return m_raster && !m_printing && e && e->hasFeature(QPaintEngine::RasterOpModes);
 }
 
 // ---- lines ----

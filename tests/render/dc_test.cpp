@@ -1,0 +1,267 @@
+// The device context's GDI geometry, pens, mapping and raster operations.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "pixels.h"
+
+namespace {
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+
+void Frame(CDC* dc, int l, int t, int r, int b)
+{
+    dc->MoveTo(l, t);
+    dc->LineTo(l, b - 1);
+    dc->LineTo(r - 1, b - 1);
+    dc->LineTo(r - 1, t);
+    dc->LineTo(l, t);
+}
+}  // namespace
+
+TEST(DeviceContext, FramesFillsAndRectanglesLeaveOutRightAndBottomEdges)
+{
+    ImageDC img(40, 40);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    img->SelectObject(&red);
+    Frame(img.dc.get(), 10, 10, 20, 20);
+    QImage& frame = img.Done();
+    EXPECT_EQ(InkBox(frame), QRect(QPoint(10, 10), QPoint(19, 19)));
+    EXPECT_EQ(CountPixels(frame, frame.rect(), kRed), 36);  // the outline only
+    EXPECT_EQ(Row(frame, 10, 8, 22), "..##########..");
+    EXPECT_EQ(Row(frame, 15, 8, 22), "..#........#..");
+
+    ImageDC fill(40, 40);
+    CBrush black(RGB(0, 0, 0));
+    fill->FillRect(RECT{10, 10, 20, 20}, &black);
+    EXPECT_EQ(InkBox(fill.Done()), QRect(QPoint(10, 10), QPoint(19, 19)));
+    EXPECT_EQ(CountPixels(fill.image, fill.image.rect(), kBlack), 100);
+
+    // Given in reverse order, a rectangle fills the same pixels.
+    ImageDC reversed(40, 40);
+    reversed->FillRect(RECT{20, 20, 10, 10}, &black);
+    EXPECT_EQ(reversed.Done(), fill.image);
+
+    // Rectangle: pen outline and brush interior together cover left..right-1.
+    ImageDC rect(40, 40);
+    CBrush red2(RGB(255, 0, 0));
+    CPen black1(PS_SOLID, 1, 0);
+    rect->SelectObject(&black1);
+    rect->SelectObject(&red2);
+    rect->Rectangle(10, 10, 20, 20);
+    QImage& r = rect.Done();
+    EXPECT_EQ(InkBox(r), QRect(QPoint(10, 10), QPoint(19, 19)));
+    EXPECT_EQ(CountPixels(r, r.rect(), kBlack), 36);
+    EXPECT_EQ(CountPixels(r, r.rect(), kRed), 64);
+}
+
+TEST(DeviceContext, LinesLeaveOutTheirLastPoint)
+{
+    ImageDC img(20, 20);
+    CPen black(PS_SOLID, 1, 0);
+    img->SelectObject(&black);
+    img->MoveTo(2, 3);
+    img->LineTo(12, 3);
+    img->MoveTo(12, 10);
+    img->LineTo(2, 10);  // right to left: 12 down to 3
+    img->MoveTo(0, 12);
+    img->LineTo(5, 17);
+    QImage& out = img.Done();
+    EXPECT_EQ(Row(out, 3, 0, 14), "..##########..");
+    EXPECT_EQ(Row(out, 10, 0, 14), "...##########.");
+    EXPECT_EQ(CountPixels(out, QRect(0, 12, 8, 8), kBlack), 5);
+    EXPECT_EQ(out.pixel(4, 16), kBlack);
+    EXPECT_EQ(out.pixel(5, 17), kWhite);
+}
+
+TEST(DeviceContext, StyledPensFollowGdiPatternsAndOpaqueModeFillsTheGaps)
+{
+    struct Case {
+        int style;
+        const char* row;  // first 40 pixels of a line drawn from x = 0
+    };
+    const Case cases[] = {
+        {PS_SOLID, "########################################"},
+        {PS_DASH, "##################......##################"},
+        {PS_DOT, "###...###...###...###...###...###...###..."},
+        {PS_DASHDOT, "#########......###......#########......###"},
+        {PS_DASHDOTDOT, "#########...###...###...#########...###..."},
+    };
+    for (const Case& c : cases) {
+        ImageDC img(60, 4);
+        CPen pen(c.style, 1, RGB(0, 0, 0));
+        img->SelectObject(&pen);
+        img->SetBkMode(TRANSPARENT);
+        img->MoveTo(0, 1);
+        img->LineTo(60, 1);
+        EXPECT_EQ(Row(img.Done(), 1, 0, 40), std::string(c.row).substr(0, 40)) << c.style;
+    }
+    // Opaque mode: the gaps take the background colour.
+    ImageDC img(60, 4, Qt::blue);
+    CPen dot(PS_DOT, 1, RGB(0, 0, 0));
+    img->SelectObject(&dot);
+    img->SetBkColor(RGB(255, 0, 0));
+    img->MoveTo(0, 1);
+    img->LineTo(60, 1);
+    QImage& out = img.Done();
+    EXPECT_EQ(CountPixels(out, QRect(0, 1, 60, 1), kBlack), 30);
+    EXPECT_EQ(CountPixels(out, QRect(0, 1, 60, 1), kRed), 30);
+    // A styled pen wider than one unit draws solid, as GDI's CreatePen does.
+    ImageDC wide(60, 10);
+    CPen dash2(PS_DASH, 2, 0);
+    wide->SelectObject(&dash2);
+    wide->SetBkMode(TRANSPARENT);
+    wide->MoveTo(5, 5);
+    wide->LineTo(50, 5);
+    EXPECT_EQ(Row(wide.Done(), 5, 5, 50), std::string(45, '#'));
+}
+
+TEST(DeviceContext, PenWidthsAreInLogicalUnits)
+{
+    // Two device pixels per unit: a one-unit pen covers two pixels, width 0 one.
+    ImageDC img(100, 100);
+    img->SetMapMode(MM_ANISOTROPIC);
+    img->SetWindowExt(50, 50);
+    img->SetViewportExt(100, 100);
+    CPen one(PS_SOLID, 1, 0);
+    CPen hairline(PS_SOLID, 0, RGB(255, 0, 0));
+    img->SelectObject(&one);
+    img->MoveTo(5, 10);
+    img->LineTo(40, 10);
+    img->SelectObject(&hairline);
+    img->MoveTo(5, 30);
+    img->LineTo(40, 30);
+    CBrush black(0);
+    img->FillRect(RECT{10, 40, 20, 45}, &black);
+    QImage& out = img.Done();
+    EXPECT_EQ(Column(out, 40, 18, 24), "..##..");
+    EXPECT_EQ(CountPixels(out, QRect(40, 55, 1, 10), kRed), 1);
+    EXPECT_EQ(CountPixels(out, out.rect(), kBlack), 70 * 2 + 20 * 10);
+    EXPECT_EQ(CountPixels(out, QRect(20, 80, 20, 10), kBlack), 200);
+}
+
+TEST(DeviceContext, MappingClipBoxAndDeviceCaps)
+{
+    ImageDC img(430, 580);
+    EXPECT_EQ(img->GetDeviceCaps(HORZRES), 430);
+    EXPECT_EQ(img->GetDeviceCaps(VERTRES), 580);
+    img->SetMapMode(MM_ANISOTROPIC);
+    img->SetWindowExt(860, 1160);
+    img->SetViewportExt(430, 580);
+    POINT p[2] = {{100, 200}, {860, 1160}};
+    img->LPtoDP(p, 2);
+    EXPECT_EQ(p[0], (POINT{50, 100}));
+    EXPECT_EQ(p[1], (POINT{430, 580}));
+    img->DPtoLP(p, 1);
+    EXPECT_EQ(p[0], (POINT{100, 200}));
+    RECT box;
+    img->GetClipBox(&box);
+    EXPECT_EQ(box, (RECT{0, 0, 860, 1160}));
+    img.painter.setClipRect(QRect(10, 20, 100, 50));
+    img->GetClipBox(&box);
+    EXPECT_EQ(box, (RECT{20, 40, 220, 140}));
+    img->SetMapMode(MM_TEXT);
+    img->SetWindowOrg(30, 40);  // a scrolled view
+    img->GetClipBox(&box);
+    EXPECT_EQ(box, (RECT{40, 60, 140, 110}));
+    EXPECT_FALSE(img->IsPrinting());
+    EXPECT_TRUE(img->HasRasterOps());
+}
+
+TEST(DeviceContext, FiguresAreNotSmoothed)
+{
+    ImageDC img(120, 120);
+    CPen pen(PS_SOLID, 4, RGB(255, 0, 0));
+    CBrush brush(0);
+    img->SelectObject(&pen);
+    img->SelectObject(&brush);
+    img->Ellipse(10, 10, 60, 50);
+    img->Chord(60, 60, 110, 100, 0, 0, 0, 0);
+    img->MoveTo(5, 110);
+    img->LineTo(100, 70);
+    img->Arc(20, 60, 50, 110, 0, 0, 0, 0);
+    QImage& out = img.Done();
+    QSet<QRgb> colours;
+    for (int y = 0; y < out.height(); ++y)
+        for (int x = 0; x < out.width(); ++x)
+            colours.insert(out.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(colours, (QSet<QRgb>{kWhite & 0xFFFFFF, kRed & 0xFFFFFF, kBlack & 0xFFFFFF}));
+    // The filled ellipse is solid inside and stays near its box.
+    EXPECT_EQ(out.pixel(35, 30), kBlack);
+    EXPECT_TRUE(QRect(6, 6, 58, 48).contains(InkBox(out.copy(0, 0, 62, 55))));
+}
+
+TEST(DeviceContext, RasterOperationsCombineWithTheDestination)
+{
+    // A picture of four colours over a coloured background.
+    QImage source(2, 2, QImage::Format_RGB32);
+    source.setPixel(0, 0, qRgb(255, 255, 255));
+    source.setPixel(1, 0, qRgb(0, 0, 0));
+    source.setPixel(0, 1, qRgb(0xF0, 0x0F, 0xAA));
+    source.setPixel(1, 1, qRgb(0x12, 0x34, 0x56));
+    const QRgb background = qRgb(0x9C, 0x5A, 0x3F);
+    for (int scale : {1, 3}) {
+        ImageDC img(20, 20, QColor(background));
+        if (scale != 1) {
+            img->SetMapMode(MM_ANISOTROPIC);
+            img->SetWindowExt(1, 1);
+            img->SetViewportExt(scale, scale);
+        }
+        img->StretchImage(1, 1, 4, 4, source, source.rect(), SRCERASE);
+        img->StretchImage(1, 1, 4, 4, source, source.rect(), SRCINVERT);
+        QImage& out = img.Done();
+        for (int sy = 0; sy < 2; ++sy)
+            for (int sx = 0; sx < 2; ++sx) {
+                QPoint p((1 + sx * 2) * scale, (1 + sy * 2) * scale);
+                EXPECT_EQ(out.pixel(p) & 0xFFFFFF, (source.pixel(sx, sy) & background) & 0xFFFFFF)
+                    << scale << " " << sx << "," << sy;
+            }
+        EXPECT_EQ(out.pixel(0, 0), background);
+    }
+    ImageDC copy(10, 10, QColor(background));
+    copy->StretchImage(0, 0, 2, 2, source, source.rect(), SRCCOPY);
+    EXPECT_FALSE(copy->StretchImage(0, 0, 2, 2, source, source.rect(), 0x00AA0029));  // unknown operation
+    EXPECT_EQ(copy.Done().pixel(1, 1), source.pixel(1, 1));
+}
+
+TEST(DeviceContext, StretchDibitsCountsSourceRowsFromTheBottom)
+{
+    // 2 x 2, 24 bits, bottom-up: the first stored row is the lower one.
+    std::vector<std::uint8_t> dib(40 + 16, 0);
+    dib[0] = 40;
+    dib[4] = 2;
+    dib[8] = 2;
+    dib[12] = 1;
+    dib[14] = 24;
+    const std::uint8_t rows[16] = {0, 0, 255, 0, 255, 0, 0, 0,  // bottom: red, green
+                                   255, 0, 0, 255, 255, 255, 0, 0};  // top: blue, white
+    std::copy(rows, rows + 16, dib.begin() + 40);
+    ImageDC img(4, 4);
+    EXPECT_EQ(img->StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, dib, DIB_RGB_COLORS, SRCCOPY), 2);
+    // Only the lower row, as a source rectangle from the bottom-left corner.
+    EXPECT_EQ(img->StretchDIBits(2, 0, 2, 1, 0, 0, 2, 1, dib, DIB_RGB_COLORS, SRCCOPY), 1);
+    QImage& out = img.Done();
+    EXPECT_EQ(out.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(out.pixel(1, 0), kWhite);
+    EXPECT_EQ(out.pixel(0, 1), kRed);
+    EXPECT_EQ(out.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(out.pixel(2, 0), kRed);
+    EXPECT_EQ(out.pixel(3, 0), qRgb(0, 255, 0));
+    ImageDC bad(4, 4);
+    std::vector<std::uint8_t> junk(10, 0xFF);
+    EXPECT_EQ(bad->StretchDIBits(0, 0, 2, 2, 0, 0, 2, 2, junk, DIB_RGB_COLORS, SRCCOPY), 0);
+}
+
+TEST(DeviceContext, ObjectsWithoutHandleAreNotSelected)
+{
+    ImageDC img(20, 20);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen refused;
+    EXPECT_FALSE(refused.CreatePen(9, 1, 0));
+    img->SelectObject(&red);
+    EXPECT_EQ(img->SelectObject(&refused), nullptr);
+    img->MoveTo(0, 0);
+    img->LineTo(10, 0);
+    EXPECT_EQ(img.Done().pixel(5, 0), kRed);
+}

@@ -1,0 +1,385 @@
+// Drawing a page: frames and handles in the frame pens, clipping, the grid,
+// paper, line drawings, bitmaps and transparency.
+#include <gtest/gtest.h>
+
+#include <QPdfWriter>
+#include <QProcess>
+
+#include "fakes.h"
+#include "fixture.h"
+#include "platform/profile.h"
+#include "render/drawing_tools.h"
+
+namespace {
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kGreen = qRgb(0, 255, 0);
+constexpr QRgb kYellow = qRgb(255, 255, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr QRgb kGrey = qRgb(0xC0, 0xC0, 0xC0);
+
+class DrawPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetProfile();
+        canvas = std::make_unique<CPageCanvas>();
+        canvas->LoadFramePens();
+    }
+    // The page as the screen (mode 1) or paper (mode 2) shows it, one unit per pixel.
+    QImage Draw(int mode = 1, const RECT* clip = nullptr)
+    {
+        ImageDC img(860, 1160);
+        canvas->SetOutputMode(mode, 100, 100);
+        canvas->DrawPage(img.dc.get(), clip);
+        return img.Done();
+    }
+    std::unique_ptr<CPageCanvas> canvas;
+};
+
+// The pixels of a frame (right and bottom edges outside) and of the eight handles of
+// the handle table.
+std::vector<QRect> FrameAndHandles(const RECT& r)
+{
+    const int l = r.left, t = r.top, rt = r.right, b = r.bottom;
+    const int mx = l + (rt - l) / 2, my = t + (b - t) / 2;
+    return {QRect(l, t, rt - l, 1),        QRect(l, b - 1, rt - l, 1),    QRect(l, t, 1, b - t),
+            QRect(rt - 1, t, 1, b - t),    QRect(l, t, 6, 6),             QRect(l, b - 6, 6, 6),
+            QRect(rt - 6, t, 6, 6),        QRect(rt - 6, b - 6, 6, 6),    QRect(mx - 3, t, 6, 6),
+            QRect(mx - 3, b - 6, 6, 6),    QRect(l, my - 3, 6, 6),        QRect(rt - 6, my - 3, 6, 6)};
+}
+
+int Mismatches(const QImage& img, const QRect& area, QRgb color, const std::vector<QRect>& expected)
+{
+    int wrong = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            bool want = std::any_of(expected.begin(), expected.end(), [&](const QRect& q) { return q.contains(x, y); });
+            if (((img.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF)) != want)
+                ++wrong;
+        }
+    return wrong;
+}
+
+}  // namespace
+
+TEST_F(DrawPage, FramesAndHandlesInTheDefaultPens)
+{
+    AddLine(*canvas, RECT{100, 100, 200, 150}, ID_LINE_FREEHAND);
+    AddLine(*canvas, RECT{300, 100, 400, 150}, ID_LINE_FREEHAND)->SetTransparent(TRUE);
+    CPageObject* selected = AddLine(*canvas, RECT{100, 300, 200, 360}, ID_LINE_FREEHAND);
+    selected->SetSelected(TRUE);
+    CPageObject* small = AddLine(*canvas, RECT{500, 300, 509, 310}, ID_LINE_FREEHAND);
+    small->SetSelected(TRUE);
+    QImage page = Draw();
+    EXPECT_EQ(InkBox(page.copy(90, 90, 120, 70)), QRect(10, 10, 100, 50));
+    EXPECT_EQ(CountPixels(page, QRect(90, 90, 120, 70), kGreen), 296);
+    EXPECT_EQ(CountPixels(page, QRect(290, 90, 120, 70), kYellow), 296);
+    EXPECT_EQ(Mismatches(page, QRect(90, 290, 120, 80), kBlue, FrameAndHandles(selected->GetRect())), 0);
+    // Handles of a small object overlap and stay inside it.
+    EXPECT_EQ(InkBox(page.copy(490, 290, 30, 30)), QRect(10, 10, 9, 10));
+    EXPECT_EQ(CountNot(page, QRect(500, 300, 9, 10), kBlue), 0);
+    // The page frame: light grey dots on the outermost units of 760 x 1060.
+    EXPECT_GT(CountPixels(page, QRect(759, 0, 1, 1060), kGrey), 400);
+    EXPECT_GT(CountPixels(page, QRect(0, 1059, 760, 1), kGrey), 300);
+    EXPECT_EQ(CountPixels(page, QRect(760, 0, 100, 1160), kGrey), 0);
+    EXPECT_EQ(CountPixels(page, QRect(0, 1060, 860, 100), kGrey), 0);
+    EXPECT_EQ(CountPixels(page, QRect(20, 1, 1, 1058), kGrey), 0);  // no grid unless shown
+
+    // Frames off: only the selected objects keep frame and handles.
+    canvas->SetFrameView(FALSE);
+    canvas->SetGridView(TRUE);
+    page = Draw();
+    EXPECT_EQ(CountPixels(page, page.rect(), kGreen), 0);
+    EXPECT_EQ(CountPixels(page, page.rect(), kYellow), 0);
+    EXPECT_EQ(Mismatches(page, QRect(90, 290, 120, 80), kBlue, FrameAndHandles(selected->GetRect())), 0);
+    EXPECT_GT(CountPixels(page, QRect(20, 1, 1, 1058), kGrey), 400);
+
+    // A new handle colour follows Pen0.
+    WriteProfileInt("Settings", "Pen0 Color", int(RGB(255, 0, 255)));
+    canvas->LoadFramePens();
+    page = Draw();
+    EXPECT_EQ(Mismatches(page, QRect(90, 290, 120, 80), qRgb(255, 0, 255), FrameAndHandles(selected->GetRect())), 0);
+}
+
+TEST_F(DrawPage, ClipBoxAndGridPut)
+{
+    CPageObject* inside = AddLine(*canvas, RECT{13, 27, 95, 111}, ID_LINE_RECT_FILLED);
+    AddLine(*canvas, RECT{400, 400, 500, 500}, ID_LINE_RECT_FILLED);
+    AddLine(*canvas, RECT{250, 100, 350, 140}, ID_LINE_RECT_FILLED);  // across the clip edge
+    RECT clip{0, 0, 300, 300};
+    QImage page = Draw(1, &clip);
+    EXPECT_EQ(CountNot(page, QRect(400, 400, 100, 100), kWhite), 0);  // neither object nor frame
+    EXPECT_EQ(CountNot(page, QRect(251, 101, 98, 38), kBlack), 0);    // drawn whole
+    EXPECT_EQ(CountNot(page, QRect(14, 28, 80, 82), kBlack), 0);
+
+    // With Grid Put the object is drawn on the grid; what is stored stays.
+    canvas->SetGridPut(TRUE);
+    page = Draw(1, &clip);
+    EXPECT_EQ(CountNot(page, QRect(21, 21, 78, 98), kBlack), 0);
+    EXPECT_EQ(InkBox(page.copy(5, 5, 200, 200)).translated(5, 5), QRect(20, 20, 80, 100));
+    EXPECT_EQ(page.pixel(20, 20), kGreen);
+    EXPECT_EQ(inside->GetRect(), (RECT{13, 27, 95, 111}));
+
+    struct Case {
+        RECT a, b;
+        BOOL meet;
+    };
+    const Case cases[] = {
+        {{0, 0, 10, 10}, {5, 5, 20, 20}, TRUE},      // a corner inside
+        {{0, 0, 100, 100}, {10, 10, 20, 20}, TRUE},  // b inside a
+        {{10, 10, 20, 20}, {0, 0, 100, 100}, TRUE},  // a inside b
+        {{0, 10, 30, 20}, {10, 0, 20, 30}, TRUE},    // crossing, no corner inside
+        {{10, 0, 20, 30}, {0, 10, 30, 20}, TRUE},
+        {{0, 0, 10, 10}, {20, 20, 30, 30}, FALSE},
+        {{0, 0, 10, 10}, {0, 11, 10, 20}, FALSE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CPageCanvas::RectsMeet(c.a, c.b), c.meet) << c.a.left << "," << c.a.top << " " << c.b.left;
+}
+
+TEST_F(DrawPage, PaperHasNoFramesAndMovesByThePrintOffset)
+{
+    canvas->SetGridView(TRUE);
+    CPageObject* obj = AddLine(*canvas, RECT{0, 0, 40, 40}, ID_LINE_RECT_FILLED);
+    obj->SetSelected(TRUE);
+    AddLine(*canvas, RECT{100, 100, 140, 140}, ID_LINE_FREEHAND);
+    QImage page = Draw(2);
+    EXPECT_EQ(InkBox(page), QRect(51, 51, 38, 38));
+    EXPECT_EQ(CountNot(page, QRect(51, 51, 38, 38), kBlack), 0);
+
+    RECT r{10, 20, 30, 40};
+    canvas->SetOutputMode(2, 100, 100);
+    canvas->ScaleRect(r);
+    EXPECT_EQ(r, (RECT{60, 70, 80, 90}));
+    canvas->SetOutputMode(1, 50, 150);
+    r = RECT{-15, 21, 35, 41};
+    canvas->ScaleRect(r);
+    EXPECT_EQ(r, (RECT{-7, 31, 17, 61}));  // truncated toward zero
+
+    // Offset mode 1: client coordinates of a scrolled view.
+    FakeView view;
+    view.scroll = POINT{30, 10};
+    canvas->SetView(&view);
+    canvas->SetOutputMode(1, 100, 100);
+    ImageDC img(200, 200);
+    canvas->DrawObject(img.dc.get(), nullptr, obj, 1);
+    EXPECT_EQ(InkBox(img.Done()), QRect(0, 0, 10, 30));  // (-30, -10, 10, 30) with its frame
+}
+
+TEST_F(DrawPage, LineDrawingsStayInsideTheirFrames)
+{
+    ImageDC img(700, 700);
+    RecordingDC& dc = *new RecordingDC(&img.painter);
+    img.dc.reset(&dc);
+    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{100, 100, 102, 200});
+    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{300, 100, 320, 120});
+    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH3, ID_LINE_SOLID, TRUE, RECT{400, 100, 500, 101});
+    canvas->DrawLineShape(&dc, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{100, 300, 200, 400});
+    canvas->DrawLineShape(&dc, ID_LINE_ELLIPSE_FILLED, ID_LINE_WIDTH2, ID_LINE_DASHED, FALSE,
+                          RECT{300, 300, 400, 380});
+    canvas->DrawLineShape(&dc, ID_LINE_ELLIPSE, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{500, 300, 600, 400});
+    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH1, ID_LINE_DASHED, FALSE, RECT{100, 500, 300, 500});
+    canvas->DrawLineShape(&dc, ID_LINE_FREEHAND, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{400, 500, 500, 600});
+    canvas->DrawLineShape(&dc, 4711, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{550, 500, 650, 600});
+    EXPECT_EQ(dc.calls, (std::vector<std::string>{
+                            "MoveTo 100 104", "LineTo 102 196",  // 2 wide: shortened 4 at each end only
+                            "MoveTo 304 104", "LineTo 316 116",  // both ends 4 inward
+                            "MoveTo 402 101", "LineTo 498 100",  // level, rising: from the bottom
+                            "Rectangle 101 301 199 399",
+                            "Chord 301 301 399 379 0 0 0 0",
+                            "Arc 501 301 599 399 0 0 0 0",
+                            "MoveTo 101 500", "LineTo 299 500",
+                        }));
+    QImage& out = img.Done();
+    // The thick lines end inside their frames.
+    QRect upright = InkBox(out.copy(80, 80, 40, 140)).translated(80, 80);
+    EXPECT_GE(upright.top(), 100);
+    EXPECT_LE(upright.bottom(), 200);
+    EXPECT_TRUE(QRect(296, 96, 28, 28).contains(InkBox(out.copy(280, 80, 60, 60)).translated(280, 80)));
+    // Filled shapes are solid black.
+    EXPECT_EQ(CountNot(out, QRect(101, 301, 98, 98), kBlack), 0);
+    EXPECT_EQ(CountNot(out, QRect(330, 320, 40, 40), kBlack), 0);
+    EXPECT_EQ(out.pixel(350, 340), kBlack);
+    // An ellipse is an outline; a dashed line is dashed; freehand draws nothing.
+    EXPECT_EQ(out.pixel(550, 350), kWhite);
+    EXPECT_EQ(out.pixel(501, 350), kBlack);
+    EXPECT_EQ(Row(out, 500, 101, 149), std::string(18, '#') + std::string(6, '.') + std::string(18, '#') +
+                                           std::string(6, '.'));
+    EXPECT_EQ(CountNot(out, QRect(400, 480, 300, 200), kWhite), 0);
+}
+
+TEST_F(DrawPage, SelectedBitmapComesLast)
+{
+    CPageObject* red = AddBitmapBlock(*canvas, RECT{100, 100, 200, 200}, SolidDib(4, 4, RGB(255, 0, 0)));
+    CPageObject* blue = AddBitmapBlock(*canvas, RECT{150, 150, 250, 250}, SolidDib(4, 4, RGB(0, 0, 255)));
+    AddLine(*canvas, RECT{120, 120, 230, 230}, ID_LINE_RECT_FILLED);
+    EXPECT_EQ(Draw(2).pixel(180, 180), kBlack);
+    red->SetSelected(TRUE);
+    EXPECT_EQ(Draw(2).pixel(230, 230), qRgb(255, 0, 0));
+    blue->SetSelected(TRUE);  // the backmost selected one
+    QImage page = Draw(2);
+    EXPECT_EQ(page.pixel(230, 230), qRgb(255, 0, 0));
+    EXPECT_EQ(page.pixel(270, 270), kBlack);
+    red->SetSelected(FALSE);
+    EXPECT_EQ(Draw(2).pixel(230, 230), qRgb(0, 0, 255));
+}
+
+TEST_F(DrawPage, BitmapsDrawInTheirColours)
+{
+    struct Case {
+        const char* file;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {"g/pal1.bmp", "pal1.png"},         {"g/pal1wb.bmp", "pal1.png"},       {"g/pal4.bmp", "pal4.png"},
+        {"g/pal8-0.bmp", "pal8.png"},       {"g/pal8os2.bmp", "pal8.png"},      {"g/pal8topdown.bmp", "pal8.png"},
+        {"g/pal8v4.bmp", "pal8.png"},       {"g/pal8w125.bmp", "pal8w125.png"}, {"g/rgb16-565.bmp", "rgb16-565.png"},
+        {"g/rgb16bfdef.bmp", "rgb16.png"},  {"g/rgb24.bmp", "rgb24.png"},       {"g/rgb32.bmp", "rgb24.png"},
+    };
+    for (const Case& c : cases) {
+        QImage ref = QImage(TestDataPath(QStringLiteral("bmp/bmpsuite/ref/") + c.reference))
+                         .convertToFormat(QImage::Format_RGB32);
+        CPageCanvas local;
+        CPageObject* obj = AddBitmap(local, RECT{10, 10, 10 + ref.width(), 10 + ref.height()},
+                                     QStringLiteral("bmpsuite/") + c.file);
+        ImageDC img(200, 100);
+        local.SetOutputMode(1, 100, 100);
+        local.SetFrameView(FALSE);
+        local.DrawObject(img.dc.get(), nullptr, obj, 0);
+        EXPECT_EQ(DifferentPixels(img.Done().copy(10, 10, ref.width(), ref.height()), ref), 0) << c.file;
+    }
+    // Stretched to twice its size, every source pixel covers two by two.
+    CPageObject* big = AddBitmap(*canvas, RECT{0, 0, 254, 128}, "bmpsuite/g/rgb24.bmp");
+    ImageDC img(300, 200);
+    canvas->DrawBitmap(img.dc.get(), canvas->GetDibHelper(), big->GetRect(), big->GetDibBlock(), nullptr, 0);
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(DifferentPixels(img.Done().copy(0, 0, 254, 128), ref.scaled(254, 128)), 0);
+    // A block that cannot be drawn draws nothing; a short one only what it holds.
+    ImageDC bad(100, 100);
+    std::vector<std::uint8_t> junk(60, 0xEE);
+    canvas->DrawBitmap(bad.dc.get(), nullptr, RECT{0, 0, 50, 50}, MakeDibBlock(junk), nullptr, 0);
+    HDIB whole = SolidDib(8, 8, RGB(1, 2, 3));
+    std::vector<std::uint8_t> cut(whole->bytes().begin(), whole->bytes().begin() + 40 + 24 * 3);
+    canvas->DrawBitmap(bad.dc.get(), nullptr, RECT{50, 50, 58, 58}, MakeDibBlock(cut), nullptr, 0);
+    EXPECT_EQ(CountNot(bad.Done(), QRect(0, 0, 50, 50), kWhite), 0);
+    EXPECT_EQ(CountPixels(bad.image, QRect(50, 50, 8, 8), qRgb(1, 2, 3)), 24);
+}
+
+TEST_F(DrawPage, TransparentBitmapIsSourceAndDestination)
+{
+    const COLORREF below = RGB(0x9C, 0x5A, 0x3F);
+    AddBitmapBlock(*canvas, RECT{0, 0, 300, 200}, SolidDib(3, 2, below));
+    CPageObject* picture = AddBitmap(*canvas, RECT{20, 20, 147, 84}, "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    QImage expected = ref;
+    for (int y = 0; y < ref.height(); ++y)
+        for (int x = 0; x < ref.width(); ++x)
+            expected.setPixel(x, y, ref.pixel(x, y) & Rgb(below));
+
+    auto draw = [&](std::vector<std::string>* calls) {
+        ImageDC img(400, 300);
+        auto* dc = new RecordingDC(&img.painter);
+        img.dc.reset(dc);
+        canvas->SetOutputMode(2, 100, 100);
+        canvas->DrawPage(dc, nullptr);
+        *calls = dc->calls;
+        return img.Done().copy(70, 70, 127, 64);
+    };
+    std::vector<std::string> calls;
+    EXPECT_EQ(DifferentPixels(draw(&calls), expected), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"StretchDIBits/cc0020 50 50 300 200 0 0 3 2",
+                                               "StretchDIBits/440328 70 70 127 64 0 0 127 64",
+                                               "StretchDIBits/660046 70 70 127 64 0 0 127 64"}));
+    // While the button is down on the canvas it is drawn opaque, with one copy.
+    canvas->SetMouseDown(TRUE);
+    EXPECT_EQ(DifferentPixels(draw(&calls), ref), 0);
+    EXPECT_EQ(calls.back(), "StretchDIBits/cc0020 70 70 127 64 0 0 127 64");
+    EXPECT_EQ(calls.size(), 2u);
+    canvas->SetMouseDown(FALSE);
+    EXPECT_EQ(picture->GetTransparent(), TRUE);
+}
+
+TEST_F(DrawPage, TransparentBitmapOnPdfLooksAsOnScreen)
+{
+    // Below: a coloured bitmap and half of a filled rectangle; above: the picture,
+    // transparent. PDF engines only copy, so this is composed before it is drawn.
+    const COLORREF below = RGB(0x9C, 0x5A, 0x3F);
+    AddBitmapBlock(*canvas, RECT{0, 0, 300, 200}, SolidDib(3, 2, below));
+    AddLine(*canvas, RECT{80, 10, 200, 150}, ID_LINE_RECT_FILLED);
+    AddBitmap(*canvas, RECT{20, 20, 147, 84}, "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    AddText(*canvas, RECT{20, 100, 300, 140}, Sjis("上の文字"), 1, TextFont(), RGB(255, 0, 0), TRUE);
+
+    QString pdf = TempDir() + "/transparent.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        CQPainterDC dc(&painter);
+        EXPECT_TRUE(dc.IsPrinting());
+        EXPECT_FALSE(dc.HasRasterOps());
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(860, 1160);
+        dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        canvas->SetOutputMode(2, 100, 100);
+        canvas->DrawPage(&dc, nullptr);
+    }
+    // The top-left corner of the page at 600 dpi: about seven pixels per unit.
+    QString prefix = TempDir() + "/t";
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-r", "600", "-x", "0", "-y", "0", "-W", "2400", "-H", "2400", "-singlefile", "-aa",
+                         "no", "-aaVector", "no", pdf, prefix});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const double sx = 600 * 210 / 25.4 / 860, sy = 600 * 297 / 25.4 / 1160;
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    // Both the composed image and the rasteriser resample the picture, so a unit may
+    // show a neighbouring source pixel; it must still be that pixel AND what is below.
+    auto close = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    int checked = 0, wrong = 0, plainCopy = 0;
+    for (int y = 21; y < 83; ++y)
+        for (int x = 21; x < 146; ++x) {
+            if (x >= 79 && x <= 81)
+                continue;  // the edge of the filled rectangle
+            QRgb got = page.pixel(int((x + 50.5) * sx), int((y + 50.5) * sy));
+            QRgb under = x > 80 ? kBlack : Rgb(below);
+            bool ok = false;
+            for (int dy = -1; dy <= 1 && !ok; ++dy)
+                for (int dx = -1; dx <= 1 && !ok; ++dx) {
+                    QPoint s(std::clamp(x - 20 + dx, 0, 126), std::clamp(y - 20 + dy, 0, 63));
+                    ok = close(got, ref.pixel(s) & under);
+                }
+            ++checked;
+            wrong += !ok;
+            plainCopy += close(got, ref.pixel(x - 20, y - 20)) && !close(got, ref.pixel(x - 20, y - 20) & under);
+        }
+    EXPECT_EQ(plainCopy, 0);
+    EXPECT_GT(checked, 7000);
+    EXPECT_LT(wrong, checked / 100);
+    // The text drawn after the picture is still on top.
+    int red = 0;
+    for (int y = 100; y < 120; ++y)
+        for (int x = 20; x < 90; ++x)
+            red += page.pixel(int((x + 50.5) * sx), int((y + 50.5) * sy)) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 50);
+}
+
+TEST_F(DrawPage, EmbeddedItemsShowAPlaceholder)
+{
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_OLE, RECT{100, 100, 200, 160});
+    CPageObject* item = AddToPage(*canvas, std::move(obj), 1);
+    QImage page = Draw(2);
+    EXPECT_EQ(InkBox(page), QRect(150, 150, 100, 60));
+    EXPECT_EQ(page.pixel(150, 150), qRgb(0x80, 0x80, 0x80));
+    EXPECT_GT(CountPixels(page, QRect(190, 170, 20, 20), qRgb(0x60, 0x60, 0x60)), 5);  // "0"
+    EXPECT_EQ(item->GetType(), OBJTYPE_OLE);
+}

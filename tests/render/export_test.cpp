@@ -1,0 +1,193 @@
+// The batch export commands, run as the real program on a document made through
+// the model, with the pictures read back.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include "document/kivelon_doc.h"
+#include "fixture.h"
+#include "pixels.h"
+
+namespace {
+
+struct ProcessRun {
+    int status = -1;
+    QByteArray out, err;
+};
+
+ProcessRun Execute(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
+    return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kBlack = qRgb(0, 0, 0);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+
+// Where things are on page 1 of the showcase, in page units.
+const RECT kTitle{20, 20, 420, 80};
+const RECT kPicture{20, 120, 147, 184};           // rgb24.bmp, 127 x 64, at 1:1
+const RECT kFilled{300, 120, 460, 200};           // a filled rectangle...
+const RECT kOverlay{380, 140, 507, 204};          // ...and a transparent picture over it
+const RECT kLines[] = {{20, 260, 120, 360}, {140, 260, 240, 360}, {260, 260, 360, 360},
+                       {380, 260, 480, 360}, {500, 260, 600, 360}, {620, 260, 720, 360}};
+
+// Three pages: everything on the first, a text on the second, nothing on the third.
+QString WriteShowcase()
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    AddText(c, kTitle, Sjis("きべろんの絵本\r\n日本語のテキスト ABC"), 1, TextFont("ＭＳ 明朝", -24), RGB(255, 0, 0));
+    AddBitmap(c, kPicture, "bmpsuite/g/rgb24.bmp");
+    AddLine(c, kFilled, ID_LINE_RECT_FILLED);
+    AddBitmap(c, kOverlay, "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    AddLine(c, kLines[0], ID_LINE_STRAIGHT, ID_LINE_WIDTH2);
+    AddLine(c, kLines[1], ID_LINE_STRAIGHT, ID_LINE_WIDTH1, ID_LINE_DASHED, TRUE);
+    AddLine(c, kLines[2], ID_LINE_RECT, ID_LINE_WIDTH3);
+    AddLine(c, kLines[3], ID_LINE_ELLIPSE, ID_LINE_WIDTH1);
+    AddLine(c, kLines[4], ID_LINE_ELLIPSE_FILLED);
+    AddLine(c, kLines[5], ID_LINE_FREEHAND);
+    AddText(c, RECT{100, 500, 660, 600}, Sjis("中央揃え・透かし"), 1, TextFont("ＭＳ ゴシック", -32), RGB(0, 0, 255),
+            TRUE, 1);
+    AddText(c, RECT{40, 40, 400, 100}, Sjis("二ページ目"), 2, TextFont("ＭＳ ゴシック", -20));
+    c.GetObject(1)->SetSelected(TRUE);  // never shown on paper
+    c.SetPageCount(3);
+    QString path = TempDir() + "/showcase.kvn";
+    EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
+    return path;
+}
+
+QRect Printed(const RECT& r) { return QRect(r.left + 50, r.top + 50, r.right - r.left, r.bottom - r.top); }
+
+}  // namespace
+
+TEST(Export, PngPagesAreDrawnAsPrintingDrawsThem)
+{
+    QString doc = WriteShowcase();
+    QString dir = TempDir() + "/pages";
+    ProcessRun r = Execute(KivelonBinary(), {"--export-png", dir, doc});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files, QDir::Name),
+              (QStringList{"page-001.png", "page-002.png", "page-003.png"}));
+    QImage page(dir + "/page-001.png");
+    ASSERT_EQ(page.size(), QSize(860, 1160));
+    page = page.convertToFormat(QImage::Format_RGB32);
+
+    // The red title, moved by the print offset.
+    EXPECT_GT(CountPixels(page, Printed(kTitle), kRed), 200);
+    EXPECT_EQ(CountPixels(page, QRect(0, 0, 860, 70), kRed), 0);
+    // The picture, pixel for pixel as the suite's reference.
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(DifferentPixels(page.copy(Printed(kPicture)), ref), 0);
+    // The transparent picture: black where it lies on the filled rectangle (drawn
+    // one unit inside its frame), its own colours (AND white) beyond it.
+    QRect overlay = Printed(kOverlay);
+    QRect filled = Printed(kFilled).adjusted(1, 1, -1, -1);
+    EXPECT_EQ(CountNot(page, filled, kBlack), 0);
+    EXPECT_EQ(CountNot(page, overlay.intersected(filled), kBlack), 0);
+    QRect beyond(filled.right() + 2, overlay.top(), overlay.right() - filled.right() - 1, overlay.height());
+    EXPECT_EQ(DifferentPixels(page.copy(beyond), ref.copy(beyond.translated(-overlay.topLeft()))), 0);
+    // Each line shape: something black inside its rectangle, nothing outside;
+    // the freehand shape draws nothing.
+    for (int i = 0; i < 5; ++i) {
+        QRect box = Printed(kLines[i]);
+        EXPECT_GT(CountPixels(page, box, kBlack), 60) << i;
+        EXPECT_EQ(CountNot(page, box.adjusted(-8, -8, 8, 8), kWhite) - CountNot(page, box, kWhite), 0) << i;
+    }
+    EXPECT_EQ(CountNot(page, Printed(kLines[5]), kWhite), 0);
+    EXPECT_EQ(page.pixel(Printed(kLines[4]).center()), kBlack);  // filled ellipse
+    // No frames, handles or grid on paper.
+    QImage outside = page.copy();
+    for (const QRect& picture : {Printed(kPicture), overlay})
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
+                outside.setPixel(x, y, kWhite);
+    for (QRgb frame : {qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0), qRgb(192, 192, 192)})
+        EXPECT_EQ(CountPixels(outside, QRect(0, 0, 860, 480), frame), 0);
+    EXPECT_EQ(CountNot(page, QRect(0, 0, 50, 1160), kWhite), 0);
+
+    QImage second = QImage(dir + "/page-002.png").convertToFormat(QImage::Format_RGB32);
+    EXPECT_GT(CountNot(second, QRect(90, 90, 360, 60), kWhite), 100);
+    EXPECT_EQ(CountNot(second, QRect(0, 160, 860, 1000), kWhite), 0);
+    QImage third = QImage(dir + "/page-003.png").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(CountNot(third, third.rect(), kWhite), 0);
+}
+
+TEST(Export, PdfHasOnePageForEachPage)
+{
+    QString doc = WriteShowcase();
+    QString pdf = TempDir() + "/showcase.pdf";
+    ProcessRun r = Execute(KivelonBinary(), {"--export-pdf", pdf, doc});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    ProcessRun info = Execute("pdfinfo", {pdf});
+    ASSERT_EQ(info.status, 0) << info.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+3\\b"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("(A4)")) << info.out.toStdString();
+
+    // Page 1 at 860 x 1216 pixels (A4 at 104 dpi): the page extent is about one
+    // unit per pixel across.
+    QString prefix = TempDir() + "/p";
+    ASSERT_EQ(Execute("pdftoppm", {"-png", "-r", "104", "-f", "1", "-l", "1", "-aa", "no", "-aaVector", "no", pdf,
+                                   prefix})
+                  .status,
+              0);
+    QDir dir(QFileInfo(prefix).absolutePath());
+    QStringList pngs = dir.entryList({"p-*.png"});
+    ASSERT_EQ(pngs.size(), 1);
+    QImage page = QImage(dir.filePath(pngs[0])).convertToFormat(QImage::Format_RGB32);
+    const double sx = page.width() / 860.0, sy = page.height() / 1160.0;
+    auto at = [&](int x, int y) { return page.pixel(int((x + 50.5) * sx), int((y + 50.5) * sy)); };
+    auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+               std::abs(qBlue(a) - qBlue(b)) < 24;
+    };
+    // The transparent picture on the filled rectangle is black, beyond it the
+    // picture's colours show.
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    int black = 0, coloured = 0, total = 0;
+    for (int y = kOverlay.top + 4; y < kOverlay.bottom - 4; y += 3) {
+        for (int x = kOverlay.left + 4; x < kFilled.right - 4; x += 3) {
+            ++total;
+            black += near(at(x, y), kBlack);
+        }
+        for (int x = kFilled.right + 4; x < kOverlay.right - 4; x += 3)
+            coloured += near(at(x, y), ref.pixel(x - kOverlay.left, y - kOverlay.top));
+    }
+    EXPECT_EQ(black, total);
+    EXPECT_GT(coloured, 150);
+    // The opaque picture and the red title are there too.
+    EXPECT_TRUE(near(at(kPicture.left + 10, kPicture.top + 10), ref.pixel(10, 10)));
+    int red = 0;
+    for (int y = kTitle.top; y < kTitle.bottom; ++y)
+        for (int x = kTitle.left; x < kTitle.right; ++x)
+            red += near(at(x, y), kRed);
+    EXPECT_GT(red, 100);
+}
+
+TEST(Export, ErrorsAsForInfo)
+{
+    QString doc = WriteShowcase();
+    ProcessRun missing = Execute(KivelonBinary(), {"--export-png", TempDir() + "/x", TempDir() + "/none.kvn"});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(missing.err.contains("none.kvn"));
+    ProcessRun foreign = Execute(KivelonBinary(), {"--export-pdf", TempDir() + "/x.pdf", TestDataPath("cfb/apps/report.xls")});
+    EXPECT_EQ(foreign.status, 1);
+    QString blocker = TempDir() + "/file";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    ProcessRun unwritable = Execute(KivelonBinary(), {"--export-png", blocker + "/pages", doc});
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_FALSE(unwritable.err.isEmpty());
+    ProcessRun noFolder = Execute(KivelonBinary(), {"--export-pdf", TempDir() + "/no/such/out.pdf", doc});
+    EXPECT_EQ(noFolder.status, 2);
+    ProcessRun usage = Execute(KivelonBinary(), {"--export-png", doc});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(QString::fromUtf8(usage.err).contains("--export-png"));
+}

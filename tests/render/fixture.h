@@ -1,0 +1,114 @@
+#pragma once
+// Page objects for drawing tests, made through the model as the editor makes them.
+
+#include <QString>
+#include <gtest/gtest.h>
+
+#include "document/dib_helper.h"
+#include "document/page_canvas.h"
+#include "platform/cp932.h"
+#include "support/test_env.h"
+
+inline std::string Sjis(const char* utf8) { return *UnicodeToCp932(QString::fromUtf8(utf8)); }
+
+inline LOGFONT TextFont(const char* faceUtf8 = "ＭＳ 明朝", LONG height = -16)
+{
+    LOGFONT lf;
+    lf.lfHeight = height;
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    lf.lfOutPrecision = 3;
+    lf.lfClipPrecision = 2;
+    lf.lfQuality = 1;
+    lf.lfPitchAndFamily = 17;
+    lf.SetFaceName(Sjis(faceUtf8));
+    return lf;
+}
+
+// Adds an object at the front of page `page`.
+inline CPageObject* AddToPage(CPageCanvas& canvas, PageObjectPtr obj, UINT page)
+{
+    int z = 0;
+    for (const auto& o : canvas.Objects())
+        if (o->GetPage() == page)
+            ++z;
+    obj->SetPage(page);
+    obj->SetZOrder(z);
+    CPageObject* p = canvas.AddObject(std::move(obj));
+    canvas.RebuildPageList();
+    return p;
+}
+
+inline CPageObject* AddText(CPageCanvas& canvas, const RECT& r, const std::string& text, UINT page = 1,
+                            const LOGFONT& lf = TextFont(), COLORREF color = 0, BOOL transparent = FALSE,
+                            int align = 0)
+{
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_TEXT, r);
+    obj->SetText(text);
+    obj->SetFont(&lf, "Regular", color);
+    obj->SetTransparent(transparent);
+    obj->SetAlign(align);
+    return AddToPage(canvas, std::move(obj), page);
+}
+
+// A packed 24-bit DIB of one colour.
+inline HDIB SolidDib(int w, int h, COLORREF color)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<std::uint8_t> dib(40 + std::size_t(stride) * h, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + i] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, std::uint32_t(w));
+    put32(8, std::uint32_t(h));
+    dib[12] = 1;
+    dib[14] = 24;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &dib[40 + std::size_t(y) * stride + std::size_t(x) * 3];
+            p[0] = GetBValue(color);
+            p[1] = GetGValue(color);
+            p[2] = GetRValue(color);
+        }
+    return MakeDibBlock(std::move(dib));
+}
+
+inline CPageObject* AddBitmapBlock(CPageCanvas& canvas, const RECT& r, HDIB dib, UINT page = 1,
+                                   BOOL transparent = FALSE)
+{
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_BITMAP, r);
+    DWORD size = dib ? DWORD(dib->size()) : 0;
+    obj->SetDib(dib, size);
+    obj->SetTransparent(transparent);
+    return AddToPage(canvas, std::move(obj), page);
+}
+
+inline CPageObject* AddBitmap(CPageCanvas& canvas, const RECT& r, const QString& bmp, UINT page = 1,
+                              BOOL transparent = FALSE)
+{
+    DWORD size = 0;
+    HDIB dib = CDibHelper::LoadBmpFile(TestDataPath("bmp/" + bmp), &size);
+    EXPECT_TRUE(dib) << bmp.toStdString();
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_BITMAP, r);
+    obj->SetDib(dib, size);
+    auto palette = std::make_shared<CPalette>();
+    if (CDibHelper::MakeDibPalette(dib, palette.get()))
+        obj->SetPalette(palette);
+    obj->SetTransparent(transparent);
+    return AddToPage(canvas, std::move(obj), page);
+}
+
+inline CPageObject* AddLine(CPageCanvas& canvas, const RECT& r, int shape, int width = ID_LINE_WIDTH1,
+                            int style = ID_LINE_SOLID, BOOL rising = FALSE, UINT page = 1)
+{
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_LINE, r);
+    obj->SetLine(shape, width, style);
+    obj->SetLineRising(rising);
+    return AddToPage(canvas, std::move(obj), page);
+}
