@@ -124,6 +124,11 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
         if (QWidget* button = bar->widgetForAction(action))
             button->installEventFilter(this);
     }
+    // A floating bar gets a caption with a close button from the window manager,
+    // so it can be hidden from its own window as well as from the menus.
+    // Qt sets the floating bar's flags itself while it is dragged, so the caption
+    // is added once the drag has ended.
+    bar->installEventFilter(this);
     return bar;
 }
 

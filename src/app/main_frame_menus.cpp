@@ -192,6 +192,20 @@ void CMainFrame::OnMenuHidden(QMenu* menu)
 // for commands that have none.
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* bar = qobject_cast<QToolBar*>(watched);
+        if (bar && bar->isFloating() && !(bar->windowFlags() & Qt::WindowTitleHint)) {
+            QTimer::singleShot(0, bar, [bar] {
+                if (!bar->isFloating())
+                    return;
+                QPoint at = bar->pos();
+                bar->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowCloseButtonHint);
+                bar->move(at);
+                bar->show();
+            });
+        }
+    }
     if (event->type() == QEvent::MouseMove) {
         if (auto* menu = qobject_cast<QMenu*>(watched)) {
             QAction* action = menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
