@@ -15,9 +15,6 @@
 
 namespace {
 constexpr const char* kSettings = "Settings";
-constexpr const char* kViewGrid = "View Grid";
-constexpr const char* kViewRect = "View Rect";
-constexpr const char* kGridPut = "Grid Put";
 constexpr const char* kMusicFile = "Music File";
 constexpr const char* kOptTextLine = "Opt Text Line";
 constexpr const char* kOptTextMode = "Opt Text Mode";
@@ -62,13 +59,11 @@ void CKivelonView::OnInitialUpdate()
     CPageCanvas* canvas = GetCanvas();
     canvas->SetTool(ID_TOOL_CURSOR);
     canvas->SetView(this);
-    PrepareCanvasForDrawing(canvas);
+    canvas->LoadFramePens();
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    canvas->SetGridView(GetProfileInt(kSettings, kViewGrid, 0));
-    canvas->SetFrameView(GetProfileInt(kSettings, kViewRect, 1));
-    canvas->SetGridPut(GetProfileInt(kSettings, kGridPut, 0));
+    canvas->LoadDisplayOptions();
     Repaint();
 }
 
@@ -123,17 +118,13 @@ void CKivelonView::ToggleDisplayOption(int id)
     CPageCanvas* c = GetCanvas();
     switch (id) {
     case ID_OPTION_GRID_VIEW:
-        c->SetGridView(!c->GetGridView());
-        WriteProfileInt(kSettings, kViewGrid, c->GetGridView() ? 1 : 0);
+        c->ToggleGridView();
         break;
     case ID_OPTION_FRAME_VIEW:
-        c->SetFrameView(!c->GetFrameView());
-        WriteProfileInt(kSettings, kViewRect, c->GetFrameView() ? 1 : 0);
+        c->ToggleFrameView();
         break;
     case ID_OPTION_GRID_PUT:
-        c->SetGridPut(!c->GetGridPut());
-        WriteProfileInt(kSettings, kGridPut, c->GetGridPut() ? 1 : 0);
-        SnapCanvasObjects(c);
+        c->ToggleGridPut();
         break;
     }
     Repaint();
@@ -357,7 +348,7 @@ void CKivelonView::PrintAllPages(QPrinter* printer)
             if (page > 1)
                 printer->newPage();
             c->SetCurPage(page);
-            PrintCanvasPage(c, painter, printer->pageLayout().paintRectPixels(printer->resolution()).size());
+            PrintCanvasPage(c, painter);
         }
         painter.end();
     }

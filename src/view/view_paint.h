@@ -9,13 +9,9 @@
 
 class CPageCanvas;
 
-// Pens and display state the canvas needs before it draws (the view's start).
-void PrepareCanvasForDrawing(CPageCanvas* canvas);
-void SnapCanvasObjects(CPageCanvas* canvas);
-
-// Erases `erase` with the background, then draws the page over `erase` and `draw`.
-void PaintCanvasRegion(CPageCanvas* canvas, QImage& buffer, POINT scroll, const QRegion& erase,
-                       const QRegion& draw);
+// Erases `erase` with the background and draws the page over it; `draw` gets the
+// page drawn over what is already there. Both are in client coordinates.
+void PaintCanvasRegion(CPageCanvas* canvas, QImage& buffer, POINT scroll, const QRegion& erase, const QRegion& draw);
 
 // One printed page: the page extent stretched over the printable area.
-void PrintCanvasPage(CPageCanvas* canvas, QPainter& painter, QSize printable);
+void PrintCanvasPage(CPageCanvas* canvas, QPainter& painter);
