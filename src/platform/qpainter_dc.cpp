@@ -1,12 +1,12 @@
+// The device context over a QPainter: objects, attributes, mapping, text and
+// bitmaps. Lines, figures and fills are in qpainter_dc_lines.cpp.
 #include "platform/qpainter_dc.h"
 
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "platform/byte_order.h"
 #include "platform/dib_decoder.h"
@@ -19,37 +19,11 @@ constexpr int NULLREGION = 1;
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-LONG ClampLong(std::int64_t v)
-{
-    return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-// Dash patterns of one-pixel styled pens, in pixels: on, off, on, off...
-const std::vector<int>& DashPattern(int style)
-{
-    static const std::vector<int> solid;
-    static const std::vector<int> dash{18, 6};
-    static const std::vector<int> dot{3, 3};
-    static const std::vector<int> dashDot{9, 6, 3, 6};
-    static const std::vector<int> dashDotDot{9, 3, 3, 3, 3, 3};
-    switch (style) {
-    case PS_DASH: return dash;
-    case PS_DOT: return dot;
-    case PS_DASHDOT: return dashDot;
-    case PS_DASHDOTDOT: return dashDotDot;
-    default: return solid;
-    }
-}
+// Beyond this many device pixels a blit is cut to what the device shows first.
+constexpr double kHugeBlit = 1 << 16;
 
-bool IsStyled(int style) { return style >= PS_DASH && style <= PS_DASHDOTDOT; }
-
-QRect NormalisedDeviceRect(QPoint a, QPoint b)
-{
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                 QSize(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
-}
-
-// The base transform and the device size in that space.
 bool IsRasterDevice(const QPaintDevice* device)
 {
     int t = device->devType();
@@ -78,6 +52,11 @@ QPainter::CompositionMode ModeFor(DWORD rop, bool* ok)
     case NOTSRCCOPY: return QPainter::RasterOp_NotSource;
     default: *ok = false; return QPainter::CompositionMode_Source;
     }
+}
+
+unsigned CharCode(std::string_view text, std::size_t i, std::size_t n)
+{
+    return n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1]) : std::uint8_t(text[i]);
 }
 
 }  // namespace
@@ -143,10 +122,7 @@ const CPalette* CQPainterDC::SelectPalette(const CPalette* palette, BOOL)
 
 UINT CQPainterDC::RealizePalette() { return 0; }
 
-COLORREF CQPainterDC::SetTextColor(COLORREF color)
-{
-    return std::exchange(m_textColor, color & 0x00FFFFFF);
-}
+COLORREF CQPainterDC::SetTextColor(COLORREF color) { return std::exchange(m_textColor, color & 0x00FFFFFF); }
 
 COLORREF CQPainterDC::SetBkColor(COLORREF color) { return std::exchange(m_bkColor, color & 0x00FFFFFF); }
 
@@ -161,6 +137,12 @@ int CQPainterDC::SetStretchBltMode(int mode) { return std::exchange(m_stretchMod
 
 // ---- mapping ----
 
+void CQPainterDC::MappingChanged()
+{
+    m_map.valid = false;
+    m_space = Space::none;
+}
+
 int CQPainterDC::SetMapMode(int mode)
 {
     if (mode != MM_TEXT && mode != MM_ANISOTROPIC && mode != MM_ISOTROPIC)
@@ -171,7 +153,7 @@ int CQPainterDC::SetMapMode(int mode)
         m_windowExt = SIZE{1, 1};
         m_viewportExt = SIZE{1, 1};
     }
-    m_space = Space::none;
+    MappingChanged();
     return old;
 }
 
@@ -180,7 +162,7 @@ SIZE CQPainterDC::SetWindowExt(int cx, int cy)
     SIZE old = m_windowExt;
     if (m_mapMode != MM_TEXT && cx != 0 && cy != 0) {
         m_windowExt = SIZE{cx, cy};
-        m_space = Space::none;
+        MappingChanged();
     }
     return old;
 }
@@ -190,7 +172,7 @@ SIZE CQPainterDC::SetViewportExt(int cx, int cy)
     SIZE old = m_viewportExt;
     if (m_mapMode != MM_TEXT && cx != 0 && cy != 0) {
         m_viewportExt = SIZE{cx, cy};
-        m_space = Space::none;
+        MappingChanged();
     }
     return old;
 }
@@ -199,7 +181,7 @@ POINT CQPainterDC::SetWindowOrg(int x, int y)
 {
     POINT old = m_windowOrg;
     m_windowOrg = POINT{x, y};
-    m_space = Space::none;
+    MappingChanged();
     return old;
 }
 
@@ -207,7 +189,7 @@ POINT CQPainterDC::SetViewportOrg(int x, int y)
 {
     POINT old = m_viewportOrg;
     m_viewportOrg = POINT{x, y};
-    m_space = Space::none;
+    MappingChanged();
     return old;
 }
 
@@ -226,12 +208,40 @@ QTransform CQPainterDC::Mapping() const
     return QTransform(sx, 0, 0, sy, m_viewportOrg.x - m_windowOrg.x * sx, m_viewportOrg.y - m_windowOrg.y * sy);
 }
 
+const CQPainterDC::DeviceMap& CQPainterDC::Map() const
+{
+    if (!m_map.valid) {
+        m_map.full = Mapping() * m_base;
+        const QTransform& t = m_map.full;
+        m_map.exact = m_raster && t.type() <= QTransform::TxTranslate && t.dx() == std::floor(t.dx()) &&
+                      t.dy() == std::floor(t.dy()) && std::abs(t.dx()) < 1e15 && std::abs(t.dy()) < 1e15;
+        m_map.dx = m_map.exact ? std::int64_t(t.dx()) : 0;
+        m_map.dy = m_map.exact ? std::int64_t(t.dy()) : 0;
+        m_map.valid = true;
+    }
+    return m_map;
+}
+
+CQPainterDC::DevicePoint CQPainterDC::ToDevice(LONG x, LONG y) const
+{
+    const DeviceMap& m = Map();
+    if (m.exact)
+        return DevicePoint{x + m.dx, y + m.dy};
+    QPointF p = m.full.map(QPointF(x, y));
+    return DevicePoint{std::llround(std::clamp(p.x(), -1e15, 1e15)), std::llround(std::clamp(p.y(), -1e15, 1e15))};
+}
+
+QRectF CQPainterDC::DeviceArea() const { return QRectF(QPointF(0, 0), QSizeF(m_deviceSize)); }
+
+QRectF CQPainterDC::LogicalArea() const { return Map().full.inverted().mapRect(DeviceArea()); }
+
 void CQPainterDC::LPtoDP(POINT* points, int count) const
 {
     QTransform t = Mapping();
     for (int i = 0; i < count; ++i) {
         QPointF p = t.map(QPointF(points[i].x, points[i].y));
-        points[i] = POINT{ClampLong(std::llround(p.x())), ClampLong(std::llround(p.y()))};
+        points[i] = POINT{ClampLong(std::llround(std::clamp(p.x(), -1e15, 1e15))),
+                          ClampLong(std::llround(std::clamp(p.y(), -1e15, 1e15)))};
     }
 }
 
@@ -240,24 +250,9 @@ void CQPainterDC::DPtoLP(POINT* points, int count) const
     QTransform t = Mapping().inverted();
     for (int i = 0; i < count; ++i) {
         QPointF p = t.map(QPointF(points[i].x, points[i].y));
-        points[i] = POINT{ClampLong(std::llround(p.x())), ClampLong(std::llround(p.y()))};
+        points[i] = POINT{ClampLong(std::llround(std::clamp(p.x(), -1e15, 1e15))),
+                          ClampLong(std::llround(std::clamp(p.y(), -1e15, 1e15)))};
     }
-}
-
-bool CQPainterDC::Exact() const
-{
-    if (!m_raster)
-        return false;
-    QTransform t = Mapping() * m_base;
-    if (t.type() > QTransform::TxTranslate)
-        return false;
-    return t.dx() == std::floor(t.dx()) && t.dy() == std::floor(t.dy());
-}
-
-QPoint CQPainterDC::ToDevice(int x, int y) const
-{
-    QPointF p = (Mapping() * m_base).map(QPointF(x, y));
-    return QPoint(int(std::llround(p.x())), int(std::llround(p.y())));
 }
 
 void CQPainterDC::UseSpace(Space space)
@@ -265,14 +260,13 @@ void CQPainterDC::UseSpace(Space space)
     if (m_space == space)
         return;
     m_space = space;
-    m_painter->setWorldTransform(space == Space::device ? QTransform() : Mapping() * m_base);
+    m_painter->setWorldTransform(space == Space::device ? QTransform() : Map().full);
 }
 
 int CQPainterDC::GetClipBox(RECT* rect) const
 {
-    QRectF device(QPointF(0, 0), QSizeF(m_deviceSize));
     // The device area in the base space, cut by the painter's clip.
-    QRectF area = m_base.inverted().mapRect(device);
+    QRectF area = m_base.inverted().mapRect(DeviceArea());
     if (m_painter->hasClipping()) {
         QTransform saved = m_painter->worldTransform();
         m_painter->setWorldTransform(m_base);
@@ -316,321 +310,6 @@ bool CQPainterDC::HasRasterOps() const
     return m_raster && !m_printing && e && e->hasFeature(QPaintEngine::RasterOpModes);
 }
 
-// ---- lines ----
-
-POINT CQPainterDC::MoveTo(int x, int y) { return std::exchange(m_pos, POINT{x, y}); }
-
-BOOL CQPainterDC::LineTo(int x, int y)
-{
-    POINT to{x, y};
-    DrawSegment(m_pos, to);
-    m_pos = to;
-    return TRUE;
-}
-
-BOOL CQPainterDC::Polyline(const POINT* points, int count)
-{
-    if (!points || count < 2)
-        return FALSE;
-    for (int i = 1; i < count; ++i)
-        DrawSegment(points[i - 1], points[i]);
-    return TRUE;
-}
-
-void CQPainterDC::DrawSegment(POINT a, POINT b)
-{
-    const PenState& pen = m_penState;
-    if (pen.style == PS_NULL)
-        return;
-    if (Exact()) {
-        QPoint da = ToDevice(a.x, a.y);
-        QPoint db = ToDevice(b.x, b.y);
-        if (pen.width <= 1) {
-            ThinLine(da, db);
-        } else {
-            // Wide pens are solid with round ends, centred on the pixel centres.
-            UseSpace(Space::device);
-            m_painter->setPen(WidePen(true));
-            m_painter->setBrush(Qt::NoBrush);
-            m_painter->drawLine(QPointF(da) + QPointF(0.5, 0.5), QPointF(db) + QPointF(0.5, 0.5));
-        }
-        return;
-    }
-    UseSpace(Space::logical);
-    m_painter->setBrush(Qt::NoBrush);
-    QPointF pa(a.x, a.y), pb(b.x, b.y);
-    if (pen.width <= 1) {
-        // One unit wide, covering the cells from the first point up to the last.
-        if (a.y == b.y) {
-            pa += QPointF(0, 0.5);
-            pb += QPointF(0, 0.5);
-        } else if (a.x == b.x) {
-            pa += QPointF(0.5, 0);
-            pb += QPointF(0.5, 0);
-        } else {
-            pa += QPointF(0.5, 0.5);
-            pb += QPointF(0.5, 0.5);
-        }
-    } else {
-        pa += QPointF(0.5, 0.5);
-        pb += QPointF(0.5, 0.5);
-    }
-    if (IsStyled(pen.style) && pen.width <= 1 && m_bkMode == OPAQUE) {
-        QPen gap = LogicalPen();
-        gap.setStyle(Qt::SolidLine);
-        gap.setColor(ToQColor(m_bkColor));
-        m_painter->setPen(gap);
-        m_painter->drawLine(pa, pb);
-    }
-    m_painter->setPen(LogicalPen());
-    m_painter->drawLine(pa, pb);
-}
-
-// Bresenham without the last point, as GDI draws a one-pixel line; styled pens run
-// their pattern from the first point, and OPAQUE mode fills the gaps.
-void CQPainterDC::ThinLine(QPoint a, QPoint b)
-{
-    const PenState& pen = m_penState;
-    int dx = b.x() - a.x(), dy = b.y() - a.y();
-    int n = std::max(std::abs(dx), std::abs(dy));
-    if (n == 0)
-        return;
-    UseSpace(Space::device);
-    const std::vector<int>& pattern = DashPattern(pen.style);
-    if (pattern.empty() && (dx == 0 || dy == 0)) {
-        QRect run = dx == 0 ? QRect(a.x(), dy > 0 ? a.y() : b.y() + 1, 1, n)
-                            : QRect(dx > 0 ? a.x() : b.x() + 1, a.y(), n, 1);
-        m_painter->fillRect(run, ToQColor(pen.color));
-        return;
-    }
-    QPolygon on, off;
-    on.reserve(n);
-    int sx = dx > 0 ? 1 : -1, sy = dy > 0 ? 1 : -1;
-    int ax = std::abs(dx), ay = std::abs(dy);
-    int x = a.x(), y = a.y();
-    int period = 0;
-    for (int v : pattern)
-        period += v;
-    int err = (ax >= ay ? ax : ay) / 2;
-    for (int i = 0; i < n; ++i) {
-        bool lit = true;
-        if (period > 0) {
-            int pos = i % period;
-            std::size_t k = 0;
-            while (pos >= pattern[k]) {
-                pos -= pattern[k];
-                ++k;
-            }
-            lit = k % 2 == 0;
-        }
-        (lit ? on : off).append(QPoint(x, y));
-        if (ax >= ay) {
-            x += sx;
-            err -= ay;
-            if (err < 0) {
-                y += sy;
-                err += ax;
-            }
-        } else {
-            y += sy;
-            err -= ax;
-            if (err < 0) {
-                x += sx;
-                err += ay;
-            }
-        }
-    }
-    QPen p(ToQColor(pen.color), 1);
-    p.setCosmetic(true);
-    p.setCapStyle(Qt::SquareCap);
-    if (!off.isEmpty() && m_bkMode == OPAQUE) {
-        QPen gap = p;
-        gap.setColor(ToQColor(m_bkColor));
-        m_painter->setPen(gap);
-        m_painter->drawPoints(off);
-    }
-    m_painter->setPen(p);
-    m_painter->drawPoints(on);
-}
-
-QPen CQPainterDC::WidePen(bool roundJoin) const
-{
-    QPen p(ToQColor(m_penState.color));
-    p.setWidthF(std::max(1, m_penState.width));
-    p.setCapStyle(Qt::RoundCap);
-    p.setJoinStyle(roundJoin ? Qt::RoundJoin : Qt::MiterJoin);
-    return p;
-}
-
-// A pen in logical units: width 0 is one device pixel, styles apply to one-unit
-// pens only (wider GDI pens made with CreatePen draw solid).
-QPen CQPainterDC::LogicalPen() const
-{
-    const PenState& pen = m_penState;
-    QPen p(ToQColor(pen.color));
-    if (pen.width <= 0) {
-        p.setWidth(0);
-        p.setCosmetic(true);
-    } else {
-        p.setWidthF(pen.width);
-    }
-    if (pen.width <= 1) {
-        p.setCapStyle(Qt::FlatCap);
-        const std::vector<int>& pattern = DashPattern(pen.style);
-        if (!pattern.empty()) {
-            QList<qreal> dashes;
-            for (int v : pattern)
-                dashes << v;
-            p.setDashPattern(dashes);
-        }
-    } else {
-        p.setCapStyle(Qt::RoundCap);
-        p.setJoinStyle(Qt::RoundJoin);
-    }
-    return p;
-}
-
-// ---- figures ----
-
-// The outline of a figure runs through the centres of its outermost pixels: a
-// rectangle of (10, 10, 20, 20) is outlined on pixels 10 to 19.
-QRectF CQPainterDC::FigureRect(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (Exact()) {
-        UseSpace(Space::device);
-        QPoint a = ToDevice(left, top), b = ToDevice(right, bottom);
-        return QRectF(a.x() + 0.5, a.y() + 0.5, b.x() - a.x() - 1, b.y() - a.y() - 1);
-    }
-    UseSpace(Space::logical);
-    return QRectF(left + 0.5, top + 0.5, right - left - 1, bottom - top - 1);
-}
-
-void CQPainterDC::StrokeAndFill(const QPainterPath& path, bool fill)
-{
-    if (fill)
-        m_painter->fillPath(path, ToQColor(m_brushColor));
-    if (m_penState.style == PS_NULL)
-        return;
-    m_painter->setBrush(Qt::NoBrush);
-    if (Exact()) {
-        if (m_penState.width <= 1) {
-            QPen p(ToQColor(m_penState.color), 1);
-            p.setCosmetic(true);
-            m_painter->setPen(p);
-        } else {
-            m_painter->setPen(WidePen(true));
-        }
-    } else {
-        m_painter->setPen(LogicalPen());
-    }
-    m_painter->drawPath(path);
-}
-
-BOOL CQPainterDC::Rectangle(int left, int top, int right, int bottom)
-{
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (m_penState.style == PS_NULL) {
-        // Without a pen the fill leaves out the right and bottom edges a second time.
-        RECT r{left, top, right - 1, bottom - 1};
-        CBrush b(m_brushColor);
-        FillRect(r, &b);
-        return TRUE;
-    }
-    if (Exact() && m_penState.width <= 1) {
-        if (right - left > 2 && bottom - top > 2) {
-            CBrush b(m_brushColor);
-            FillRect(RECT{left + 1, top + 1, right - 1, bottom - 1}, &b);
-        }
-        POINT pts[5] = {{left, top}, {left, bottom - 1}, {right - 1, bottom - 1}, {right - 1, top}, {left, top}};
-        Polyline(pts, 5);
-        return TRUE;
-    }
-    QRectF box = FigureRect(left, top, right, bottom);
-    QPainterPath path;
-    path.addRect(box);
-    m_painter->fillPath(path, ToQColor(m_brushColor));
-    m_painter->setBrush(Qt::NoBrush);
-    QPen p = Exact() ? WidePen(false) : LogicalPen();
-    p.setJoinStyle(Qt::MiterJoin);
-    m_painter->setPen(p);
-    m_painter->drawPath(path);
-    return TRUE;
-}
-
-BOOL CQPainterDC::Ellipse(int left, int top, int right, int bottom)
-{
-    QRectF box = FigureRect(left, top, right, bottom);
-    QPainterPath path;
-    path.addEllipse(box);
-    StrokeAndFill(path, true);
-    return TRUE;
-}
-
-QPainterPath CQPainterDC::ArcPath(const QRectF& box, int x1, int y1, int x2, int y2, bool chord) const
-{
-    QPainterPath path;
-    // The radials are given in logical units; the box may be in device units.
-    QTransform toBox = Exact() ? Mapping() * m_base : QTransform();
-    QPointF p1 = toBox.map(QPointF(x1, y1)), p2 = toBox.map(QPointF(x2, y2));
-    if (p1 == p2) {
-        path.addEllipse(box);
-        return path;
-    }
-    QPointF c = box.center();
-    double rx = std::max(box.width() / 2, 1e-9), ry = std::max(box.height() / 2, 1e-9);
-    auto angle = [&](QPointF p) {
-        return std::atan2(-(p.y() - c.y()) / ry, (p.x() - c.x()) / rx) * 180.0 / std::numbers::pi;
-    };
-    double a1 = angle(p1), a2 = angle(p2);
-    double sweep = a2 - a1;
-    while (sweep <= 0)
-        sweep += 360;
-    path.arcMoveTo(box, a1);
-    path.arcTo(box, a1, sweep);
-    if (chord)
-        path.closeSubpath();
-    return path;
-}
-
-BOOL CQPainterDC::Arc(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
-{
-    QRectF box = FigureRect(left, top, right, bottom);
-    StrokeAndFill(ArcPath(box, x1, y1, x2, y2, false), false);
-    return TRUE;
-}
-
-BOOL CQPainterDC::Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2)
-{
-    QRectF box = FigureRect(left, top, right, bottom);
-    StrokeAndFill(ArcPath(box, x1, y1, x2, y2, true), true);
-    return TRUE;
-}
-
-void CQPainterDC::FillRect(const RECT& rect, CBrush* brush)
-{
-    if (!brush || !brush->HasHandle())
-        return;
-    LONG l = std::min(rect.left, rect.right), r = std::max(rect.left, rect.right);
-    LONG t = std::min(rect.top, rect.bottom), b = std::max(rect.top, rect.bottom);
-    if (l == r || t == b)
-        return;
-    QColor color = ToQColor(brush->Color());
-    if (Exact()) {
-        UseSpace(Space::device);
-        m_painter->fillRect(NormalisedDeviceRect(ToDevice(l, t), ToDevice(r, b)), color);
-        return;
-    }
-    UseSpace(Space::logical);
-    m_painter->fillRect(QRectF(l, t, double(r) - l, double(b) - t), color);
-}
-
 // ---- text ----
 
 const FontFace* CQPainterDC::CurrentFace() const
@@ -658,9 +337,7 @@ void CQPainterDC::GetCharAdvances(std::string_view text, std::vector<LONG>* adva
         return;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = Cp932CharLength(text, i);
-        unsigned code = n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1])
-                               : std::uint8_t(text[i]);
-        advances->push_back(face->Glyph(code).advance);
+        advances->push_back(face->Glyph(CharCode(text, i, n)).advance);
         i += n;
     }
 }
@@ -676,13 +353,10 @@ SIZE CQPainterDC::GetTabbedTextExtent(std::string_view text) const
     LONG ave = face->Metrics().tmAveCharWidth;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = Cp932CharLength(text, i);
-        if (n == 1 && text[i] == '\t') {
+        if (n == 1 && text[i] == '\t')
             x = NextTabStop(x, ave);
-        } else {
-            unsigned code = n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1])
-                                   : std::uint8_t(text[i]);
-            x += face->Glyph(code).advance;
-        }
+        else
+            x += face->Glyph(CharCode(text, i, n)).advance;
         i += n;
     }
     return SIZE{ClampLong(x), face->Metrics().tmHeight};
@@ -721,7 +395,11 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         return face ? TRUE : FALSE;
     const TEXTMETRIC& tm = face->Metrics();
 
-    // One run of glyphs per font that draws them, at the integer advances.
+    // Glyphs go where the integer advances put them, one run per font that draws
+    // them; glyphs far outside the device are left out.
+    const QRectF area = LogicalArea();
+    const double margin = 2.0 * std::max<LONG>(face->PixelSize(), tm.tmHeight);
+    const bool rowVisible = y + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
     struct Run {
         int slot;
         QList<quint32> glyphs;
@@ -732,30 +410,28 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     const double baseline = double(y) + tm.tmAscent;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t n = Cp932CharLength(text, i);
-        unsigned code = n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1])
-                               : std::uint8_t(text[i]);
-        const GlyphInfo& g = face->Glyph(code);
-        if (runs.empty() || runs.back().slot != g.slot)
-            runs.push_back(Run{g.slot, {}, {}});
-        runs.back().glyphs << g.glyph;
-        runs.back().positions << QPointF(double(pen), baseline);
+        const GlyphInfo& g = face->Glyph(CharCode(text, i, n));
+        if (rowVisible && pen + g.advance + margin >= area.left() && pen - margin <= area.right()) {
+            if (runs.empty() || runs.back().slot != g.slot)
+                runs.push_back(Run{g.slot, {}, {}});
+            runs.back().glyphs << g.glyph;
+            runs.back().positions << QPointF(double(pen), baseline);
+        }
         pen += g.advance;
         i += n;
     }
-    const LONG width = ClampLong(pen - x);
+    const LONG right = ClampLong(pen);
 
     bool clipped = (options & ETO_CLIPPED) && rect;
     if (clipped) {
         m_painter->save();
-        m_space = Space::none;
         UseSpace(Space::logical);
-        LONG l = std::min(rect->left, rect->right), r = std::max(rect->left, rect->right);
-        LONG t = std::min(rect->top, rect->bottom), b = std::max(rect->top, rect->bottom);
-        m_painter->setClipRect(QRectF(l, t, double(r) - l, double(b) - t), Qt::IntersectClip);
+        QRectF box = QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized();
+        m_painter->setClipRect(box.intersected(area.adjusted(-1, -1, 1, 1)), Qt::IntersectClip);
     }
     if (m_bkMode == OPAQUE) {
         CBrush bk(m_bkColor);
-        FillRect(RECT{x, y, ClampLong(std::int64_t(x) + width), ClampLong(std::int64_t(y) + tm.tmHeight)}, &bk);
+        FillRect(RECT{x, y, right, ClampLong(std::int64_t(y) + tm.tmHeight)}, &bk);
     }
     UseSpace(Space::logical);
     m_painter->setRenderHint(QPainter::TextAntialiasing, face->Antialiased());
@@ -772,13 +448,14 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     }
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     CBrush ink(m_textColor);
+    const LONG thickness = face->LineThickness();
     if (m_underline) {
-        LONG top = y + tm.tmAscent + face->UnderlinePosition() - face->LineThickness() / 2;
-        FillRect(RECT{x, top, ClampLong(std::int64_t(x) + width), top + face->LineThickness()}, &ink);
+        LONG top = ClampLong(std::int64_t(y) + tm.tmAscent + face->UnderlinePosition() - thickness / 2);
+        FillRect(RECT{x, top, right, ClampLong(std::int64_t(top) + thickness)}, &ink);
     }
     if (m_strikeOut) {
-        LONG top = y + tm.tmAscent - face->StrikeOutPosition() - face->LineThickness() / 2;
-        FillRect(RECT{x, top, ClampLong(std::int64_t(x) + width), top + face->LineThickness()}, &ink);
+        LONG top = ClampLong(std::int64_t(y) + tm.tmAscent - face->StrikeOutPosition() - thickness / 2);
+        FillRect(RECT{x, top, right, ClampLong(std::int64_t(top) + thickness)}, &ink);
     }
     if (clipped) {
         m_painter->restore();
@@ -792,12 +469,17 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
 int CQPainterDC::StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
                                std::span<const std::uint8_t> packedDib, UINT, DWORD rop)
 {
-    QImage image = DecodeDib(packedDib);
+    if (packedDib.data() != m_lastDib || packedDib.size() != m_lastDibSize || packedDib.empty()) {
+        m_lastDibImage = DecodeDib(packedDib);
+        m_lastDib = packedDib.data();
+        m_lastDibSize = packedDib.size();
+    }
+    const QImage& image = m_lastDibImage;
     if (image.isNull())
         return 0;
     // Source rows count from the bottom of a bottom-up DIB.
-    int top = DibIsTopDown(packedDib) ? ySrc : image.height() - (ySrc + hSrc);
-    QRect source(xSrc, top, wSrc, hSrc);
+    std::int64_t top = DibIsTopDown(packedDib) ? ySrc : std::int64_t(image.height()) - ySrc - hSrc;
+    QRect source(xSrc, int(std::clamp<std::int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), wSrc, hSrc);
     if (!StretchImage(xDest, yDest, wDest, hDest, image, source, rop))
         return 0;
     return std::abs(hSrc);
@@ -812,25 +494,17 @@ BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const
         return FALSE;
     // A negative extent on one side only mirrors the picture.
     QImage picture = image;
-    QRect src = source.normalized();
-    bool mirrorX = (wDest < 0) != (source.width() < 0);
-    bool mirrorY = (hDest < 0) != (source.height() < 0);
-    if (wDest < 0) {
-        xDest += wDest;
-        wDest = -wDest;
-    }
-    if (hDest < 0) {
-        yDest += hDest;
-        hDest = -hDest;
-    }
-    src = src.intersected(picture.rect());
+    QRect src = source.normalized().intersected(picture.rect());
     if (src.isEmpty())
         return FALSE;
+    const bool mirrorX = (wDest < 0) != (source.width() < 0);
+    const bool mirrorY = (hDest < 0) != (source.height() < 0);
     if (mirrorX || mirrorY) {
         picture = picture.copy(src).mirrored(mirrorX, mirrorY);
         src = picture.rect();
     }
-    if (!HasRasterOps() && rop != SRCCOPY) {
+    QRectF dest = QRectF(QPointF(xDest, yDest), QPointF(double(xDest) + wDest, double(yDest) + hDest)).normalized();
+    if (!HasRasterOps()) {
         // Printers only copy; a negated copy can still be made here.
         if (rop == NOTSRCCOPY) {
             picture = picture.copy(src);
@@ -838,20 +512,33 @@ BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const
             src = picture.rect();
         }
         mode = QPainter::CompositionMode_SourceOver;
-    } else if (!HasRasterOps()) {
-        mode = QPainter::CompositionMode_SourceOver;
+    }
+    // Draw in the space where the picture's corners are whole pixels.
+    const bool exact = Exact();
+    if (exact) {
+        const DeviceMap& m = Map();
+        dest.translate(double(m.dx), double(m.dy));
+    }
+    const QRectF area = exact ? DeviceArea() : LogicalArea();
+    QRectF visible = dest.intersected(area.adjusted(-1, -1, 1, 1));
+    if (visible.isEmpty())
+        return TRUE;
+    QRectF from(src);
+    if (dest.width() > kHugeBlit || dest.height() > kHugeBlit) {
+        // Only the part the device shows, with the matching part of the picture.
+        const double fx = src.width() / dest.width(), fy = src.height() / dest.height();
+        from = QRectF(src.x() + (visible.x() - dest.x()) * fx, src.y() + (visible.y() - dest.y()) * fy,
+                      visible.width() * fx, visible.height() * fy);
+        dest = visible;
     }
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
     QPainter::CompositionMode oldMode = m_painter->compositionMode();
     m_painter->setCompositionMode(mode);
-    if (Exact()) {
-        UseSpace(Space::device);
-        QPoint a = ToDevice(xDest, yDest);
-        m_painter->drawImage(QRect(a, QSize(wDest, hDest)), picture, src);
-    } else {
-        UseSpace(Space::logical);
-        m_painter->drawImage(QRectF(xDest, yDest, wDest, hDest), picture, src);
-    }
+    UseSpace(exact ? Space::device : Space::logical);
+    if (exact && from == QRectF(src) && dest == dest.toRect())
+        m_painter->drawImage(dest.toRect(), picture, src);
+    else
+        m_painter->drawImage(dest, picture, from);
     m_painter->setCompositionMode(oldMode);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     return TRUE;

@@ -78,17 +78,36 @@ private:
         COLORREF color = 0;
     };
     enum class Space { none, device, logical };
+    // Logical to device, and whether that is a whole-pixel shift on a raster device.
+    struct DeviceMap {
+        bool valid = false;
+        QTransform full;
+        bool exact = false;
+        std::int64_t dx = 0, dy = 0;
+    };
+    struct DevicePoint {
+        std::int64_t x = 0, y = 0;
+    };
 
     QTransform Mapping() const;
-    bool Exact() const;
-    QPoint ToDevice(int x, int y) const;
+    const DeviceMap& Map() const;
+    void MappingChanged();
+    bool Exact() const { return Map().exact; }
+    DevicePoint ToDevice(LONG x, LONG y) const;
+    // The device's area in device pixels, and in logical units.
+    QRectF DeviceArea() const;
+    QRectF LogicalArea() const;
     void UseSpace(Space space);
+
     void DrawSegment(POINT a, POINT b);
-    void ThinLine(QPoint a, QPoint b);
+    void ThinLine(DevicePoint a, DevicePoint b);
     QPen WidePen(bool roundJoin) const;
     QPen LogicalPen() const;
     void StrokeAndFill(const QPainterPath& path, bool fill);
-    QRectF FigureRect(int left, int top, int right, int bottom);
+    // The box of a figure through its outermost pixel centres, in the space the
+    // figure is drawn in; false when the figure cannot be seen or is too large to
+    // be drawn as a path.
+    bool FigureBox(int left, int top, int right, int bottom, QRectF* box);
     QPainterPath ArcPath(const QRectF& box, int x1, int y1, int x2, int y2, bool chord) const;
     const FontFace* CurrentFace() const;
 
@@ -98,6 +117,7 @@ private:
     bool m_raster = false;
     bool m_printing = false;
     Space m_space = Space::none;
+    mutable DeviceMap m_map;
 
     CPen* m_pen = nullptr;
     PenState m_penState;
@@ -109,6 +129,11 @@ private:
     bool m_strikeOut = false;
     mutable std::unique_ptr<CFont> m_defaultFont;
     const CPalette* m_palette = nullptr;
+
+    // The last DIB decoded: a transparent bitmap is blitted twice in a row.
+    const std::uint8_t* m_lastDib = nullptr;
+    std::size_t m_lastDibSize = 0;
+    QImage m_lastDibImage;
 
     COLORREF m_textColor = 0;
     COLORREF m_bkColor = 0xFFFFFF;

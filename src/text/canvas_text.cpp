@@ -60,12 +60,18 @@ void CPageCanvas::DrawTextBox(CDC* dc, const std::string& text, int left, int to
     if (m_nOutputMode == 2)
         r = ClampLong(std::int64_t(right) - lf.lfHeight / 2);
 
-    for (const VisualLine& line : LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align)) {
+    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const VisualLine& line = lines[i];
         std::string_view part(text.data() + line.begin, line.end - line.begin);
         if (transparent == 1) {
             dc->ExtTextOut(line.x, line.y, ETO_CLIPPED, nullptr, part);
         } else {
-            RECT box{left, line.y, r, bottom};
+            // Each opaque line backs the frame from its top to the bottom, and the
+            // next line paints over all of that below its own top; painting only
+            // down to the next line leaves the same pixels, at a fraction of the cost.
+            LONG end = i + 1 < lines.size() && lines[i + 1].y > line.y ? lines[i + 1].y : bottom;
+            RECT box{left, line.y, r, end};
             dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
         }
     }

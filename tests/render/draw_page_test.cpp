@@ -383,3 +383,27 @@ TEST_F(DrawPage, EmbeddedItemsShowAPlaceholder)
     EXPECT_GT(CountPixels(page, QRect(190, 170, 20, 20), qRgb(0x60, 0x60, 0x60)), 5);  // "0"
     EXPECT_EQ(item->GetType(), OBJTYPE_OLE);
 }
+
+TEST_F(DrawPage, ExtremeRectanglesDrawWithoutHarm)
+{
+    const RECT rects[] = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN},
+                          {-2000000000, 10, 2000000000, 20}, {10, -2000000000, 20, 2000000000},
+                          {0, 0, 1000000000, 999999999}};
+    for (const RECT& r : rects) {
+        for (int shape : {ID_LINE_STRAIGHT, ID_LINE_RECT, ID_LINE_ELLIPSE, ID_LINE_RECT_FILLED, ID_LINE_ELLIPSE_FILLED})
+            for (int width : {ID_LINE_WIDTH1, ID_LINE_WIDTH4})
+                AddLine(*canvas, r, shape, width, ID_LINE_DASHED)->SetSelected(TRUE);
+        AddText(*canvas, r, Sjis("あいう\r\nabc"));
+        AddBitmapBlock(*canvas, r, SolidDib(3, 3, RGB(1, 2, 3)), 1, TRUE);
+        auto item = std::make_unique<CPageObject>();
+        item->SetTypeAndRect(OBJTYPE_OLE, r);
+        AddToPage(*canvas, std::move(item), 1);
+    }
+    canvas->SetGridPut(TRUE);
+    Draw(1);
+    Draw(2);
+    canvas->SetGridPut(FALSE);
+    RECT clip{0, 0, 860, 1160};
+    QImage page = Draw(1, &clip);
+    EXPECT_EQ(page.size(), QSize(860, 1160));
+}
