@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QPdfWriter>
+#include <QPrinter>
+#include <QRegularExpression>
 #include <QProcess>
 
 #include "fakes.h"
 #include "fixture.h"
 #include "platform/profile.h"
 #include "render/drawing_tools.h"
+#include "render/page_export.h"
 
 namespace {
 
@@ -370,6 +373,58 @@ TEST_F(DrawPage, TransparentBitmapOnPdfLooksAsOnScreen)
         for (int x = 20; x < 90; ++x)
             red += page.pixel(int((x + 50.5) * sx), int((y + 50.5) * sy)) == qRgb(255, 0, 0);
     EXPECT_GT(red, 50);
+}
+
+TEST_F(DrawPage, PrintsOnAPrinterAsOnPaper)
+{
+    // A PDF printer: the page extent over the printable area, a page per page.
+    AddLine(*canvas, RECT{0, 0, 380, 530}, ID_LINE_RECT_FILLED);
+    AddBitmap(*canvas, RECT{300, 400, 427, 464}, "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    AddText(*canvas, RECT{0, 0, 200, 40}, Sjis("二ページ目"), 2);
+    canvas->SetPageCount(2);
+    QString pdf = TempDir() + "/printer.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        QPainter painter(&printer);
+        {
+            CQPainterDC dc(&painter);
+            EXPECT_TRUE(dc.IsPrinting());
+            EXPECT_FALSE(dc.HasRasterOps());
+            EXPECT_EQ(dc.GetDeviceCaps(HORZRES), printer.pageLayout().paintRectPixels(printer.resolution()).width());
+        }
+        for (UINT page = 1; page <= 2; ++page) {
+            if (page > 1)
+                printer.newPage();
+            canvas->SetCurPage(page);
+            DrawPrintedPage(*canvas, painter);
+        }
+    }
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    QByteArray infoText = info.readAllStandardOutput();
+    EXPECT_TRUE(QString::fromUtf8(infoText).contains(QRegularExpression("Pages:\\s+2\\b"))) << infoText.toStdString();
+    // The picture lying on the filled rectangle is black there, itself beyond.
+    QString prefix = TempDir() + "/printed";
+    QProcess ppm;
+    ppm.start("pdftoppm", {"-png", "-r", "150", "-f", "1", "-l", "1", "-singlefile", pdf, prefix});
+    ASSERT_TRUE(ppm.waitForFinished(60000));
+    QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    // 10 mm margins; the 860 x 1160 extent over the rest.
+    const double mm = 150 / 25.4, sx = (210 - 20) * mm / 860, sy = (297 - 20) * mm / 1160;
+    auto at = [&](double x, double y) { return page.pixel(int(10 * mm + (x + 50) * sx), int(10 * mm + (y + 50) * sy)); };
+    EXPECT_EQ(at(340, 450), kBlack);
+    EXPECT_EQ(at(100, 100), kBlack);
+    QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
+    QRgb beyond = at(300 + 100.5, 400 + 10.5), want = ref.pixel(100, 10);
+    EXPECT_LT(std::abs(qRed(beyond) - qRed(want)) + std::abs(qGreen(beyond) - qGreen(want)) +
+                  std::abs(qBlue(beyond) - qBlue(want)),
+              40);
 }
 
 TEST_F(DrawPage, EmbeddedItemsShowAPlaceholder)

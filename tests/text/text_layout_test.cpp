@@ -139,6 +139,53 @@ TEST(Fonts, WindowsFacesDrawInTheIpaFaces)
     EXPECT_GT(CountNot(mincho, mincho.rect(), qRgb(255, 255, 255)), 40);
 }
 
+TEST(Fonts, WeightSlantLinesAndBackgroundMode)
+{
+    // One glyph row drawn with a font and a background mode; the ink per row.
+    auto draw = [](LOGFONT lf, int bkMode) {
+        ImageDC img(120, 30, Qt::blue);
+        CFont font;
+        font.CreateFontIndirect(&lf);
+        img->SelectObject(&font);
+        img->SetBkMode(bkMode);
+        img->SetBkColor(RGB(255, 255, 255));
+        img->SetTextColor(RGB(255, 0, 0));
+        img->ExtTextOut(4, 4, 0, nullptr, Sjis("あいうえ"));
+        return img.Done();
+    };
+    const QRgb red = qRgb(255, 0, 0);
+    const LOGFONT plain = Font("ＭＳ ゴシック");
+    QImage regular = draw(plain, TRANSPARENT);
+    const int ink = CountPixels(regular, regular.rect(), red);
+    EXPECT_GT(ink, 100);
+    EXPECT_EQ(CountPixels(regular, regular.rect(), qRgb(255, 255, 255)), 0);
+    // Opaque mode backs the character cells: 4 x 16 wide, 16 high.
+    QImage opaque = draw(plain, OPAQUE);
+    EXPECT_EQ(CountPixels(opaque, QRect(4, 4, 64, 16), qRgb(255, 255, 255)) + CountPixels(opaque, opaque.rect(), red),
+              64 * 16);
+    EXPECT_EQ(CountNot(opaque, QRect(68, 0, 52, 30), qRgb(0, 0, 255)), 0);
+    LOGFONT bold = plain;
+    bold.lfWeight = FW_BOLD;
+    EXPECT_GT(CountPixels(draw(bold, TRANSPARENT), regular.rect(), red), ink * 5 / 4);
+    LOGFONT italic = plain;
+    italic.lfItalic = 1;
+    EXPECT_GT(DifferentPixels(draw(italic, TRANSPARENT), regular), 50);
+    // Underline and strike-out: a line across the whole text, below the baseline
+    // and through the middle.
+    LOGFONT lines = plain;
+    lines.lfUnderline = 1;
+    lines.lfStrikeOut = 1;
+    QImage lined = draw(lines, TRANSPARENT);
+    std::vector<int> fullRows;
+    for (int y = 0; y < 30; ++y)
+        if (CountPixels(lined, QRect(4, y, 64, 1), red) == 64)
+            fullRows.push_back(y);
+    ASSERT_GE(fullRows.size(), 2u);
+    EXPECT_GE(fullRows.back(), 4 + 14);  // below the baseline (ascent 14)
+    EXPECT_LT(fullRows.front(), 4 + 14);
+    EXPECT_GT(fullRows.front(), 4 + 3);
+}
+
 TEST(Fonts, MeasureLineUsesIntegerCellsAndTabStops)
 {
     auto dc = CreateMeasuringDC();
