@@ -8,6 +8,7 @@
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "platform/qpainter_dc.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -51,6 +52,20 @@ void BM_DrawTextBoxLongLine(benchmark::State& state)
     state.SetLabel("50000 bytes, 760 x 1060");
 }
 BENCHMARK(BM_DrawTextBoxLongLine)->Unit(benchmark::kMillisecond);
+
+// The line breaking alone, for the same text and frame.
+void BM_LayoutLongLine(benchmark::State& state)
+{
+    const std::string text = LongLine();
+    auto dc = CreateMeasuringDC();
+    LOGFONT lf = Mincho(-16);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    dc->SelectObject(&font);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayoutTextBox(dc.get(), text, 0, 0, 760, 1060, lf.lfHeight, 0));
+}
+BENCHMARK(BM_LayoutLongLine)->Unit(benchmark::kMicrosecond);
 
 // 200 objects on one page: texts, bitmaps (some transparent) and line drawings,
 // drawn as a full repaint of the screen with frames and grid.
