@@ -16,6 +16,7 @@
 #include "app/about_dlg.h"
 #include "app/desktop_integration.h"
 #include "app/main_frame.h"
+#include "app/message_box_ui.h"
 #include "app/single_instance.h"
 #include "app/splash_wnd.h"
 #include "document/page_canvas.h"
@@ -132,6 +133,8 @@ bool CKivelonApp::InitInstance(const QStringList& args)
             return false;
     }
     SetUpLanguage();
+    if (m_bShowDialogs)
+        InstallMessageBoxDialogs(&m_pMainWnd);
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
     GetProfileInt(kSettings, kPreviewPages, 0);

@@ -62,6 +62,9 @@ public:
     QString FrameTitle() const;
     void UpdateFrameTitle();
 
+    // Messages and questions as dialog boxes; tests answer them instead.
+    bool m_bShowDialogs = true;
+
     // Tests replace the file dialogs: (save?, suggested path) -> chosen path or empty.
     std::function<QString(bool save, const QString& suggested)> m_pfnAskFileName;
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QMainWindow>
 #include <QProcess>
 #include <QPrinter>
 #include <QRegularExpression>
 
 #include "app/kivelon_app.h"
+#include "app/message_box_ui.h"
 #include "document/page_canvas.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -37,6 +42,7 @@ struct App {
     explicit App(const QStringList& args = {"--no-splash"})
     {
         ResetProfile();
+        app.m_bShowDialogs = false;
         ok = app.InitInstance(args);
     }
     CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
@@ -145,6 +151,7 @@ TEST(App, RecentFilesKeepFourEntriesAcrossStarts)
     QStringList paths;
     {
         CKivelonApp app;
+        app.m_bShowDialogs = false;
         ASSERT_TRUE(app.InitInstance({"--no-splash"}));
         for (int i = 0; i < 5; ++i) {
             paths << SavedDocument(1);
@@ -154,6 +161,7 @@ TEST(App, RecentFilesKeepFourEntriesAcrossStarts)
     }
     ResetProfileForTests();
     CKivelonApp next;
+    next.m_bShowDialogs = false;
     ASSERT_TRUE(next.InitInstance({"--no-splash"}));
     EXPECT_EQ(next.RecentFiles(), (QStringList{paths[4], paths[3], paths[2], paths[1]}));
     EXPECT_EQ(GetProfileString("Recent File List", "File1"), paths[4]);
@@ -194,4 +202,34 @@ TEST(App, PrintingAllPagesToPdfGivesOnePageEachAndKeepsTheCurrentPage)
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\b")));
+}
+
+TEST(App, MessagesAreDialogBoxesWithTheRightButtons)
+{
+    QMainWindow* owner = nullptr;
+    InstallMessageBoxDialogs(&owner);
+    struct Case {
+        unsigned type;
+        QString click;
+        int expected;
+    } const cases[] = {
+        {MB_YESNOCANCEL, QString::fromUtf8("いいえ(&N)"), IDNO},
+        {MB_YESNOCANCEL, QString::fromUtf8("キャンセル"), IDCANCEL},
+        {MB_YESNO, QString::fromUtf8("はい(&Y)"), IDYES},
+        {MB_OK, "OK", IDOK},
+    };
+    for (const Case& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen << box->windowTitle() << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == c.click)
+                    b->click();
+        });
+        EXPECT_EQ(AfxMessageBox(QString::fromUtf8("新規ページを作成しますか？"), c.type), c.expected);
+        EXPECT_EQ(seen, (QStringList{QString::fromUtf8("きべろん"), QString::fromUtf8("新規ページを作成しますか？")}));
+    }
+    SetMessageBoxHandler({});
 }

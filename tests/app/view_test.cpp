@@ -16,6 +16,7 @@ struct ViewFixture {
     ViewFixture()
     {
         ResetProfile();
+        app.m_bShowDialogs = false;
         ok = app.InitInstance({"--no-splash"});
         app.GetMainWnd()->resize(600, 500);
         view()->setFocus();
