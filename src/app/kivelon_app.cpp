@@ -184,6 +184,9 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     UpdateFrameTitle();
     frame->show();
     m_pView->setFocus();
+    // Shown while the frame was made: keep it in front of the frame that now appears.
+    if (CSplashWnd* splash = CSplashWnd::Current())
+        splash->raise();
     return true;
 }
 
