@@ -161,13 +161,14 @@ bool CKivelonApp::InitInstance(const QStringList& args)
 
     switch (cmd.action) {
     case CCommandLineInfo::fileOpen:
-        if (!OpenDocumentFile(cmd.fileName))
+        if (!OpenDocumentFile(cmd.fileName)) {
+            m_nExitCode = 1;
             return false;
+        }
         break;
     case CCommandLineInfo::filePrint:
-        if (!OpenDocumentFile(cmd.fileName))
-            return false;
-        OnFilePrint(true);
+        // Printing from the command line ends the program when it is done.
+        m_nExitCode = OpenDocumentFile(cmd.fileName) && OnFilePrint(true) ? 0 : 1;
         return false;
     default:
         break;
@@ -341,7 +342,7 @@ void CKivelonApp::PrintAll(QPrinter* printer)
         m_pView->PrintAllPages(printer);
 }
 
-void CKivelonApp::OnFilePrint(bool direct)
+bool CKivelonApp::OnFilePrint(bool direct)
 {
     if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -350,15 +351,17 @@ void CKivelonApp::OnFilePrint(bool direct)
     if (direct) {
         if (QPrinterInfo::availablePrinters().isEmpty() && m_printer->outputFileName().isEmpty()) {
             AfxMessageBox(QStringLiteral("印刷できるプリンタがありません。"), MB_OK | MB_ICONEXCLAMATION);
-            return;
+            return false;
         }
         PrintAll(m_printer.get());
-        return;
+        return true;
     }
     QPrintDialog dialog(m_printer.get(), m_pMainWnd);
     dialog.setMinMax(1, int(m_pDocument->GetCanvas()->GetPageCount()));
-    if (dialog.exec() == QDialog::Accepted)
-        PrintAll(m_printer.get());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrintAll(m_printer.get());
+    return true;
 }
 
 void CKivelonApp::OnFilePrintPreview()

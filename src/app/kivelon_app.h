@@ -37,6 +37,8 @@ public:
     // Builds the document, frame and view and carries out the command line.
     // Returns false when the program should end at once.
     bool InitInstance(const QStringList& args);
+    // The program's exit status when InitInstance ends it at once.
+    int ExitCode() const { return m_nExitCode; }
 
     // Every open goes through File New first, so the question about unsaved
     // changes is asked and the document starts from an empty canvas.
@@ -77,7 +79,7 @@ private:
     void SaveRecentFiles();
     void RefreshRecentFileMenu();
     void OnAppAbout();
-    void OnFilePrint(bool direct);
+    bool OnFilePrint(bool direct);
     void OnFilePrintPreview();
     void OnFilePrintSetup();
     QString AskFileName(bool save, const QString& suggested);
@@ -89,6 +91,7 @@ private:
     QStringList m_recentFiles;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<CSingleInstance> m_pSingleInstance;
+    int m_nExitCode = 0;
 
     class CDocCommands;
     std::unique_ptr<CDocCommands> m_docCommands;

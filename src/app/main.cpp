@@ -15,6 +15,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     CKivelonApp kivelon;
     if (!kivelon.InitInstance(args))
-        return 0;
+        return kivelon.ExitCode();
     return app.exec();
 }
