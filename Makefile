@@ -29,8 +29,12 @@ test: build
 sanitize:
 	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
 
+# Installs under /usr/local (PREFIX=... to choose), with sudo when not root.
+PREFIX ?= /usr/local
+SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
+
 install: build
-	cmake --install $(BUILD)
+	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) build-asan
