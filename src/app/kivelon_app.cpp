@@ -27,8 +27,6 @@
 
 namespace {
 constexpr const char* kRecentSection = "Recent File List";
-constexpr const char* kSettings = "Settings";
-constexpr const char* kPreviewPages = "PreviewPages";
 const QString kFilter = QStringLiteral("きべろん ﾌｧｲﾙ (*.kvn *.KVN)");
 const QString kAppTitle = QStringLiteral("きべろん");
 }  // namespace
@@ -137,7 +135,6 @@ bool CKivelonApp::InitInstance(const QStringList& args)
         InstallMessageBoxDialogs(&m_pMainWnd);
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
-    GetProfileInt(kSettings, kPreviewPages, 0);
 
     m_pDocument->OnNewDocument();
     auto* frame = new CMainFrame(&m_router);

@@ -77,13 +77,7 @@ public:
     int GetPasteCount() const { return m_nPasteCount; }
     void SetPasteCount(int n) { m_nPasteCount = n; }
     int GetBmpDspOption() const { return m_nBmpDspOption; }
-    void SetOutputMode(int mode) { m_nOutputMode = mode; }
     int GetOutputMode() const { return m_nOutputMode; }
-    void SetScale(int x, int y)
-    {
-        m_nScaleX = x;
-        m_nScaleY = y;
-    }
     POINT GetPrintOffset() const { return m_ptPrintOffset; }
 
     // Every object of every page, in array order (which carries no meaning).

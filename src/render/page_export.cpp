@@ -61,7 +61,7 @@ void DrawPrintedPage(CPageCanvas& canvas, QPainter& painter)
     canvas.SetOutputMode(mode, 100, 100);
 }
 
-void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area)
+void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase)
 {
     CQPainterDC dc(&painter);
     dc.SetMapMode(MM_ANISOTROPIC);
@@ -69,7 +69,8 @@ void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const 
     dc.SetViewportExt(kPageExtentWidth, kPageExtentHeight);
     dc.SetViewportOrg(-scroll.x, -scroll.y);
     canvas.SetOutputMode(1, 100, 100);
-    canvas.FillBackground(&dc, area);
+    if (erase)
+        canvas.FillBackground(&dc, area);
     canvas.DrawPage(&dc, &area);
 }
 

@@ -32,10 +32,10 @@ private:
 // (860 × 1160) stretched over the painter's whole device.
 void DrawPrintedPage(CPageCanvas& canvas, QPainter& painter);
 
-// The screen: `area` (page coordinates) erased with the background colour and the
-// current page drawn over it, on a painter whose device shows the page scrolled
-// by `scroll`.
-void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area);
+// The screen: `area` (page coordinates) erased with the background colour, unless
+// `erase` is false, and the current page drawn over it, on a painter whose device
+// shows the page scrolled by `scroll`.
+void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase = true);
 
 // page-001.png, page-002.png ... in dir (made if missing), each 860 × 1160 pixels
 // on white. The current page is restored afterwards.

@@ -1,9 +1,7 @@
 #include "view/view_paint.h"
 
 #include "document/page_canvas.h"
-#include "platform/qpainter_dc.h"
 #include "render/page_export.h"
-#include "render/page_geometry.h"
 
 namespace {
 RECT PageArea(const QRect& client, POINT scroll)
@@ -17,25 +15,16 @@ void PaintCanvasRegion(CPageCanvas* canvas, QImage& buffer, POINT scroll, const 
 {
     QPainter painter(&buffer);
     // Objects that reach outside an area must not cover what lies above them there.
-    for (const QRect& r : erase) {
-        painter.save();
-        painter.setClipRect(r);
-        DrawScreenArea(*canvas, painter, scroll, PageArea(r, scroll));
-        painter.restore();
-    }
-    for (const QRect& r : draw - erase) {
-        painter.save();
-        painter.setClipRect(r);
-        CQPainterDC dc(&painter);
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
-        dc.SetViewportExt(kPageExtentWidth, kPageExtentHeight);
-        dc.SetViewportOrg(-scroll.x, -scroll.y);
-        canvas->SetOutputMode(1, 100, 100);
-        RECT area = PageArea(r, scroll);
-        canvas->DrawPage(&dc, &area);
-        painter.restore();
-    }
+    auto paint = [&](const QRegion& region, bool erase) {
+        for (const QRect& r : region) {
+            painter.save();
+            painter.setClipRect(r);
+            DrawScreenArea(*canvas, painter, scroll, PageArea(r, scroll), erase);
+            painter.restore();
+        }
+    };
+    paint(erase, true);
+    paint(draw - erase, false);
 }
 
 void PrintCanvasPage(CPageCanvas* canvas, QPainter& painter) { DrawPrintedPage(*canvas, painter); }

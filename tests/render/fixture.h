@@ -8,22 +8,9 @@
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "support/test_env.h"
+#include "support/test_fonts.h"
 
-inline std::string Sjis(const char* utf8) { return *UnicodeToCp932(QString::fromUtf8(utf8)); }
-
-inline LOGFONT TextFont(const char* faceUtf8 = "ＭＳ 明朝", LONG height = -16)
-{
-    LOGFONT lf;
-    lf.lfHeight = height;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 17;
-    lf.SetFaceName(Sjis(faceUtf8));
-    return lf;
-}
+inline LOGFONT TextFont(const char* faceUtf8 = "ＭＳ 明朝", LONG height = -16) { return TestLogFont(faceUtf8, height); }
 
 // Adds an object at the front of page `page`.
 inline CPageObject* AddToPage(CPageCanvas& canvas, PageObjectPtr obj, UINT page)

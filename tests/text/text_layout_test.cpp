@@ -11,24 +11,14 @@
 #include "platform/profile.h"
 #include "render/drawing_tools.h"
 #include "support/test_env.h"
+#include "support/test_fonts.h"
 #include "text/text_layout.h"
 
 namespace {
 
-std::string Sjis(const char* utf8) { return *UnicodeToCp932(QString::fromUtf8(utf8)); }
-
 LOGFONT Font(const char* faceUtf8 = "ＭＳ 明朝", LONG height = -16, BYTE pitchAndFamily = 17)
 {
-    LOGFONT lf;
-    lf.lfHeight = height;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = pitchAndFamily;
-    lf.SetFaceName(Sjis(faceUtf8));
-    return lf;
+    return TestLogFont(faceUtf8, height, pitchAndFamily);
 }
 
 struct Line {
