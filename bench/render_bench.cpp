@@ -8,6 +8,7 @@
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "platform/qpainter_dc.h"
+#include "render/page_renderer.h"
 #include "text/text_layout.h"
 
 namespace {
@@ -46,7 +47,7 @@ void BM_DrawTextBoxLongLine(benchmark::State& state)
     QPainter painter(&image);
     CQPainterDC dc(&painter);
     for (auto _ : state) {
-        canvas.DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0);
+        DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
         benchmark::ClobberMemory();
     }
     state.SetLabel("50000 bytes, 760 x 1060");
@@ -127,9 +128,9 @@ void BM_RepaintFullPage(benchmark::State& state)
         QPainter painter(&image);
         CQPainterDC dc(&painter);
         RECT all{0, 0, 860, 1160};
-        canvas.SetOutputMode(1, 100, 100);
-        canvas.FillBackground(&dc, all);
-        canvas.DrawPage(&dc, &all);
+        CPageRenderer renderer(canvas, CRenderOptions::ForScreen(canvas));
+        renderer.FillBackground(&dc, all);
+        renderer.DrawPage(&dc, canvas.GetCurPage(), &all);
         benchmark::ClobberMemory();
     }
     state.SetLabel("200 objects, grid on");

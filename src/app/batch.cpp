@@ -10,6 +10,7 @@
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "render/page_export.h"
+#include "render/page_renderer.h"
 
 namespace {
 
@@ -33,18 +34,18 @@ const char* TypeName(int type)
 // Opens a document for a batch command; reports failures and returns their exit status.
 int OpenForBatch(CKivelonDoc& doc, const QString& path)
 {
-    DocResult r = doc.OnOpenDocument(path);
-    switch (r.code) {
-    case DocResult::ok:
+    Status r = doc.OnOpenDocument(path);
+    switch (r.GetCode()) {
+    case Status::ok:
+        for (DWORD n : doc.MissingItems())
+            PrintError(QStringLiteral("%1: %2 はファイルにないため読み込めませんでした").arg(path, EmbeddingName(n)));
         return kExitOk;
-    case DocResult::unknownSignature:
-        // the stream reader has already said so
-        return kExitNotKivelon;
-    case DocResult::noContents:
-        PrintError(r.Message(path));
+    case Status::unknownSignature:
+    case Status::noContents:
+        PrintError(r.Message());
         return kExitNotKivelon;
     default:
-        PrintError(r.Message(path));
+        PrintError(r.Message());
         return kExitFailed;
     }
 }
@@ -133,9 +134,9 @@ int Convert(const QString& in, const QString& out)
     CKivelonDoc doc;
     if (int status = OpenForBatch(doc, in))
         return status;
-    DocResult r = doc.OnSaveDocument(out);
+    Status r = doc.OnSaveDocument(out);
     if (!r.Ok()) {
-        PrintError(r.Message(out));
+        PrintError(r.Message());
         return kExitFailed;
     }
     return kExitOk;
@@ -152,12 +153,15 @@ int ExportPages(const QString& in, const QString& out, bool pdf)
     CKivelonDoc doc;
     if (int status = OpenForBatch(doc, in))
         return status;
+    // Drawn as the editor prints, with the pens and options of the profile.
     CPageCanvas& canvas = *doc.GetCanvas();
     canvas.LoadFramePens();
-    QString error;
-    bool ok = pdf ? ExportPagesToPdf(canvas, out, &error) : ExportPagesToPng(canvas, out, &error);
-    if (!ok) {
-        PrintError(error);
+    canvas.LoadDisplayOptions();
+    const CRenderOptions options = CRenderOptions::ForPrint(canvas.DisplayOptions());
+    Status s = pdf ? ExportPagesToPdf(canvas, out, options) : ExportPagesToPng(canvas, out, options);
+    if (!s.Ok()) {
+        // Too many pages is the document's fault, anything else the output's.
+        PrintError(s.For(s.GetCode() == Status::tooManyPages ? in : out).Message());
         return kExitFailed;
     }
     return kExitOk;

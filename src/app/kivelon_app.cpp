@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <climits>
 
 #include "app/about_dlg.h"
 #include "app/desktop_integration.h"
@@ -24,11 +25,16 @@
 #include "platform/profile.h"
 #include "res/resource.h"
 #include "view/kivelon_view.h"
+#include "view/print_setup.h"
 
 namespace {
 constexpr const char* kRecentSection = "Recent File List";
 const QString kFilter = QStringLiteral("きべろん ﾌｧｲﾙ (*.kvn *.KVN)");
-const QString kAppTitle = QStringLiteral("きべろん");
+
+QString DocumentTitle(const CKivelonDoc& doc)
+{
+    return doc.GetPathName().isEmpty() ? QStringLiteral("文書") : doc.GetPathName();
+}
 }  // namespace
 
 // The document's own commands: save and save as.
@@ -136,25 +142,20 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
 
-    m_pDocument->OnNewDocument();
     auto* frame = new CMainFrame(&m_router);
     m_pMainWnd = frame;
-    frame->SetPageInfoSource([this]() -> std::pair<UINT, UINT> {
-        CPageCanvas* c = m_pDocument->GetCanvas();
-        return c ? std::pair<UINT, UINT>{c->GetCurPage(), c->GetPageCount()} : std::pair<UINT, UINT>{1, 1};
-    });
-    frame->SetMusicFileSource([this] { return m_pDocument->GetMusicFile(); });
+    frame->ConnectDocument(m_pDocument.get());
     frame->SetQueryClose([this] { return SaveModified(); });
     frame->SetFilesDroppedHandler([this](const QStringList& files) {
         if (!files.isEmpty())
             OpenDocumentFile(files.front());
     });
     m_pView = new CKivelonView(m_pDocument.get(), frame);
-    m_pView->m_pfnSetTitle = [this](const QString&) { UpdateFrameTitle(); };
     frame->setCentralWidget(m_pView);
     m_router.SetTargets({m_pView, m_docCommands.get(), frame, this});
     RefreshRecentFileMenu();
-    m_pView->OnInitialUpdate();
+    // The first document: the view and the frame hear of it.
+    m_pDocument->OnNewDocument();
 
     switch (cmd.action) {
     case CCommandLineInfo::fileOpen:
@@ -179,7 +180,6 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     m_pSingleInstance->SetWindow(frame);
     m_pSingleInstance->Listen();
 
-    UpdateFrameTitle();
     frame->show();
     m_pView->setFocus();
     // Shown while the frame was made: keep it in front of the frame that now appears.
@@ -188,23 +188,11 @@ bool CKivelonApp::InitInstance(const QStringList& args)
     return true;
 }
 
-QString CKivelonApp::FrameTitle() const
-{
-    QString doc = m_pView ? m_pView->DocumentTitle() : QStringLiteral("文書");
-    return doc + QStringLiteral(" - ") + kAppTitle;
-}
-
-void CKivelonApp::UpdateFrameTitle()
-{
-    if (m_pMainWnd && m_pMainWnd->windowTitle() != FrameTitle())
-        m_pMainWnd->setWindowTitle(FrameTitle());
-}
-
 bool CKivelonApp::SaveModified()
 {
     if (!m_pDocument->IsModified())
         return true;
-    QString name = m_pView ? m_pView->DocumentTitle() : m_pDocument->GetPathName();
+    QString name = DocumentTitle(*m_pDocument);
     int answer = AfxMessageBox(QStringLiteral("%1 への変更を保存しますか?").arg(name), MB_YESNOCANCEL | MB_ICONEXCLAMATION);
     if (answer == IDCANCEL)
         return false;
@@ -218,28 +206,32 @@ BOOL CKivelonApp::OnFileNew()
     if (!SaveModified())
         return FALSE;
     m_pDocument->OnNewDocument();
-    if (m_pView)
-        m_pView->OnInitialUpdate();
-    UpdateFrameTitle();
     return TRUE;
 }
 
 BOOL CKivelonApp::OpenDocumentFile(const QString& path)
 {
-    if (!OnFileNew())
+    if (!SaveModified())
         return FALSE;
     QString full = QFileInfo(path).absoluteFilePath();
-    DocResult r = m_pDocument->OnOpenDocument(full);
-    if (m_pView)
-        m_pView->OnInitialUpdate();
-    UpdateFrameTitle();
-    // An unknown stream has said so already and opens empty under the file's name.
-    if (r.Ok() || r.code == DocResult::unknownSignature) {
-        AddToRecentFiles(full);
-        return TRUE;
+    Status r = m_pDocument->OnOpenDocument(full);
+    // A file that could not be read, or is not ours, leaves a new untitled
+    // document: a later Save must not overwrite it with an empty book.
+    if (!r.Ok()) {
+        AfxMessageBox(r.Message(), MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
     }
-    AfxMessageBox(r.Message(full), MB_OK | MB_ICONEXCLAMATION);
-    return FALSE;
+    AddToRecentFiles(full);
+    if (!m_pDocument->MissingItems().empty()) {
+        QStringList names;
+        for (DWORD n : m_pDocument->MissingItems())
+            names << EmbeddingName(n);
+        AfxMessageBox(QStringLiteral("%1 の次の埋め込みオブジェクトはファイルにないため読み込めませんでした:\n%2\n"
+                                     "このまま保存すると、これらのオブジェクトは空になります。")
+                          .arg(full, names.join(QStringLiteral("、"))),
+                      MB_OK | MB_ICONEXCLAMATION);
+    }
+    return TRUE;
 }
 
 void CKivelonApp::OnFileOpen()
@@ -271,13 +263,12 @@ bool CKivelonApp::DoSave(const QString& requested)
         if (QFileInfo(path).suffix().isEmpty())
             path += QStringLiteral(".KVN");
     }
-    DocResult r = m_pDocument->OnSaveDocument(path);
+    Status r = m_pDocument->OnSaveDocument(path);
     if (!r.Ok()) {
-        AfxMessageBox(r.Message(path), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(r.Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     AddToRecentFiles(m_pDocument->GetPathName());
-    UpdateFrameTitle();
     return true;
 }
 
@@ -333,49 +324,56 @@ void CKivelonApp::RefreshRecentFileMenu()
 
 void CKivelonApp::OnAppAbout() { ShowAboutBox(m_pMainWnd); }
 
-void CKivelonApp::PrintAll(QPrinter* printer)
+bool CKivelonApp::PrintAll(QPrinter* printer)
 {
-    if (m_pView)
-        m_pView->PrintAllPages(printer);
+    if (!m_pView)
+        return false;
+    Status s = m_pView->PrintPages(printer);
+    if (!s.Ok()) {
+        AfxMessageBox(s.For(DocumentTitle(*m_pDocument)).Message(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+QPrinter* CKivelonApp::Printer()
+{
+    if (!m_printer)
+        m_printer = CreatePrinter();
+    return m_printer.get();
 }
 
 bool CKivelonApp::OnFilePrint(bool direct)
 {
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
-    }
+    QPrinter* printer = Printer();
     if (direct) {
-        if (QPrinterInfo::availablePrinters().isEmpty() && m_printer->outputFileName().isEmpty()) {
+        if (QPrinterInfo::availablePrinters().isEmpty() && printer->outputFileName().isEmpty()) {
             AfxMessageBox(QStringLiteral("印刷できるプリンタがありません。"), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
-        PrintAll(m_printer.get());
-        return true;
+        printer->setPrintRange(QPrinter::AllPages);
+        return PrintAll(printer);
     }
-    QPrintDialog dialog(m_printer.get(), m_pMainWnd);
-    dialog.setMinMax(1, int(m_pDocument->GetCanvas()->GetPageCount()));
+    QPrintDialog dialog(printer, m_pMainWnd);
+    dialog.setMinMax(1, int(std::min<UINT>(m_pDocument->GetCanvas()->GetPageCount(), INT_MAX)));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    PrintAll(m_printer.get());
-    return true;
+    return PrintAll(printer);
 }
 
 void CKivelonApp::OnFilePrintPreview()
 {
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setPageSize(QPageSize(QPageSize::A4));
-    }
-    QPrintPreviewDialog preview(m_printer.get(), m_pMainWnd);
+    QPrinter* printer = Printer();
+    printer->setPrintRange(QPrinter::AllPages);
+    QPrintPreviewDialog preview(printer, m_pMainWnd);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PrintAll(p); });
     preview.exec();
 }
 
 void CKivelonApp::OnFilePrintSetup()
 {
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPageSetupDialog dialog(m_printer.get(), m_pMainWnd);
+    QPageSetupDialog dialog(Printer(), m_pMainWnd);
     dialog.exec();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/command_routing.h"
+#include "command/command_routing.h"
 #include "document/kivelon_doc.h"
 
 class CKivelonView;
@@ -50,8 +50,11 @@ public:
     bool DoFileSave();
     bool DoSave(const QString& path);  // empty path: ask for one
 
-    // Printing of all pages; restores the current page.
-    void PrintAll(QPrinter* printer);
+    // Printing of the printer's page range; the current page stays. Failures
+    // are shown.
+    bool PrintAll(QPrinter* printer);
+    // The printer that printing, preview and page setup share.
+    QPrinter* Printer();
     // Closes down: the question, then the frame goes.
     bool CanClose() { return SaveModified(); }
 
@@ -60,9 +63,6 @@ public:
     QMainWindow* GetMainWnd() const { return m_pMainWnd; }
     CCommandRouter* GetRouter() { return &m_router; }
     const QStringList& RecentFiles() const { return m_recentFiles; }
-    // The caption: document title, then the program's.
-    QString FrameTitle() const;
-    void UpdateFrameTitle();
 
     // Messages and questions as dialog boxes; tests answer them instead.
     bool m_bShowDialogs = true;

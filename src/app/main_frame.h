@@ -2,7 +2,7 @@
 // The application's one top-level window: menu bar, popup menu, six dockable
 // tool bars, the nine-pane status bar, and the window placement and bar layout
 // kept in the profile. It has no document logic: every command goes through
-// the router, and the page and music panes ask the application through callbacks.
+// the router, and the caption, page and music panes follow the document's signals.
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,10 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_routing.h"
+#include "command/command_routing.h"
 #include "platform/win_types.h"
 #include "res/menu_table.h"
 
+class CKivelonDoc;
 class QAction;
 class QLabel;
 class QMenu;
@@ -47,10 +48,14 @@ public:
     explicit CMainFrame(CCommandRouter* router, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
+    // Follows the document: caption, page pane and music pane.
+    void ConnectDocument(CKivelonDoc* doc);
+    // The caption: the document's full path, or "文書" without one.
+    void SetDocumentPath(const QString& path);
     // Current page number and page count for the page pane.
-    void SetPageInfoSource(std::function<std::pair<UINT, UINT>()> source) { m_fnPageInfo = std::move(source); }
-    // The active document's music path for the music pane ("" when none).
-    void SetMusicFileSource(std::function<QString()> source) { m_fnMusicFile = std::move(source); }
+    void SetPageInfo(UINT page, UINT count);
+    // The document's music path for the music pane ("" when none).
+    void SetMusicFile(const QString& path);
     // Asked after the placement and bar layout are saved; false keeps the window open.
     void SetQueryClose(std::function<bool()> query) { m_fnQueryClose = std::move(query); }
     // Files dropped on the frame outside a widget that takes them (the view).
@@ -64,7 +69,8 @@ public:
     // Runs a command through the router unless its update handler disables it.
     // Returns whether a handler ran.
     bool RouteCommand(int id);
-    // Idle processing: enabled and checked state of every action, and the panes.
+    // Idle processing: enabled and checked state of every action, the key
+    // indicators and the clock.
     void UpdateCommandUI();
     void UpdatePanes();
 
@@ -118,8 +124,8 @@ private:
     void UpdateBarCheck(CCmdUI* ui);
 
     CCommandRouter* m_pRouter;
-    std::function<std::pair<UINT, UINT>()> m_fnPageInfo;
-    std::function<QString()> m_fnMusicFile;
+    UINT m_nPage = 1;
+    UINT m_nPageCount = 1;
     std::function<bool()> m_fnQueryClose;
     std::function<void(const QStringList&)> m_fnFilesDropped;
 

@@ -9,6 +9,8 @@
 
 #include "app/key_indicators.h"
 #include "app/main_frame.h"
+#include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
 #include "res/command_table.h"
 #include "res/resource.h"
 
@@ -86,14 +88,34 @@ void CMainFrame::SetPaneText(int index, const QString& text)
     pane->setEnabled(true);
 }
 
+void CMainFrame::ConnectDocument(CKivelonDoc* doc)
+{
+    connect(doc, &CKivelonDoc::pathChanged, this, &CMainFrame::SetDocumentPath);
+    connect(doc, &CKivelonDoc::currentPageChanged, this, [this](UINT page) { SetPageInfo(page, m_nPageCount); });
+    connect(doc, &CKivelonDoc::pageCountChanged, this, [this](UINT count) { SetPageInfo(m_nPage, count); });
+    connect(doc, &CKivelonDoc::musicFileChanged, this, &CMainFrame::SetMusicFile);
+    SetDocumentPath(doc->GetPathName());
+    SetPageInfo(doc->GetCanvas()->GetCurPage(), doc->GetCanvas()->GetPageCount());
+    SetMusicFile(doc->GetMusicFile());
+}
+
+void CMainFrame::SetDocumentPath(const QString& path)
+{
+    const QString title = path.isEmpty() ? QStringLiteral("文書") : path;
+    setWindowTitle(title + QStringLiteral(" - きべろん"));
+}
+
+void CMainFrame::SetPageInfo(UINT page, UINT count)
+{
+    m_nPage = page;
+    m_nPageCount = count;
+    SetPaneText(kPagePane, QStringLiteral("  %1 / %2 ").arg(page).arg(count) + QStringLiteral("ﾍﾟｰｼﾞ  "));
+}
+
+void CMainFrame::SetMusicFile(const QString& path) { SetPaneText(kMusicPane, MusicPaneText(path)); }
+
 void CMainFrame::UpdatePanes()
 {
-    if (m_fnPageInfo) {
-        const auto [page, count] = m_fnPageInfo();
-        SetPaneText(kPagePane, QString::asprintf("  %d / %d ", int(page), int(count)) + QStringLiteral("ﾍﾟｰｼﾞ  "));
-    }
-    if (m_fnMusicFile)
-        SetPaneText(kMusicPane, MusicPaneText(m_fnMusicFile()));
     // A key indicator keeps the width of its name and shows it while the key is
     // on; when the desktop does not tell, it stays blank rather than guess.
     for (int i = kFirstKeyPane; i <= kLastKeyPane; ++i) {

@@ -7,10 +7,19 @@
 
 Q_LOGGING_CATEGORY(lcItem, "kivelon.item", QtWarningMsg)
 
-CKivelonCntrItem::CKivelonCntrItem(CKivelonDoc* container) : m_pContainer(container)
+namespace {
+std::shared_ptr<const CStorageNode> EmptyStorage()
 {
-    m_storage.isStorage = true;
+    static const auto empty = [] {
+        CStorageNode node;
+        node.isStorage = true;
+        return std::make_shared<const CStorageNode>(std::move(node));
+    }();
+    return empty;
 }
+}  // namespace
+
+CKivelonCntrItem::CKivelonCntrItem(CKivelonDoc* container) : m_pContainer(container), m_pStorage(EmptyStorage()) {}
 
 void CKivelonCntrItem::WriteEmpty(CArchive& ar)
 {
@@ -24,12 +33,11 @@ void CKivelonCntrItem::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         ar << OLE_ITEM_TAG << m_dwItemNumber << m_dwAdviseAspects << m_wMoniker << m_nDrawAspect;
         if (ar.m_bForceFlat) {
-            QString error;
-            auto image = WriteCompoundFile(m_storage, &error);
-            if (!image)
-                throw CArchiveException(CArchiveException::genericException, error.toStdString());
-            ar << DWORD(image->size());
-            ar.Write(image->data(), image->size());
+            std::vector<std::uint8_t> image;
+            if (Status s = WriteCompoundFile(*m_pStorage, &image); !s.Ok())
+                throw CArchiveException(CArchiveException::genericException, s.Detail().toStdString());
+            ar << DWORD(image.size());
+            ar.Write(image.data(), image.size());
         }
         return;
     }
@@ -49,22 +57,21 @@ void CKivelonCntrItem::Serialize(CArchive& ar)
         std::vector<std::uint8_t> image(size);
         ar.ReadExact(image.data(), size);
         if (size > 0) {
-            QString error;
-            auto tree = ReadCompoundFile(image, &error);
-            if (!tree)
-                throw CArchiveException(CArchiveException::badSchema, "embedded item: " + error.toStdString());
-            m_storage = std::move(*tree);
+            CStorageNode tree;
+            if (Status s = ReadCompoundFile(image, &tree); !s.Ok())
+                throw CArchiveException(CArchiveException::badSchema, "embedded item: " + s.Detail().toStdString());
+            SetStorage(std::move(tree));
         }
         // The clipboard carries the copied item's number; a paste gets its own.
         m_dwItemNumber = m_pContainer->GetNewItemNumber();
         return;
     }
 
-    const CStorageNode* stored = m_pContainer->FindEmbedding(number);
-    if (stored) {
-        m_storage = *stored;
+    if (auto stored = m_pContainer->TakeEmbedding(number)) {
+        m_pStorage = std::move(stored);
     } else {
-        qCWarning(lcItem) << "no storage for embedded item" << number;
+        m_bStorageMissing = true;
+        qCDebug(lcItem) << "no storage for embedded item" << number;
     }
     // Two items must not share a number, since the number names the storage.
     if (m_pContainer->IsItemNumberUsed(number, this))

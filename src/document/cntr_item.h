@@ -2,6 +2,8 @@
 // An embedded object of the document. Its storage is kept as it came, so it
 // survives loading and saving unchanged even though it cannot be shown here.
 
+#include <memory>
+
 #include "platform/compound_file.h"
 #include "platform/win_types.h"
 
@@ -17,15 +19,18 @@ public:
     explicit CKivelonCntrItem(CKivelonDoc* container);
 
     // The item's bytes in the "Contents" stream; on the clipboard the embedded
-    // object's whole compound file image follows.
+    // object's whole compound file image follows. Damage raises CArchiveException.
     void Serialize(CArchive& ar);
     // For an item object that lost its item: a header naming no storage.
     static void WriteEmpty(CArchive& ar);
 
     DWORD GetItemNumber() const { return m_dwItemNumber; }
     void SetItemNumber(DWORD n) { m_dwItemNumber = n; }
-    const CStorageNode& Storage() const { return m_storage; }
-    void SetStorage(CStorageNode storage) { m_storage = std::move(storage); }
+    // Storages are never changed here, so copies of an item share one.
+    const CStorageNode& Storage() const { return *m_pStorage; }
+    void SetStorage(CStorageNode storage) { m_pStorage = std::make_shared<const CStorageNode>(std::move(storage)); }
+    // The file named the item, but held no storage for it.
+    bool IsStorageMissing() const { return m_bStorageMissing; }
     DWORD GetDrawAspect() const { return m_nDrawAspect; }
 
     CKivelonDoc* m_pContainer;
@@ -35,5 +40,6 @@ private:
     DWORD m_dwAdviseAspects = DVASPECT_CONTENT;
     WORD m_wMoniker = 0;
     DWORD m_nDrawAspect = DVASPECT_CONTENT;
-    CStorageNode m_storage;
+    std::shared_ptr<const CStorageNode> m_pStorage;
+    bool m_bStorageMissing = false;
 };

@@ -1,11 +1,12 @@
 #include "document/dib_helper.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/byte_order.h"
 #include "platform/dib_layout.h"
+#include "platform/file_io.h"
 
 namespace {
 
@@ -40,43 +41,38 @@ void PackBits(std::vector<std::uint8_t>& dib, const DibLayout& layout, DWORD off
 
 }  // namespace
 
-HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, QString* error)
+HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, Status* error)
 {
-    QString dummy;
-    QString& err = error ? *error : dummy;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        err = f.errorString();
+    Status dummy;
+    Status& err = error ? *error : dummy;
+    auto refuse = [&](const QString& why) {
+        err = Status(Status::damaged, why, path);
         return nullptr;
-    }
-    qint64 length = f.size();
-    QByteArray head = f.read(kFileHeaderSize);
-    if (head.size() != qsizetype(kFileHeaderSize) || head[0] != 'B' || head[1] != 'M') {
-        err = QStringLiteral("BMP ファイルではありません");
+    };
+    if (QFileInfo(path).size() > qint64(0x7FFFFFFF))
+        return refuse(QStringLiteral("ファイルが大きすぎます"));
+    std::vector<std::uint8_t> file;
+    err = ReadWholeFile(path, &file);
+    if (!err.Ok())
         return nullptr;
-    }
-    if (length > qint64(0x7FFFFFFF)) {
-        err = QStringLiteral("ファイルが大きすぎます");
-        return nullptr;
-    }
-    std::vector<std::uint8_t> dib(std::size_t(length) - kFileHeaderSize, 0);
-    if (f.read(reinterpret_cast<char*>(dib.data()), qint64(dib.size())) != qint64(dib.size())) {
-        err = QStringLiteral("ファイルを最後まで読めません");
-        return nullptr;
-    }
+    if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
+        return refuse(QStringLiteral("BMP ファイルではありません"));
+    const DWORD offBits = le::u32(file.data() + 10);
+    std::vector<std::uint8_t> dib(file.begin() + kFileHeaderSize, file.end());
+    file = {};
     auto layout = ParseDibLayout(dib, &err);
-    if (!layout)
+    if (layout) {
+        PackBits(dib, *layout, offBits);
+        layout = ParseDibLayout(dib, &err);
+    }
+    if (!layout) {
+        err.For(path);
         return nullptr;
-    PackBits(dib, *layout, le::u32(reinterpret_cast<const std::uint8_t*>(head.constData()) + 10));
-    layout = ParseDibLayout(dib, &err);
-    if (!layout)
-        return nullptr;
+    }
     bool uncompressed = layout->compression == BI_RGB || layout->compression == BI_BITFIELDS ||
                         layout->compression == BI_ALPHABITFIELDS;
-    if (uncompressed && layout->bitsOffset + layout->Stride() * std::size_t(layout->AbsHeight()) > dib.size()) {
-        err = QStringLiteral("画素データが途中で切れています");
-        return nullptr;
-    }
+    if (uncompressed && layout->bitsOffset + layout->Stride() * std::size_t(layout->AbsHeight()) > dib.size())
+        return refuse(QStringLiteral("画素データが途中で切れています"));
     if (size)
         *size = DWORD(dib.size());
     return MakeDibBlock(std::move(dib));

@@ -6,13 +6,14 @@
 
 #include "document/dib_block.h"
 #include "platform/palette.h"
+#include "platform/status.h"
 #include "platform/win_types.h"
 
 class CDibHelper {
 public:
     // Returns the new block, or null when the file cannot be read or is no
     // usable BMP; on success stores the block's size.
-    static HDIB LoadBmpFile(const QString& path, DWORD* size, QString* error = nullptr);
+    static HDIB LoadBmpFile(const QString& path, DWORD* size, Status* error = nullptr);
     static BOOL MakeDibPalette(const HDIB& block, CPalette* palette);
 
     // Measuring a block; a block too short for its header measures 0.

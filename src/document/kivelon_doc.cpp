@@ -12,23 +12,14 @@ Q_LOGGING_CATEGORY(lcDoc, "kivelon.document", QtWarningMsg)
 
 namespace {
 constexpr const char* kContents = "Contents";
-
-QString ArchiveProblem(const CArchiveException& e, std::size_t position)
-{
-    switch (e.m_cause) {
-    case CArchiveException::endOfFile:
-        return QStringLiteral("データが途中で終わっています（%1 バイト目）。").arg(position);
-    case CArchiveException::badSchema:
-        return QStringLiteral("埋め込みオブジェクトのデータが不正です（%1 バイト目）。").arg(position);
-    default:
-        return QStringLiteral("データが不正です（%1 バイト目）。").arg(position);
-    }
-}
 }  // namespace
 
 QString EmbeddingName(DWORD itemNumber) { return QStringLiteral("Embedding %1").arg(itemNumber); }
 
-CKivelonDoc::CKivelonDoc() = default;
+CKivelonDoc::CKivelonDoc(QObject* parent) : QObject(parent)
+{
+    ResetCanvas();
+}
 
 CKivelonDoc::~CKivelonDoc()
 {
@@ -36,127 +27,151 @@ CKivelonDoc::~CKivelonDoc()
     m_pCanvas.reset();
 }
 
-void CKivelonDoc::EnsureCanvas()
-{
-    if (!m_pCanvas) {
-        m_pCanvas = std::make_unique<CPageCanvas>();
-        m_pCanvas->SetDocument(this);
-    }
-}
-
 void CKivelonDoc::DeleteContents()
 {
-    if (m_pCanvas) {
-        // Objects must not keep pointers to items that are about to go.
-        m_pCanvas.reset();
-    }
     m_items.clear();
     m_dwNextItemNumber = 1;
+    m_missingItems.clear();
+}
+
+void CKivelonDoc::ResetCanvas()
+{
+    // Objects must not keep pointers to items that are about to go.
+    m_pCanvas.reset();
+    DeleteContents();
+    m_pCanvas = std::make_unique<CPageCanvas>();
+    m_pCanvas->SetDocument(this);
+}
+
+void CKivelonDoc::AnnounceCanvas()
+{
+    emit canvasChanged(m_pCanvas.get());
+    OnCanvasPagesChanged();
+}
+
+void CKivelonDoc::SetPathAndModified(const QString& path, BOOL modified)
+{
+    SetPathName(path);
+    SetModifiedFlag(modified);
 }
 
 BOOL CKivelonDoc::OnNewDocument()
 {
-    DeleteContents();
-    EnsureCanvas();
-    m_strPathName.clear();
-    m_bModified = FALSE;
+    ResetCanvas();
+    SetPathAndModified(QString(), FALSE);
+    AnnounceCanvas();
     return TRUE;
 }
 
-DocResult CKivelonDoc::OnOpenDocument(const QString& path)
+Status CKivelonDoc::OnOpenDocument(const QString& path)
 {
-    OnNewDocument();
-    std::vector<std::uint8_t> bytes;
-    QString error;
-    if (!ReadWholeFile(path, &bytes, &error))
-        return DocResult{DocResult::cannotRead, error};
-
-    std::optional<CStorageNode> root;
-    std::span<const std::uint8_t> contents = bytes;
-    if (IsCompoundFile(bytes)) {
-        root = ReadCompoundFile(bytes, &error);
-        if (!root)
-            return DocResult{DocResult::damaged, error};
-        const CStorageNode* stream = root->Find(kContents);
-        if (!stream || stream->isStorage)
-            return DocResult{DocResult::noContents, {}};
-        contents = stream->data;
+    ResetCanvas();
+    Status status = [&]() -> Status {
+        std::vector<std::uint8_t> bytes;
+        if (Status s = ReadWholeFile(path, &bytes); !s.Ok())
+            return s;
+        CStorageNode root;
+        std::span<const std::uint8_t> contents = bytes;
+        if (IsCompoundFile(bytes)) {
+            if (Status s = ReadCompoundFile(bytes, &root); !s.Ok())
+                return s;
+            const CStorageNode* stream = root.Find(kContents);
+            if (!stream || stream->isStorage)
+                return Status(Status::noContents);
+            contents = stream->data;
+        }
+        CArchive ar(contents);
+        m_pLoadingRoot = IsCompoundFile(bytes) ? &root : nullptr;
+        Status s = m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT);
+        m_pLoadingRoot = nullptr;
+        m_takenEmbeddings.clear();
+        return s;
+    }();
+    status.For(path);
+    if (!status.Ok()) {
+        qCDebug(lcDoc) << "reading" << path << "failed:" << status.Detail();
+        // What a failed read left behind goes; the document is new and untitled.
+        ResetCanvas();
+        SetPathAndModified(QString(), FALSE);
+    } else {
+        SetPathAndModified(path, FALSE);
     }
-
-    CArchive ar(contents);
-    m_pLoadingRoot = root ? &*root : nullptr;
-    DocResult result;
-    try {
-        if (m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT) == LoadStatus::unknownSignature)
-            result = DocResult{DocResult::unknownSignature, {}};
-    } catch (const CArchiveException& e) {
-        qCDebug(lcDoc) << "reading" << path << "failed:" << e.what();
-        result = DocResult{DocResult::damaged, ArchiveProblem(e, ar.Position())};
-    }
-    m_pLoadingRoot = nullptr;
-    if (result.code == DocResult::damaged) {
-        OnNewDocument();
-        return result;
-    }
-    // An unknown stream opens as an empty document named after the file.
-    m_strPathName = path;
-    m_bModified = FALSE;
-    return result;
+    AnnounceCanvas();
+    return status;
 }
 
-DocResult CKivelonDoc::StoreContents(std::vector<std::uint8_t>* contents) const
+Status CKivelonDoc::StoreContents(std::vector<std::uint8_t>* contents) const
 {
-    if (!m_pCanvas)
-        return DocResult{DocResult::cannotWrite, QStringLiteral("文書がありません。")};
     CArchive ar;
-    try {
-        m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT);
-    } catch (const CArchiveException& e) {
-        if (e.m_cause == CArchiveException::badIndex)
-            return DocResult{DocResult::tooManyObjects,
-                             QStringLiteral("オブジェクトが %1 個あります。").arg(m_pCanvas->GetObjectCount())};
-        return DocResult{DocResult::cannotWrite, QString::fromStdString(e.what())};
-    }
+    if (Status s = m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT); !s.Ok())
+        return s;
     *contents = ar.TakeBuffer();
     return {};
 }
 
-DocResult CKivelonDoc::BuildFileImage(std::vector<std::uint8_t>* image) const
+Status CKivelonDoc::BuildFileImage(std::vector<std::uint8_t>* image) const
 {
-    CStorageNode root;
-    root.isStorage = true;
     CStorageNode contents;
-    contents.name = kContents;
-    DocResult r = StoreContents(&contents.data);
-    if (!r.Ok())
-        return r;
-    root.children.push_back(std::move(contents));
-    for (const auto& item : m_items) {
-        CStorageNode storage = item->Storage();
-        storage.name = EmbeddingName(item->GetItemNumber()).toStdString();
-        storage.isStorage = true;
-        root.children.push_back(std::move(storage));
-    }
-    QString error;
-    auto bytes = WriteCompoundFile(root, &error);
-    if (!bytes)
-        return DocResult{DocResult::cannotWrite, error};
-    *image = std::move(*bytes);
+    if (Status s = StoreContents(&contents.data); !s.Ok())
+        return s;
+    std::vector<StorageEntry> entries;
+    entries.reserve(m_items.size() + 1);
+    entries.push_back(StorageEntry{kContents, &contents});
+    for (const auto& item : m_items)
+        entries.push_back(StorageEntry{EmbeddingName(item->GetItemNumber()).toStdString(), &item->Storage()});
+    return WriteCompoundFile(entries, {}, image);
+}
+
+Status CKivelonDoc::OnSaveDocument(const QString& path)
+{
+    std::vector<std::uint8_t> image;
+    Status s = BuildFileImage(&image);
+    if (s.Ok())
+        s = WriteFileAtomically(path, image);
+    if (!s.Ok())
+        return s.For(path);
+    SetPathAndModified(path, FALSE);
     return {};
 }
 
-DocResult CKivelonDoc::OnSaveDocument(const QString& path)
+void CKivelonDoc::SetModifiedFlag(BOOL modified)
 {
-    std::vector<std::uint8_t> image;
-    DocResult r = BuildFileImage(&image);
-    if (!r.Ok())
-        return r;
-    QString error;
-    if (!WriteFileAtomically(path, image, &error))
-        return DocResult{DocResult::cannotWrite, error};
+    modified = modified ? TRUE : FALSE;
+    if (modified == m_bModified)
+        return;
+    m_bModified = modified;
+    emit modifiedChanged(m_bModified);
+}
+
+void CKivelonDoc::SetPathName(const QString& path)
+{
+    if (path == m_strPathName)
+        return;
     m_strPathName = path;
-    m_bModified = FALSE;
-    return {};
+    emit pathChanged(m_strPathName);
+}
+
+void CKivelonDoc::SetMusicFile(const QString& path)
+{
+    if (path == m_strMusicFile)
+        return;
+    m_strMusicFile = path;
+    emit musicFileChanged(m_strMusicFile);
+}
+
+void CKivelonDoc::OnCanvasPagesChanged()
+{
+    if (!m_pCanvas)
+        return;
+    const UINT page = m_pCanvas->GetCurPage(), count = m_pCanvas->GetPageCount();
+    if (count != m_nShownPageCount) {
+        m_nShownPageCount = count;
+        emit pageCountChanged(count);
+    }
+    if (page != m_nShownPage) {
+        m_nShownPage = page;
+        emit currentPageChanged(page);
+    }
 }
 
 CKivelonCntrItem* CKivelonDoc::AddItem()
@@ -172,16 +187,41 @@ void CKivelonDoc::RemoveItem(CKivelonCntrItem* item)
         m_items.erase(it);
 }
 
+DWORD CKivelonDoc::GetNewItemNumber()
+{
+    // Counting on past the largest number wraps; numbers in use are skipped.
+    DWORD n = m_dwNextItemNumber;
+    while (n == 0 || IsItemNumberUsed(n, nullptr))
+        ++n;
+    m_dwNextItemNumber = n + 1;
+    return n;
+}
+
+void CKivelonDoc::RaiseNextItemNumber(DWORD n)
+{
+    if (n >= m_dwNextItemNumber)
+        m_dwNextItemNumber = n + 1;
+}
+
 bool CKivelonDoc::IsItemNumberUsed(DWORD n, const CKivelonCntrItem* except) const
 {
     return std::any_of(m_items.begin(), m_items.end(),
                        [&](const auto& p) { return p.get() != except && p->GetItemNumber() == n; });
 }
 
-const CStorageNode* CKivelonDoc::FindEmbedding(DWORD n) const
+std::shared_ptr<const CStorageNode> CKivelonDoc::TakeEmbedding(DWORD n)
 {
-    if (!m_pLoadingRoot)
+    if (auto taken = m_takenEmbeddings.find(n); taken != m_takenEmbeddings.end())
+        return taken->second;
+    CStorageNode* node = m_pLoadingRoot ? m_pLoadingRoot->Find(EmbeddingName(n).toStdString()) : nullptr;
+    if (!node || !node->isStorage) {
+        if (std::find(m_missingItems.begin(), m_missingItems.end(), n) == m_missingItems.end())
+            m_missingItems.push_back(n);
         return nullptr;
-    const CStorageNode* node = m_pLoadingRoot->Find(EmbeddingName(n).toStdString());
-    return node && node->isStorage ? node : nullptr;
+    }
+    // The file's tree is dropped after reading: the storage moves, uncopied.
+    auto shared = std::make_shared<const CStorageNode>(std::move(*node));
+    node->isStorage = false;
+    m_takenEmbeddings.emplace(n, shared);
+    return shared;
 }

@@ -1,72 +1,98 @@
 #pragma once
-// The document: its canvas, its embedded items and its file. The window layer
-// asks the questions; this class reads and writes.
+// The document: its canvas, its embedded items and its file. It announces every
+// change that windows show (canvas, modified flag, path, page, music file) as a
+// signal; the window layer asks the questions, this class reads and writes.
 
+#include <QObject>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
-#include "document/doc_result.h"
 #include "platform/compound_file.h"
+#include "platform/status.h"
 #include "platform/win_types.h"
 
 class CPageCanvas;
 class CKivelonCntrItem;
 
-class CKivelonDoc {
+class CKivelonDoc : public QObject {
+    Q_OBJECT
 public:
-    CKivelonDoc();
-    virtual ~CKivelonDoc();
+    explicit CKivelonDoc(QObject* parent = nullptr);
+    ~CKivelonDoc() override;
     CKivelonDoc(const CKivelonDoc&) = delete;
     CKivelonDoc& operator=(const CKivelonDoc&) = delete;
 
+    // Never null: a document always has a canvas.
     CPageCanvas* GetCanvas() const { return m_pCanvas.get(); }
-    void EnsureCanvas();
 
     // Empties the document and gives it a new canvas: page 1 of 1, unmodified.
     BOOL OnNewDocument();
-    // Reads a document into a new canvas. After a failure the document is new and empty.
-    DocResult OnOpenDocument(const QString& path);
+    // Reads a document into one new canvas. After a failure (an unknown stream
+    // included) the document is new, empty and untitled.
+    Status OnOpenDocument(const QString& path);
     // Writes the document; the old file stays untouched if anything fails.
-    DocResult OnSaveDocument(const QString& path);
+    Status OnSaveDocument(const QString& path);
 
     // The bytes of the "Contents" stream and the whole compound file image.
-    DocResult StoreContents(std::vector<std::uint8_t>* contents) const;
-    DocResult BuildFileImage(std::vector<std::uint8_t>* image) const;
+    Status StoreContents(std::vector<std::uint8_t>* contents) const;
+    Status BuildFileImage(std::vector<std::uint8_t>* image) const;
 
-    void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
+    void SetModifiedFlag(BOOL modified = TRUE);
     BOOL IsModified() const { return m_bModified; }
     const QString& GetPathName() const { return m_strPathName; }
-    void SetPathName(const QString& path) { m_strPathName = path; }
+    void SetPathName(const QString& path);
 
-    void SetMusicFile(const QString& path) { m_strMusicFile = path; }
+    void SetMusicFile(const QString& path);
     QString GetMusicFile() const { return m_strMusicFile; }
+
+    // The canvas tells of a change of its current page or page count.
+    void OnCanvasPagesChanged();
 
     // Embedded items belong to the document and outlive the objects that show them.
     CKivelonCntrItem* AddItem();
     void RemoveItem(CKivelonCntrItem* item);
     const std::vector<std::unique_ptr<CKivelonCntrItem>>& Items() const { return m_items; }
-    DWORD GetNewItemNumber() { return m_dwNextItemNumber++; }
-    void RaiseNextItemNumber(DWORD n)
-    {
-        if (n >= m_dwNextItemNumber)
-            m_dwNextItemNumber = n + 1;
-    }
+    // A number that no item uses (never 0).
+    DWORD GetNewItemNumber();
+    void RaiseNextItemNumber(DWORD n);
     bool IsItemNumberUsed(DWORD n, const CKivelonCntrItem* except) const;
-    // While a document is read: the stored storage of item n, if any.
-    const CStorageNode* FindEmbedding(DWORD n) const;
+    // While a document is read: the stored storage of item n, shared, or null.
+    std::shared_ptr<const CStorageNode> TakeEmbedding(DWORD n);
+    // Items of the file last opened whose storage was missing: they show, but
+    // hold no object.
+    const std::vector<DWORD>& MissingItems() const { return m_missingItems; }
 
-    // Empties the item list (the framework's DeleteContents).
-    void DeleteContents();
+signals:
+    void canvasChanged(CPageCanvas* canvas);
+    void modifiedChanged(bool modified);
+    void pathChanged(const QString& path);
+    void currentPageChanged(UINT page);
+    void pageCountChanged(UINT count);
+    void musicFileChanged(const QString& path);
 
 private:
+    // Empties the item list (the framework's DeleteContents).
+    void DeleteContents();
+    // Makes a new empty canvas; the old one and every item go.
+    void ResetCanvas();
+    // Tells the windows about a canvas that is now complete.
+    void AnnounceCanvas();
+    void SetPathAndModified(const QString& path, BOOL modified);
+
     std::unique_ptr<CPageCanvas> m_pCanvas;
     QString m_strMusicFile;
     QString m_strPathName;
     BOOL m_bModified = FALSE;
     std::vector<std::unique_ptr<CKivelonCntrItem>> m_items;
     DWORD m_dwNextItemNumber = 1;
-    const CStorageNode* m_pLoadingRoot = nullptr;
+    UINT m_nShownPage = 0;
+    UINT m_nShownPageCount = 0;
+    // The file being read, and the embeddings its items have taken.
+    CStorageNode* m_pLoadingRoot = nullptr;
+    std::map<DWORD, std::shared_ptr<const CStorageNode>> m_takenEmbeddings;
+    std::vector<DWORD> m_missingItems;
 };
 
 QString EmbeddingName(DWORD itemNumber);

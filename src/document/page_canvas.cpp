@@ -1,29 +1,27 @@
 #include "document/page_canvas.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "document/canvas_view.h"
 #include "document/dib_helper.h"
 #include "document/kivelon_doc.h"
+#include "document/page_geometry.h"
 #include "platform/profile.h"
 
 namespace {
-constexpr const char* kSettings = "Settings";
 constexpr const char* kBmpDspOption = "BmpDspOption";
 }  // namespace
 
 CPageCanvas::CPageCanvas() : m_pDibHelper(std::make_unique<CDibHelper>())
 {
-    for (int n = 0; n < USER_FONT_COUNT; ++n) {
-        m_crFontColors[n] = 0;
-        std::strcpy(m_szFontStyles[n], "Regular");
-        LoadUserFont(n);
-    }
-    m_nBmpDspOption = GetProfileInt(kSettings, kBmpDspOption, 0);
+    for (int n = 0; n < USER_FONT_COUNT; ++n)
+        m_fonts.Load(n);
+    m_nBmpDspOption = GetProfileInt(profile::kSettings, kBmpDspOption, 0);
 }
 
 CPageCanvas::~CPageCanvas() = default;
+
+POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
 
 void CPageCanvas::SetModified()
 {
@@ -31,83 +29,51 @@ void CPageCanvas::SetModified()
         m_pDocument->SetModifiedFlag(TRUE);
 }
 
-CPageObject* CPageCanvas::AddObject(PageObjectPtr obj)
+void CPageCanvas::PagesChanged()
 {
-    m_objects.push_back(std::move(obj));
-    return m_objects.back().get();
+    if (m_pDocument)
+        m_pDocument->OnCanvasPagesChanged();
 }
 
 void CPageCanvas::SetCurPage(UINT n)
 {
     if (n != 0)
-        m_nCurPage = n;
-    if (m_bUndoAvailable)
-        DiscardSnapshot();
+        m_pages.SetCurPage(n);
+    DiscardSnapshot();
     RebuildPageList();
+    PagesChanged();
 }
 
 void CPageCanvas::SetPageCount(UINT n)
 {
     if (n != 0) {
-        m_nPageCount = n;
+        m_pages.SetPageCount(n);
         SetModified();
     }
     RebuildPageList();
+    PagesChanged();
 }
 
 void CPageCanvas::InsertPage()
 {
-    for (auto& obj : m_objects)
-        if (obj->GetPage() >= m_nCurPage)
-            obj->SetPage(obj->GetPage() + 1);
-    ++m_nPageCount;
+    if (!m_pages.InsertPage())
+        return;
     SetModified();
-    RebuildPageList();
+    PagesChanged();
 }
 
 void CPageCanvas::DeletePage()
 {
-    PageObjectList kept;
-    kept.reserve(m_objects.size());
-    for (auto& obj : m_objects) {
-        if (obj->GetPage() == m_nCurPage)
-            continue;  // released here; an OLE item stays with the document
-        if (obj->GetPage() > m_nCurPage)
-            obj->SetPage(obj->GetPage() - 1);
-        kept.push_back(std::move(obj));
-    }
-    m_objects = std::move(kept);
-    if (m_nPageCount > 1)
-        --m_nPageCount;
-    if (m_nCurPage > m_nPageCount)
-        m_nCurPage = m_nPageCount;
+    m_pages.DeletePage();
     SetModified();
-    RebuildPageList();
-}
-
-void CPageCanvas::RebuildPageList()
-{
-    // For each drawing position 0 .. N-1, the first object of the current page that
-    // holds it; repeats and positions of N or more are left out.
-    const std::size_t n = m_objects.size();
-    std::vector<std::pair<LONG, int>> entries;
-    for (std::size_t i = 0; i < n; ++i) {
-        const CPageObject& obj = *m_objects[i];
-        if (obj.GetPage() == m_nCurPage && obj.GetZOrder() >= 0 && std::size_t(obj.GetZOrder()) < n)
-            entries.emplace_back(obj.GetZOrder(), int(i));
-    }
-    std::sort(entries.begin(), entries.end());
-    m_anPageList.clear();
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        if (k == 0 || entries[k].first != entries[k - 1].first)
-            m_anPageList.push_back(entries[k].second);
+    PagesChanged();
 }
 
 void CPageCanvas::DeselectAll()
 {
     m_nSelCount = 0;
-    for (int index : m_anPageList) {
-        CPageObject& obj = *m_objects[std::size_t(index)];
+    for (int index : PageList()) {
+        CPageObject& obj = *GetObject(index);
         if (obj.IsSelected()) {
             obj.SetSelected(FALSE);
             AddDirtyRect(obj.GetRect());
@@ -118,22 +84,12 @@ void CPageCanvas::DeselectAll()
 
 CPageObject* CPageCanvas::FindSelected(int type) const
 {
-    for (int index : m_anPageList) {
-        CPageObject* obj = m_objects[std::size_t(index)].get();
+    for (int index : PageList()) {
+        CPageObject* obj = GetObject(index);
         if (obj->IsSelected() && (type == 0 || obj->GetType() == type))
             return obj;
     }
     return nullptr;
-}
-
-PageObjectList CPageCanvas::RemovePageObjects(UINT page)
-{
-    PageObjectList removed;
-    PageObjectList kept;
-    for (auto& obj : m_objects)
-        (obj->GetPage() == page ? removed : kept).push_back(std::move(obj));
-    m_objects = std::move(kept);
-    return removed;
 }
 
 void CPageCanvas::AddDirtyRect(const RECT& r)
@@ -159,39 +115,57 @@ void CPageCanvas::FlushDirtyRect()
     m_rcDirty = RECT{-1, -1, -1, -1};
 }
 
-void CPageCanvas::TakeSnapshot()
-{
-    // DIB blocks are immutable, so a copy shares them instead of duplicating bytes.
-    for (const auto& obj : m_objects) {
-        PageObjectPtr copy = obj->Clone();
-        copy->SetPalette(nullptr);
-        m_undoObjects.push_back(std::move(copy));
-    }
-    m_bUndoAvailable = TRUE;
-}
-
-void CPageCanvas::DiscardSnapshot()
-{
-    m_bUndoAvailable = FALSE;
-    m_undoObjects.clear();
-}
-
 void CPageCanvas::RestoreSnapshot()
 {
     // The snapshot holds every object, also those on pages outside 1..count, so all
     // current objects go; removing page by page would duplicate the strays.
-    m_objects.clear();
-    for (auto& copy : m_undoObjects) {
-        if (copy->GetType() == OBJTYPE_BITMAP) {
-            auto palette = std::make_shared<CPalette>();
-            if (CDibHelper::MakeDibPalette(copy->GetDibBlock(), palette.get()))
-                copy->SetPalette(palette);
-        }
-        m_objects.push_back(std::move(copy));
-    }
-    m_undoObjects.clear();
-    m_bUndoAvailable = FALSE;
+    if (!m_undo.IsHeld())
+        return;
+    m_pages.ReplaceObjects(m_undo.Release());
     if (m_pView)
         m_pView->InvalidateAll(true);
     RebuildPageList();
+}
+
+void CPageCanvas::GetDefaultTextStyle(LOGFONT* lf) const
+{
+    if (lf)
+        *lf = m_fonts.Font(0);
+}
+
+void CPageCanvas::ToggleGridView()
+{
+    m_display.m_bGridView = !m_display.m_bGridView;
+    m_display.SaveGridView();
+    if (m_pView)
+        m_pView->InvalidateAll(true);
+}
+
+void CPageCanvas::ToggleFrameView()
+{
+    m_display.m_bFrameView = !m_display.m_bFrameView;
+    m_display.SaveFrameView();
+    if (m_pView)
+        m_pView->InvalidateAll(true);
+}
+
+void CPageCanvas::ToggleGridPut()
+{
+    m_display.m_bGridPut = !m_display.m_bGridPut;
+    m_display.SaveGridPut();
+    SnapPageObjects(FALSE);
+    if (m_pView)
+        m_pView->InvalidateAll(true);
+}
+
+RECT CPageCanvas::SnapRectToGrid(RECT r) { return ::SnapRectToGrid(r); }
+
+void CPageCanvas::SnapPageObjects(BOOL selectedOnly)
+{
+    for (int index : PageList()) {
+        CPageObject& obj = *GetObject(index);
+        if (selectedOnly && !obj.IsSelected())
+            continue;
+        obj.SetTypeAndRect(obj.GetType(), SnapRectToGrid(obj.GetRect()));
+    }
 }

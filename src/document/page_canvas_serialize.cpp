@@ -5,11 +5,8 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/archive.h"
-#include "platform/message_box.h"
 
 namespace {
-
-constexpr const char* kNotKivelon = "きべろんのファイル形式ではありません";
 
 std::size_t RecordSizeForVersion(int version)
 {
@@ -47,33 +44,59 @@ std::string ReadString(CArchive& ar)
     return s;
 }
 
-}  // namespace
-
-LoadStatus CPageCanvas::Serialize(CArchive& ar, int mode)
+QString ArchiveProblem(const CArchiveException& e, std::size_t position)
 {
-    if (ar.IsStoring()) {
-        StoreStream(ar, mode);
-        return LoadStatus::ok;
+    switch (e.m_cause) {
+    case CArchiveException::endOfFile:
+        return QStringLiteral("データが途中で終わっています（%1 バイト目）。").arg(position);
+    case CArchiveException::badSchema:
+        return QStringLiteral("埋め込みオブジェクトのデータが不正です（%1 バイト目）。").arg(position);
+    default:
+        return QStringLiteral("データが不正です（%1 バイト目）。").arg(position);
     }
-    return LoadStream(ar, mode);
 }
 
-void CPageCanvas::StoreStream(CArchive& ar, int mode)
+}  // namespace
+
+Status CPageCanvas::Serialize(CArchive& ar, int mode)
+{
+    if (ar.IsStoring())
+        return Store(ar, mode);
+    try {
+        return LoadStream(ar, mode);
+    } catch (const CArchiveException& e) {
+        return Status(Status::damaged, ArchiveProblem(e, ar.Position()));
+    }
+}
+
+Status CPageCanvas::Store(CArchive& ar, int mode) const
+{
+    try {
+        StoreStream(ar, mode);
+    } catch (const CArchiveException& e) {
+        if (e.m_cause == CArchiveException::badIndex)
+            return Status(Status::tooManyObjects, QStringLiteral("オブジェクトが %1 個あります。").arg(GetObjectCount()));
+        return Status(Status::cannotWrite, QString::fromStdString(e.what()));
+    }
+    return {};
+}
+
+void CPageCanvas::StoreStream(CArchive& ar, int mode) const
 {
     auto written = [&](const CPageObject& obj) {
-        return mode == SERIALIZE_DOCUMENT || (obj.GetPage() == m_nCurPage && obj.IsSelected());
+        return mode == SERIALIZE_DOCUMENT || (obj.GetPage() == GetCurPage() && obj.IsSelected());
     };
     std::size_t count = 0;
-    for (const auto& obj : m_objects)
+    for (const auto& obj : Objects())
         count += written(*obj) ? 1 : 0;
     if (count > MAX_STREAM_OBJECTS)
-        throw CArchiveException(CArchiveException::badIndex, kTooManyObjects);
+        throw CArchiveException(CArchiveException::badIndex, "too many objects");
 
     ar.Write(SIGNATURE_V3, SIGNATURE_SIZE);
     ar << WORD(count);
     if (mode == SERIALIZE_DOCUMENT)
-        ar << DWORD(m_nPageCount);
-    for (const auto& obj : m_objects) {
+        ar << DWORD(GetPageCount());
+    for (const auto& obj : Objects()) {
         if (!written(*obj))
             continue;
         BYTE rec[RECORD_SIZE_V3];
@@ -104,7 +127,7 @@ void CPageCanvas::StoreStream(CArchive& ar, int mode)
     }
 }
 
-LoadStatus CPageCanvas::LoadStream(CArchive& ar, int mode)
+Status CPageCanvas::LoadStream(CArchive& ar, int mode)
 {
     char sig[SIGNATURE_SIZE + 1] = {};
     ar.Read(sig, SIGNATURE_SIZE);
@@ -115,10 +138,8 @@ LoadStatus CPageCanvas::LoadStream(CArchive& ar, int mode)
         version = 2;
     else if (std::strcmp(sig, SIGNATURE_V1) == 0)
         version = 1;
-    if (version == 0) {
-        AfxMessageBox(QString::fromUtf8(kNotKivelon), MB_OK | MB_ICONEXCLAMATION);
-        return LoadStatus::unknownSignature;
-    }
+    if (version == 0)
+        return Status(Status::unknownSignature);
 
     WORD count = 0;
     ar >> count;
@@ -187,17 +208,18 @@ LoadStatus CPageCanvas::LoadStream(CArchive& ar, int mode)
         int i = 0;
         for (auto& obj : read) {
             obj->SetZOrder(base + i++);
-            obj->SetPage(m_nCurPage);
+            obj->SetPage(GetCurPage());
             obj->SetSelected(TRUE);
             ++m_nSelCount;
         }
     } else {
         // A page count of 0 would let the page operations wrap around.
-        m_nPageCount = pageCount == 0 ? 1 : pageCount;
+        m_pages.SetPageCount(pageCount == 0 ? 1 : pageCount);
     }
     for (auto& obj : read)
-        m_objects.push_back(std::move(obj));
+        m_pages.AddObject(std::move(obj));
     m_nLoadedVersion = version;
     RebuildPageList();
-    return LoadStatus::ok;
+    PagesChanged();
+    return {};
 }

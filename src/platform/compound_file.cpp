@@ -9,8 +9,10 @@
 #include <gsf/gsf-utils.h>
 
 #include <QLoggingCategory>
+#include <QString>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcCompound, "kivelon.compound", QtWarningMsg)
 
@@ -56,6 +58,9 @@ private:
 
 struct Reader {
     std::size_t entries = 0;
+    // Streams may share sectors only in a damaged file: together they cannot
+    // hold more than the file does.
+    std::uint64_t budget = 0;
     QString error;
 
     bool ReadInto(GsfInfile* dir, CStorageNode& node, int depth)
@@ -95,10 +100,11 @@ struct Reader {
     bool ReadStream(GsfInput* in, CStorageNode& c)
     {
         gsf_off_t size = gsf_input_size(in);
-        if (size < 0) {
+        if (size < 0 || std::uint64_t(size) > budget) {
             error = QStringLiteral("ストリーム「%1」の大きさが不正です").arg(QString::fromStdString(c.name));
             return false;
         }
+        budget -= std::uint64_t(size);
         c.data.resize(std::size_t(size));
         std::size_t done = 0;
         while (done < c.data.size()) {
@@ -113,42 +119,58 @@ struct Reader {
     }
 };
 
+bool WriteNode(GsfOutfile* dir, const std::string& name, const CStorageNode& c, QString* error);
+
 bool WriteChildren(GsfOutfile* dir, const CStorageNode& node, QString* error)
 {
-    for (const CStorageNode& c : node.children) {
-        GPtr<GsfOutput> out(gsf_outfile_new_child(dir, c.name.c_str(), c.isStorage));
-        if (!out) {
-            *error = QStringLiteral("「%1」を作れません").arg(QString::fromStdString(c.name));
+    for (const CStorageNode& c : node.children)
+        if (!WriteNode(dir, c.name, c, error))
             return false;
-        }
-        bool ok = true;
-        if (c.isStorage) {
-            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), c.clsid.data());
-            ok = WriteChildren(GSF_OUTFILE(out.get()), c, error);
-        } else if (!c.data.empty()) {
-            ok = gsf_output_write(out.get(), c.data.size(), c.data.data());
-            if (!ok)
-                *error = QStringLiteral("「%1」を書き込めません").arg(QString::fromStdString(c.name));
-        }
-        // Children must be closed before their parent.
-        if (!gsf_output_close(out.get()) && ok) {
-            *error = QStringLiteral("「%1」を閉じられません").arg(QString::fromStdString(c.name));
-            ok = false;
-        }
-        if (!ok)
-            return false;
-    }
     return true;
+}
+
+bool WriteNode(GsfOutfile* dir, const std::string& name, const CStorageNode& c, QString* error)
+{
+    GPtr<GsfOutput> out(gsf_outfile_new_child(dir, name.c_str(), c.isStorage));
+    if (!out) {
+        *error = QStringLiteral("「%1」を作れません").arg(QString::fromStdString(name));
+        return false;
+    }
+    bool ok = true;
+    if (c.isStorage) {
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), c.clsid.data());
+        ok = WriteChildren(GSF_OUTFILE(out.get()), c, error);
+    } else if (!c.data.empty()) {
+        ok = gsf_output_write(out.get(), c.data.size(), c.data.data());
+        if (!ok)
+            *error = QStringLiteral("「%1」を書き込めません").arg(QString::fromStdString(name));
+    }
+    // Children must be closed before their parent.
+    if (!gsf_output_close(out.get()) && ok) {
+        *error = QStringLiteral("「%1」を閉じられません").arg(QString::fromStdString(name));
+        ok = false;
+    }
+    return ok;
 }
 
 }  // namespace
 
+bool SameStorageName(const std::string& a, const std::string& b)
+{
+    return a == b || QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
 const CStorageNode* CStorageNode::Find(const std::string& childName) const
 {
     for (const CStorageNode& c : children)
-        if (c.name == childName)
+        if (SameStorageName(c.name, childName))
             return &c;
     return nullptr;
+}
+
+CStorageNode* CStorageNode::Find(const std::string& childName)
+{
+    return const_cast<CStorageNode*>(std::as_const(*this).Find(childName));
 }
 
 bool IsCompoundFile(std::span<const std::uint8_t> bytes)
@@ -156,66 +178,74 @@ bool IsCompoundFile(std::span<const std::uint8_t> bytes)
     return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
 }
 
-std::optional<CStorageNode> ReadCompoundFile(std::span<const std::uint8_t> bytes, QString* error)
+Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* result)
 {
-    QString dummy;
-    QString& err = error ? *error : dummy;
-    if (!IsCompoundFile(bytes)) {
-        err = QStringLiteral("複合ファイルではありません");
-        return std::nullopt;
-    }
+    if (!IsCompoundFile(bytes))
+        return Status(Status::damaged, QStringLiteral("複合ファイルではありません"));
     GLibLogCapture capture;
     GPtr<GsfInput> input(gsf_input_memory_new(bytes.data(), gsf_off_t(bytes.size()), FALSE));
     GError* gerr = nullptr;
     GPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &gerr));
     if (!root) {
-        err = QStringLiteral("複合ファイルの構造が壊れています");
+        QString err = QStringLiteral("複合ファイルの構造が壊れています");
         if (gerr)
             err += QStringLiteral("（%1）").arg(QString::fromUtf8(gerr->message));
         else if (capture.SawTrouble())
             err += QStringLiteral("（%1）").arg(capture.Messages());
         if (gerr)
             g_error_free(gerr);
-        return std::nullopt;
+        return Status(Status::damaged, err);
     }
     CStorageNode tree;
     tree.isStorage = true;
     gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(root.get()), tree.clsid.data());
     Reader reader;
+    reader.budget = bytes.size();
     bool ok = reader.ReadInto(root.get(), tree, 0);
     if (!ok || capture.SawTrouble()) {
-        err = ok ? QStringLiteral("複合ファイルの構造が壊れています") : reader.error;
+        QString err = ok ? QStringLiteral("複合ファイルの構造が壊れています") : reader.error;
         if (capture.SawTrouble())
             err += QStringLiteral("（%1）").arg(capture.Messages());
-        return std::nullopt;
+        return Status(Status::damaged, err);
     }
-    return tree;
+    *result = std::move(tree);
+    return {};
 }
 
-std::optional<std::vector<std::uint8_t>> WriteCompoundFile(const CStorageNode& root, QString* error)
+Status WriteCompoundFile(const CStorageNode& root, std::vector<std::uint8_t>* image)
 {
-    QString dummy;
-    QString& err = error ? *error : dummy;
+    std::vector<StorageEntry> entries;
+    entries.reserve(root.children.size());
+    for (const CStorageNode& c : root.children)
+        entries.push_back(StorageEntry{c.name, &c});
+    return WriteCompoundFile(entries, root.clsid, image);
+}
+
+Status WriteCompoundFile(std::span<const StorageEntry> children, const std::array<std::uint8_t, 16>& rootClsid,
+                         std::vector<std::uint8_t>* image)
+{
     GLibLogCapture capture;
     GPtr<GsfOutput> sink(gsf_output_memory_new());
     GPtr<GsfOutfile> out(gsf_outfile_msole_new(sink.get()));
-    if (!out) {
-        err = QStringLiteral("複合ファイルを作れません");
-        return std::nullopt;
-    }
-    if (root.clsid != std::array<std::uint8_t, 16>{})
-        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), root.clsid.data());
-    bool ok = WriteChildren(out.get(), root, &err);
+    if (!out)
+        return Status(Status::cannotWrite, QStringLiteral("複合ファイルを作れません"));
+    if (rootClsid != std::array<std::uint8_t, 16>{})
+        gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), rootClsid.data());
+    QString err;
+    bool ok = true;
+    for (const StorageEntry& e : children)
+        if (!(ok = WriteNode(out.get(), e.name, *e.node, &err)))
+            break;
     if (!gsf_output_close(GSF_OUTPUT(out.get())) && ok) {
         err = QStringLiteral("複合ファイルを閉じられません");
         ok = false;
     }
     out.reset();
     if (!ok)
-        return std::nullopt;
+        return Status(Status::cannotWrite, err);
     const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
     gsf_off_t size = gsf_output_size(sink.get());
     // Closing the compound file has closed the memory sink as well.
-    std::vector<std::uint8_t> bytes(data, data + size);
-    return bytes;
+    image->assign(data, data + size);
+    return {};
 }

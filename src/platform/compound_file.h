@@ -3,13 +3,13 @@
 // storages and streams. Embedded objects travel through the program as such
 // trees, untouched.
 
-#include <QString>
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/status.h"
 
 struct CStorageNode {
     std::string name;  // UTF-8
@@ -18,14 +18,29 @@ struct CStorageNode {
     std::array<std::uint8_t, 16> clsid{};  // storages
     std::vector<CStorageNode> children;
 
+    // Names compare as the format compares them: without regard to case.
     const CStorageNode* Find(const std::string& childName) const;
+    CStorageNode* Find(const std::string& childName);
     bool operator==(const CStorageNode&) const = default;
 };
 
 bool IsCompoundFile(std::span<const std::uint8_t> bytes);
 
-// Reads a whole compound file image. On failure returns nothing and says why.
-std::optional<CStorageNode> ReadCompoundFile(std::span<const std::uint8_t> bytes, QString* error);
+bool SameStorageName(const std::string& a, const std::string& b);
+
+// Reads a whole compound file image into *root. A damaged file, or one whose
+// streams claim more bytes than the file holds, is refused.
+Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* root);
+
+// A child of the root to write: its name, and the storage or stream it holds
+// (the node's own name is not used), so that nothing is copied to be written.
+struct StorageEntry {
+    std::string name;
+    const CStorageNode* node = nullptr;
+};
 
 // Writes a compound file image of the storage tree (root: its children and clsid).
-std::optional<std::vector<std::uint8_t>> WriteCompoundFile(const CStorageNode& root, QString* error);
+Status WriteCompoundFile(const CStorageNode& root, std::vector<std::uint8_t>* image);
+// The same, with the root's children given by reference.
+Status WriteCompoundFile(std::span<const StorageEntry> children, const std::array<std::uint8_t, 16>& rootClsid,
+                         std::vector<std::uint8_t>* image);

@@ -20,7 +20,9 @@ class CDC {
 public:
     virtual ~CDC() = default;
 
-    // Selecting an object without a handle changes nothing and returns null.
+    // Selecting returns what was selected before: the context's own stock object
+    // at first, never null. Selecting an object without a handle changes nothing
+    // and returns null.
     virtual CPen* SelectObject(CPen* pen) = 0;
     virtual CBrush* SelectObject(CBrush* brush) = 0;
     virtual CFont* SelectObject(CFont* font) = 0;
@@ -90,4 +92,23 @@ public:
     // image's top-left corner.
     virtual BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                               DWORD rop) = 0;
+};
+
+// Selects a pen, brush or font for the guard's lifetime and then selects back
+// what was there, so the context never keeps a pointer to a dead object.
+template <typename T>
+class CSelectGuard {
+public:
+    CSelectGuard(CDC* dc, T* object) : m_dc(dc), m_old(dc->SelectObject(object)) {}
+    ~CSelectGuard()
+    {
+        if (m_old)
+            m_dc->SelectObject(m_old);
+    }
+    CSelectGuard(const CSelectGuard&) = delete;
+    CSelectGuard& operator=(const CSelectGuard&) = delete;
+
+private:
+    CDC* m_dc;
+    T* m_old;
 };

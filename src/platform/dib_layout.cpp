@@ -7,17 +7,17 @@ constexpr LONG kMaxDimension = 1 << 16;
 // 64 million pixels: a tiny RLE block must not make drawing allocate gigabytes.
 constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 26;
 
-bool Fail(QString* error, const QString& why)
+bool Fail(Status* status, const QString& why)
 {
-    if (error)
-        *error = why;
+    if (status)
+        *status = Status(Status::damaged, why);
     return false;
 }
 
 bool ValidBitCount(WORD bpp) { return bpp == 1 || bpp == 2 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 }  // namespace
 
-std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, QString* error)
+std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, Status* error)
 {
     DibLayout L;
     const std::uint8_t* p = dib.data();

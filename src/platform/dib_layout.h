@@ -2,12 +2,12 @@
 // Where the parts of a packed DIB lie: header, bit masks, colour table, bits.
 // Every offset is checked against the block, so users never read outside it.
 
-#include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 
+#include "platform/status.h"
 #include "platform/win_types.h"
 
 constexpr DWORD BI_RGB = 0;
@@ -42,4 +42,4 @@ struct DibLayout {
 // Reads the header and places the parts. Fails for headers that cannot be
 // read, sizes and counts that do not fit the block, and unknown kinds.
 // Uncompressed pixel data may be short: drawing then shows the rows present.
-std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, QString* error);
+std::optional<DibLayout> ParseDibLayout(std::span<const std::uint8_t> dib, Status* error);

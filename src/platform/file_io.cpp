@@ -1,16 +1,13 @@
 #include "platform/file_io.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString ErrnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 
 bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
 {
@@ -28,60 +25,119 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
 }
 }  // namespace
 
-bool ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes, QString* error)
+Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = f.errorString();
-        return false;
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Status(Status::cannotRead, SystemErrorText(errno), path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return Status(Status::cannotRead, SystemErrorText(e), path);
     }
-    QByteArray all = f.readAll();
-    if (f.error() != QFile::NoError) {
-        *error = f.errorString();
-        return false;
+    std::vector<std::uint8_t> all;
+    all.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0);
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int e = errno;
+            ::close(fd);
+            return Status(Status::cannotRead, SystemErrorText(e), path);
+        }
+        if (n == 0)
+            break;
+        all.insert(all.end(), chunk, chunk + n);
     }
-    bytes->assign(all.begin(), all.end());
-    return true;
+    ::close(fd);
+    *bytes = std::move(all);
+    return {};
 }
 
-bool WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, QString* error)
+Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes)
 {
+    CAtomicFile file;
+    if (Status s = file.Open(path); !s.Ok())
+        return s;
+    file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    return file.Commit();
+}
+
+CAtomicFile::~CAtomicFile() { Discard(); }
+
+Status CAtomicFile::Open(const QString& path)
+{
+    Discard();
+    m_path = path;
+    m_error = 0;
     // Replace what a link points to, not the link itself.
     QFileInfo info(path);
-    QString target = info.isSymLink() ? info.symLinkTarget() : path;
-    QFileInfo targetInfo(target);
-    QString dir = targetInfo.absolutePath();
-    QByteArray tmpl = QFile::encodeName(dir + "/." + targetInfo.fileName() + ".XXXXXX");
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) {
-        *error = ErrnoText(errno);
-        return false;
-    }
+    m_target = info.isSymLink() ? info.symLinkTarget() : path;
+    QFileInfo targetInfo(m_target);
+    m_temp = QFile::encodeName(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX");
+    m_fd = ::mkstemp(m_temp.data());
+    if (m_fd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(errno), path);
     struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
+    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
+        ::fchmod(m_fd, st.st_mode & 07777);
     else
-        ::fchmod(fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+        ::fchmod(m_fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return {};
+}
 
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int e = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
+qint64 CAtomicFile::writeData(const char* data, qint64 size)
+{
+    if (m_fd < 0 || m_error)
+        return -1;
+    if (!WriteAll(m_fd, reinterpret_cast<const std::uint8_t*>(data), std::size_t(size))) {
+        m_error = errno;
+        return -1;
+    }
+    return size;
+}
+
+Status CAtomicFile::Commit()
+{
+    if (m_fd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path);
+    int e = m_error;
+    if (!e && ::fsync(m_fd) != 0)
         e = errno;
-    }
-    if (ok && ::rename(tmpl.constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
+    if (::close(m_fd) != 0 && !e)
         e = errno;
+    m_fd = -1;
+    QIODevice::close();
+    if (!e && ::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
+        e = errno;
+    if (e) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+        return Status(Status::cannotWrite, SystemErrorText(e), m_path);
     }
-    if (!ok) {
-        ::unlink(tmpl.constData());
-        *error = ErrnoText(e);
-        return false;
-    }
-    int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY);
+    m_temp.clear();
+    int dfd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);
     }
-    return true;
+    return {};
+}
+
+void CAtomicFile::Discard()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temp.isEmpty()) {
+        ::unlink(m_temp.constData());
+        m_temp.clear();
+    }
+    if (isOpen())
+        QIODevice::close();
 }

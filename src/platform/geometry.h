@@ -2,7 +2,13 @@
 // RECT and POINT with GDI's conventions: left and top edges are inside a
 // rectangle, right and bottom edges are outside.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/win_types.h"
+
+// Coordinates are worked out in 64 bits and brought back into LONG's range.
+inline LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 struct POINT {
     LONG x = 0;

@@ -8,6 +8,8 @@
 namespace profile {
 inline constexpr const char* kOrganization = "K-LUMARO";
 inline constexpr const char* kApplication = "Kivelon";
+// The section most options live in.
+inline constexpr const char* kSettings = "Settings";
 }  // namespace profile
 
 int GetProfileInt(const QString& section, const QString& key, int defaultValue);

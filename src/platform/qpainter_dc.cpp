@@ -19,7 +19,7 @@ constexpr int NULLREGION = 1;
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
-LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 
 // Beyond this many device pixels a blit is cut to what the device shows first.
 constexpr double kHugeBlit = 1 << 16;
@@ -103,6 +103,13 @@ CBrush* CQPainterDC::SelectObject(CBrush* brush)
 
 CFont* CQPainterDC::SelectObject(CFont* font)
 {
+    if (font == &m_stockFont) {
+        CFont* old = m_font;
+        m_font = font;
+        m_face.reset();
+        m_underline = m_strikeOut = false;
+        return old;
+    }
     if (!font || !font->HasHandle())
         return nullptr;
     CFont* old = m_font;

@@ -119,11 +119,16 @@ private:
     Space m_space = Space::none;
     mutable DeviceMap m_map;
 
-    CPen* m_pen = nullptr;
+    // What a new context holds, as in GDI (black pen, white brush, system font),
+    // so that selecting back what was there always restores something alive.
+    CPen m_stockPen{PS_SOLID, 1, 0};
+    CBrush m_stockBrush{0xFFFFFF};
+    CFont m_stockFont;
+    CPen* m_pen = &m_stockPen;
     PenState m_penState;
-    CBrush* m_brush = nullptr;
+    CBrush* m_brush = &m_stockBrush;
     COLORREF m_brushColor = 0xFFFFFF;
-    CFont* m_font = nullptr;
+    CFont* m_font = &m_stockFont;
     std::shared_ptr<FontFace> m_face;
     bool m_underline = false;
     bool m_strikeOut = false;

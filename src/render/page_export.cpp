@@ -1,6 +1,7 @@
 #include "render/page_export.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
@@ -8,25 +9,64 @@
 #include <QPdfWriter>
 
 #include "document/page_canvas.h"
-#include "platform/qpainter_dc.h"
-#include "render/page_geometry.h"
+#include "document/page_geometry.h"
+#include "platform/file_io.h"
+#include "render/page_output.h"
+#include "render/page_renderer.h"
 
 namespace {
 
 // Printing draws at this resolution; the PDF keeps text and figures as vectors.
 constexpr int kPdfResolution = 300;
 
-// Restores the canvas's current page after drawing the others.
-class PageKeeper {
+class PngSink : public IPageSink {
 public:
-    explicit PageKeeper(CPageCanvas& canvas) : m_canvas(canvas), m_page(canvas.GetCurPage()) {}
-    ~PageKeeper() { m_canvas.SetCurPage(m_page); }
-    PageKeeper(const PageKeeper&) = delete;
-    PageKeeper& operator=(const PageKeeper&) = delete;
+    explicit PngSink(const QString& dir) : m_dir(dir) {}
+
+    QPainter* BeginPage(UINT) override
+    {
+        m_image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
+        if (m_image.isNull())
+            return nullptr;
+        m_image.fill(Qt::white);
+        return m_painter.begin(&m_image) ? &m_painter : nullptr;
+    }
+
+    Status EndPage(UINT page) override
+    {
+        m_painter.end();
+        const QString path = QDir(m_dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
+        CAtomicFile file;
+        if (Status s = file.Open(path); !s.Ok())
+            return Failed(s);
+        QImageWriter writer(&file, "png");
+        const bool written = writer.write(m_image);
+        Status s = file.Commit();
+        if (s.Ok() && !written)
+            s = Status(Status::cannotWrite, writer.errorString(), path);
+        if (!s.Ok())
+            return Failed(s);
+        m_written << path;
+        return {};
+    }
+
+    Status Finish(bool ok) override
+    {
+        if (m_painter.isActive())
+            m_painter.end();
+        if (!ok)
+            for (const QString& path : m_written)
+                QFile::remove(path);
+        return {};
+    }
 
 private:
-    CPageCanvas& m_canvas;
-    UINT m_page;
+    static Status Failed(Status s) { return Status(Status::cannotDraw, s.Detail(), s.Path()); }
+
+    QString m_dir;
+    QImage m_image;
+    QPainter m_painter;
+    QStringList m_written;
 };
 
 }  // namespace
@@ -48,86 +88,40 @@ CBatchDrawing::~CBatchDrawing() = default;
 
 bool CBatchDrawing::Ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-void DrawPrintedPage(CPageCanvas& canvas, QPainter& painter)
+Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options)
 {
-    CQPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    const int w = dc.GetDeviceCaps(HORZRES), h = dc.GetDeviceCaps(VERTRES);
-    dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
-    dc.SetViewportExt(w, h);
-    const int mode = canvas.GetOutputMode();
-    canvas.SetOutputMode(2, 100, 100);
-    canvas.DrawPage(&dc, nullptr);
-    canvas.SetOutputMode(mode, 100, 100);
+    if (!QDir().mkpath(dir))
+        return Status(Status::cannotDraw, QStringLiteral("フォルダを作れません。"), dir);
+    PngSink sink(dir);
+    Status s = OutputPages(canvas, 1, canvas.GetPageCount(), options, sink);
+    if (s.GetCode() != Status::tooManyPages)
+        s.For(dir);
+    return s;
 }
 
-void DrawScreenArea(CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase)
+Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options)
 {
-    CQPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
-    dc.SetViewportExt(kPageExtentWidth, kPageExtentHeight);
-    dc.SetViewportOrg(-scroll.x, -scroll.y);
-    canvas.SetOutputMode(1, 100, 100);
-    if (erase)
-        canvas.FillBackground(&dc, area);
-    canvas.DrawPage(&dc, &area);
-}
-
-bool ExportPagesToPng(CPageCanvas& canvas, const QString& dir, QString* error)
-{
-    if (!QDir().mkpath(dir)) {
-        *error = QStringLiteral("フォルダ %1 を作れません").arg(QDir::toNativeSeparators(dir));
-        return false;
+    if (QFileInfo(path).isDir())
+        return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
+    CAtomicFile file;
+    if (Status s = file.Open(path); !s.Ok())
+        return Status(Status::cannotDraw, s.Detail(), path);
+    Status status;
+    {
+        QPdfWriter writer(&file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(kPdfResolution);
+        writer.setCreator(QStringLiteral("Kivelon"));
+        writer.setTitle(QFileInfo(path).completeBaseName());
+        CPagedDeviceSink sink(&writer);
+        status = OutputPages(canvas, 1, canvas.GetPageCount(), options, sink);
     }
-    PageKeeper keep(canvas);
-    for (UINT page = 1; page <= canvas.GetPageCount(); ++page) {
-        canvas.SetCurPage(page);
-        QImage image(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            DrawPrintedPage(canvas, painter);
-        }
-        QString path = QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
-        QImageWriter writer(path, "png");
-        if (!writer.write(image)) {
-            *error = QStringLiteral("%1 に書き込めません: %2")
-                         .arg(QDir::toNativeSeparators(path), writer.errorString());
-            return false;
-        }
-    }
-    return true;
-}
-
-bool ExportPagesToPdf(CPageCanvas& canvas, const QString& path, QString* error)
-{
-    QFileInfo info(path);
-    if (info.isDir() || !info.absoluteDir().exists()) {
-        *error = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(kPdfResolution);
-    writer.setCreator(QStringLiteral("Kivelon"));
-    writer.setTitle(info.completeBaseName());
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        *error = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    PageKeeper keep(canvas);
-    for (UINT page = 1; page <= canvas.GetPageCount(); ++page) {
-        if (page > 1)
-            writer.newPage();
-        canvas.SetCurPage(page);
-        DrawPrintedPage(canvas, painter);
-    }
-    if (!painter.end()) {
-        *error = QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path));
-        return false;
-    }
-    return true;
+    if (status.Ok())
+        status = file.Commit();
+    if (status.GetCode() == Status::cannotWrite)
+        return Status(Status::cannotDraw, status.Detail(), path);
+    if (status.GetCode() != Status::tooManyPages)
+        status.For(path);
+    return status;
 }

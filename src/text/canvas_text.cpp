@@ -4,40 +4,27 @@
 #include "document/page_canvas.h"
 #include "platform/dc.h"
 #include "platform/qpainter_dc.h"
-#include "render/drawing_tools.h"
 #include "text/text_layout.h"
 
 namespace {
 
-LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// Selects a font made from a LOGFONT for the lifetime of the guard.
+// A font made from a LOGFONT, selected for the guard's lifetime.
 class FontGuard {
 public:
-    FontGuard(CDC* dc, const LOGFONT& lf) : m_dc(dc)
-    {
-        m_font.CreateFontIndirect(&lf);
-        m_old = dc->SelectObject(&m_font);
-    }
-    ~FontGuard()
-    {
-        if (m_old)
-            m_dc->SelectObject(m_old);
-    }
-    FontGuard(const FontGuard&) = delete;
-    FontGuard& operator=(const FontGuard&) = delete;
+    FontGuard(CDC* dc, const LOGFONT& lf) : m_font(lf), m_guard(dc, &m_font) {}
 
 private:
-    CDC* m_dc;
-    CFont m_font;
-    CFont* m_old = nullptr;
+    struct MadeFont : CFont {
+        explicit MadeFont(const LOGFONT& lf) { CreateFontIndirect(&lf); }
+    } m_font;
+    CSelectGuard<CFont> m_guard;
 };
 
 }  // namespace
 
-SIZE CPageCanvas::MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
+SIZE MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
 
-BOOL CPageCanvas::SplitFirstLine(std::string& line, std::string& rest)
+BOOL SplitFirstLine(std::string& line, std::string& rest)
 {
     line = rest;
     std::size_t p = line.find("\r\n");
@@ -48,16 +35,18 @@ BOOL CPageCanvas::SplitFirstLine(std::string& line, std::string& rest)
     return TRUE;
 }
 
-void CPageCanvas::DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom,
-                              const LOGFONT& lf, COLORREF color, int align, BOOL transparent)
+void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
+                 COLORREF color, int align, BOOL transparent, bool printing, COLORREF background)
 {
     FontGuard font(dc, lf);
-    CPen* oldPen = dc->SelectObject(&DrawingTools().blackPen);
+    // Text is output with a plain black pen selected, which draws nothing itself.
+    CPen black(PS_SOLID, 1, 0);
+    CSelectGuard<CPen> pen(dc, &black);
     dc->SetTextColor(color);
-    dc->SetBkColor(DrawingTools().backgroundColor);
+    dc->SetBkColor(background);
     // On paper a line may run half a character height further before it breaks.
     LONG r = right;
-    if (m_nOutputMode == 2)
+    if (printing)
         r = ClampLong(std::int64_t(right) - lf.lfHeight / 2);
 
     const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align);
@@ -75,8 +64,6 @@ void CPageCanvas::DrawTextBox(CDC* dc, const std::string& text, int left, int to
             dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
         }
     }
-    if (oldPen)
-        dc->SelectObject(oldPen);
 }
 
 LONG CPageCanvas::ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
@@ -113,7 +100,7 @@ void CPageCanvas::FitFrameToText(CPageObject* obj)
         FontGuard font(dc.get(), lf);
         extent = MeasureLogicalLines(dc.get(), obj->Text(), lf.lfHeight);
     }
-    const std::int64_t margin = m_bGridPut ? 8 : 0;
+    const std::int64_t margin = GetGridPut() ? 8 : 0;
     RECT r = obj->GetRect();
     r.right = ClampLong(std::int64_t(r.left) + extent.width + margin + 4);
     r.bottom = ClampLong(std::int64_t(r.top) + extent.height + margin + 4);

@@ -8,7 +8,7 @@
 
 namespace {
 
-LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 
 // Characters measured per request at first; the request doubles each time, so a
 // long line is measured only as far as the frame reaches.

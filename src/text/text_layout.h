@@ -6,12 +6,27 @@
 // time off the end and measuring again.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
+#include "platform/logfont.h"
 #include "platform/win_types.h"
 
 class CDC;
+
+// The tabbed extent of one line with the selected font.
+SIZE MeasureLine(CDC* dc, const std::string& line);
+// line = rest up to its first CR LF, and rest = what follows it; without a line
+// break line = rest, rest stays, and the result is false.
+BOOL SplitFirstLine(std::string& line, std::string& rest);
+
+// Draws a text box: each line broken at the frame's width and placed by the
+// alignment, transparent or on the background colour. On paper a line may run
+// half a character height further before it breaks.
+void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
+                 COLORREF color, int align, BOOL transparent, bool printing, COLORREF background);
 
 // The logical lines of a text: the parts between CR LF pairs. A text with n line
 // breaks has n + 1 of them, the last possibly empty.

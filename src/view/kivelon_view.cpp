@@ -8,17 +8,27 @@
 
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
+#include "document/page_geometry.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "render/page_output.h"
+#include "render/page_renderer.h"
 #include "res/resource.h"
-#include "view/view_paint.h"
+
+#include <algorithm>
 
 namespace {
-constexpr const char* kSettings = "Settings";
+using profile::kSettings;
 constexpr const char* kMusicFile = "Music File";
 constexpr const char* kOptTextLine = "Opt Text Line";
 constexpr const char* kOptTextMode = "Opt Text Mode";
 constexpr const char* kOptTextCheck = "Opt Text Check";
+
+RECT PageArea(const QRect& client, POINT scroll)
+{
+    return RECT{client.left() + scroll.x, client.top() + scroll.y, client.right() + 1 + scroll.x,
+                client.bottom() + 1 + scroll.y};
+}
 }  // namespace
 
 CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDocument(doc)
@@ -28,23 +38,22 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollA
     viewport()->setAutoFillBackground(false);
     setFrameShape(QFrame::NoFrame);
     BuildCommandMap();
+    m_pCanvas = doc->GetCanvas();
+    m_pCanvas->SetView(this);
+    connect(doc, &CKivelonDoc::canvasChanged, this, &CKivelonView::OnCanvasChanged);
 }
 
 CKivelonView::~CKivelonView()
 {
-    if (m_pDocument && m_pDocument->GetCanvas() && m_pDocument->GetCanvas()->GetView() == this)
+    if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this)
         m_pDocument->GetCanvas()->SetView(nullptr);
 }
 
-CPageCanvas* CKivelonView::GetCanvas()
+void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
 {
-    m_pCanvas = m_pDocument->GetCanvas();
-    if (!m_pCanvas) {
-        m_pDocument->EnsureCanvas();
-        m_pCanvas = m_pDocument->GetCanvas();
-    }
+    m_pCanvas = canvas;
     m_pCanvas->SetView(this);
-    return m_pCanvas;
+    OnInitialUpdate();
 }
 
 void CKivelonView::OnInitialUpdate()
@@ -56,21 +65,13 @@ void CKivelonView::OnInitialUpdate()
     m_nImportMode = GetProfileInt(kSettings, kOptTextMode, 0);
     m_bImportCheck = GetProfileInt(kSettings, kOptTextCheck, 0);
 
-    CPageCanvas* canvas = GetCanvas();
-    canvas->SetTool(ID_TOOL_CURSOR);
-    canvas->SetView(this);
-    canvas->LoadFramePens();
+    m_pCanvas->SetTool(ID_TOOL_CURSOR);
+    m_pCanvas->LoadFramePens();
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    canvas->LoadDisplayOptions();
+    m_pCanvas->LoadDisplayOptions();
     Repaint();
-}
-
-QString CKivelonView::DocumentTitle() const
-{
-    const QString& path = m_pDocument->GetPathName();
-    return path.isEmpty() ? QStringLiteral("文書") : path;
 }
 
 void CKivelonView::BuildCommandMap()
@@ -81,33 +82,33 @@ void CKivelonView::BuildCommandMap()
     OnCommand(ID_PAGE_ADD, [this](int) { OnPageAdd(); });
     OnCommand(ID_PAGE_DELETE, [this](int) { OnPageDelete(); });
     OnUpdate(ID_PAGE_NEXT, [](CCmdUI* ui) { ui->Enable(true); });
-    OnUpdate(ID_PAGE_PREV, [this](CCmdUI* ui) { ui->Enable(GetCanvas()->GetCurPage() > 1); });
+    OnUpdate(ID_PAGE_PREV, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetCurPage() > 1); });
     OnUpdate(ID_PAGE_GOTO, [](CCmdUI* ui) { ui->Enable(true); });
 
     for (int id : {ID_OPTION_GRID_VIEW, ID_OPTION_FRAME_VIEW, ID_OPTION_GRID_PUT})
         OnCommand(id, [this](int cmd) { ToggleDisplayOption(cmd); });
-    OnUpdate(ID_OPTION_GRID_VIEW, [this](CCmdUI* ui) { ui->SetCheck(GetCanvas()->GetGridView() ? 1 : 0); });
-    OnUpdate(ID_OPTION_FRAME_VIEW, [this](CCmdUI* ui) { ui->SetCheck(GetCanvas()->GetFrameView() ? 1 : 0); });
-    OnUpdate(ID_OPTION_GRID_PUT, [this](CCmdUI* ui) { ui->SetCheck(GetCanvas()->GetGridPut() ? 1 : 0); });
+    OnUpdate(ID_OPTION_GRID_VIEW, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetGridView() ? 1 : 0); });
+    OnUpdate(ID_OPTION_FRAME_VIEW, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetFrameView() ? 1 : 0); });
+    OnUpdate(ID_OPTION_GRID_PUT, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetGridPut() ? 1 : 0); });
 
     // Tools: the mouse gestures of each tool live in the canvas.
     for (int id : {ID_TOOL_CURSOR, ID_TOOL_TEXT, ID_TOOL_BITMAP, ID_TOOL_LINE}) {
         OnCommand(id, [this](int cmd) {
-            if (GetCanvas()->GetTool() != cmd)
+            if (m_pCanvas->GetTool() != cmd)
                 m_pCanvas->SetTool(cmd);
         });
         OnUpdate(id, [this](CCmdUI* ui) {
-            CPageCanvas* c = GetCanvas();
+            CPageCanvas* c = m_pCanvas;
             ui->Enable(!c->IsItemActive());
             ui->SetCheck(c->GetTool() == ui->m_nID ? 1 : 0);
         });
     }
     OnCommand(ID_EDIT_UNDO, [this](int) {
-        if (GetCanvas()->IsUndoAvailable())
+        if (m_pCanvas->IsUndoAvailable())
             m_pCanvas->RestoreSnapshot();
     });
     OnUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) {
-        CPageCanvas* c = GetCanvas();
+        CPageCanvas* c = m_pCanvas;
         ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
@@ -115,7 +116,7 @@ void CKivelonView::BuildCommandMap()
 
 void CKivelonView::ToggleDisplayOption(int id)
 {
-    CPageCanvas* c = GetCanvas();
+    CPageCanvas* c = m_pCanvas;
     switch (id) {
     case ID_OPTION_GRID_VIEW:
         c->ToggleGridView();
@@ -132,10 +133,12 @@ void CKivelonView::ToggleDisplayOption(int id)
 
 void CKivelonView::OnPageNext()
 {
-    CPageCanvas* c = GetCanvas();
+    CPageCanvas* c = m_pCanvas;
     UINT cur = c->GetCurPage(), count = c->GetPageCount();
     if (cur == count) {
         if (AfxMessageBox(QStringLiteral("新規ページを作成しますか？"), MB_YESNO) != IDYES)
+            return;
+        if (count == MAX_PAGE_COUNT)
             return;
         c->SetCurPage(cur + 1);
         c->SetPageCount(count + 1);
@@ -147,7 +150,7 @@ void CKivelonView::OnPageNext()
 
 void CKivelonView::OnPagePrev()
 {
-    CPageCanvas* c = GetCanvas();
+    CPageCanvas* c = m_pCanvas;
     if (c->GetCurPage() < 2)
         return;
     c->SetCurPage(c->GetCurPage() - 1);
@@ -156,7 +159,7 @@ void CKivelonView::OnPagePrev()
 
 void CKivelonView::OnPageGoto()
 {
-    CPageCanvas* c = GetCanvas();
+    CPageCanvas* c = m_pCanvas;
     UINT page = 0;
     if (m_pfnAskPage) {
         page = m_pfnAskPage(c->GetCurPage(), c->GetPageCount());
@@ -174,13 +177,13 @@ void CKivelonView::OnPageGoto()
 
 void CKivelonView::OnPageAdd()
 {
-    GetCanvas()->InsertPage();
+    m_pCanvas->InsertPage();
     Repaint();
 }
 
 void CKivelonView::OnPageDelete()
 {
-    GetCanvas()->DeletePage();
+    m_pCanvas->DeletePage();
     Repaint();
 }
 
@@ -207,13 +210,13 @@ void CKivelonView::InvalidateAll(bool erase)
 void CKivelonView::UpdateScrollBars()
 {
     QSize vp = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, PAGE_AREA_WIDTH - vp.width()));
-    verticalScrollBar()->setRange(0, std::max(0, PAGE_AREA_HEIGHT - vp.height()));
+    horizontalScrollBar()->setRange(0, std::max(0, kPageAreaWidth - vp.width()));
+    verticalScrollBar()->setRange(0, std::max(0, kPageAreaHeight - vp.height()));
     // The framework's defaults: a page is a tenth of the size, a line a tenth of a page.
-    horizontalScrollBar()->setPageStep(PAGE_AREA_WIDTH / 10);
-    verticalScrollBar()->setPageStep(PAGE_AREA_HEIGHT / 10);
-    horizontalScrollBar()->setSingleStep(PAGE_AREA_WIDTH / 100);
-    verticalScrollBar()->setSingleStep(PAGE_AREA_HEIGHT / 100);
+    horizontalScrollBar()->setPageStep(kPageAreaWidth / 10);
+    verticalScrollBar()->setPageStep(kPageAreaHeight / 10);
+    horizontalScrollBar()->setSingleStep(kPageAreaWidth / 100);
+    verticalScrollBar()->setSingleStep(kPageAreaHeight / 100);
 }
 
 void CKivelonView::resizeEvent(QResizeEvent* event)
@@ -228,7 +231,7 @@ void CKivelonView::scrollContentsBy(int, int) { InvalidateAll(true); }
 bool CKivelonView::viewportEvent(QEvent* event)
 {
     // The scroll bar does nothing while a text entry is open.
-    if (event->type() == QEvent::Wheel && GetCanvas()->IsInPlaceEditing())
+    if (event->type() == QEvent::Wheel && m_pCanvas->IsInPlaceEditing())
         return true;
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -243,16 +246,25 @@ void CKivelonView::RenderDirty()
     }
     if (m_dirtyErase.isEmpty() && m_dirtyDraw.isEmpty())
         return;
-    CPageCanvas* canvas = GetCanvas();
-    PaintCanvasRegion(canvas, m_backBuffer, GetScrollOffset(), m_dirtyErase, m_dirtyDraw);
+    const POINT scroll = GetScrollOffset();
+    QPainter painter(&m_backBuffer);
+    // Objects that reach outside an area must not cover what lies above them there.
+    auto paint = [&](const QRegion& region, bool erase) {
+        for (const QRect& r : region) {
+            painter.save();
+            painter.setClipRect(r);
+            DrawScreenArea(*m_pCanvas, painter, scroll, PageArea(r, scroll), erase);
+            painter.restore();
+        }
+    };
+    paint(m_dirtyErase, true);
+    paint(m_dirtyDraw - m_dirtyErase, false);
     m_dirtyErase = QRegion();
     m_dirtyDraw = QRegion();
 }
 
 void CKivelonView::paintEvent(QPaintEvent* event)
 {
-    if (m_pfnSetTitle)
-        m_pfnSetTitle(DocumentTitle());
     RenderDirty();
     QPainter p(viewport());
     for (const QRect& r : event->region())
@@ -267,14 +279,21 @@ void CKivelonView::SetScrollPos(Qt::Orientation bar, int pos)
 
 void CKivelonView::keyPressEvent(QKeyEvent* event)
 {
-    CPageCanvas* c = GetCanvas();
+    CPageCanvas* c = m_pCanvas;
     if (c->IsInPlaceEditing())
         return;
+    // The modifiers come with every event: a Ctrl released while another window
+    // had the keys must not stay down here.
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const int v = verticalScrollBar()->value();
     const int hz = horizontalScrollBar()->value();
     switch (event->key()) {
     case Qt::Key_Control:
-        m_bCtrlDown = TRUE;
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            m_bCtrlEnter = ctrl;
         return;
     case Qt::Key_PageUp:
         SetScrollPos(Qt::Vertical, v > 200 ? v - 200 : 0);
@@ -283,25 +302,25 @@ void CKivelonView::keyPressEvent(QKeyEvent* event)
         SetScrollPos(Qt::Vertical, v < 860 ? v + 200 : 1060);
         break;
     case Qt::Key_End:
-        if (m_bCtrlDown)
+        if (ctrl)
             c->SetCurPage(c->GetPageCount());
         else
             SetScrollPos(Qt::Vertical, 1060);
         break;
     case Qt::Key_Home:
-        if (m_bCtrlDown)
+        if (ctrl)
             c->SetCurPage(1);
         else
             SetScrollPos(Qt::Vertical, 0);
         break;
     case Qt::Key_Left:
-        if (m_bCtrlDown)
+        if (ctrl)
             SetScrollPos(Qt::Horizontal, hz > 100 ? hz - 100 : 0);
         else
             SetScrollPos(Qt::Horizontal, hz > 0 ? hz - 1 : hz);
         break;
     case Qt::Key_Right:
-        if (m_bCtrlDown)
+        if (ctrl)
             SetScrollPos(Qt::Horizontal, hz < 660 ? hz + 100 : 760);
         else
             SetScrollPos(Qt::Horizontal, hz < 760 ? hz + 1 : hz);
@@ -321,38 +340,52 @@ void CKivelonView::keyPressEvent(QKeyEvent* event)
 
 void CKivelonView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (GetCanvas()->IsInPlaceEditing())
+    if (m_pCanvas->IsInPlaceEditing())
         return;
     switch (event->key()) {
     case Qt::Key_Control:
-        m_bCtrlDown = FALSE;
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_bCtrlDown)
+        if (!event->isAutoRepeat() && m_bCtrlEnter) {
+            m_bCtrlEnter = false;
             OnPageAdd();
+        }
         break;
     default:
         QAbstractScrollArea::keyReleaseEvent(event);
     }
 }
 
-void CKivelonView::PrintAllPages(QPrinter* printer)
+void CKivelonView::focusOutEvent(QFocusEvent* event)
 {
-    CPageCanvas* c = GetCanvas();
-    m_nSavedPage = c->GetCurPage();
-    m_bPrinting = true;
-    QPainter painter;
-    if (painter.begin(printer)) {
-        for (UINT page = 1; page <= c->GetPageCount(); ++page) {
-            if (page > 1)
-                printer->newPage();
-            c->SetCurPage(page);
-            PrintCanvasPage(c, painter);
+    m_bCtrlEnter = false;
+    QAbstractScrollArea::focusOutEvent(event);
+}
+
+Status CKivelonView::PrintPages(QPrinter* printer)
+{
+    CPageCanvas* c = m_pCanvas;
+    UINT first = 1, last = c->GetPageCount();
+    switch (printer->printRange()) {
+    case QPrinter::PageRange:
+        if (printer->fromPage() > 0) {
+            first = UINT(printer->fromPage());
+            last = std::min(last, UINT(std::max(printer->toPage(), printer->fromPage())));
         }
-        painter.end();
+        break;
+    case QPrinter::CurrentPage:
+        first = last = c->GetCurPage();
+        break;
+    default:
+        break;
     }
+    m_bPrinting = true;
+    CPagedDeviceSink sink(printer);
+    Status s = OutputPages(*c, first, last, CRenderOptions::ForPrint(c->DisplayOptions()), sink);
     m_bPrinting = false;
-    c->SetCurPage(m_nSavedPage);
+    // Printing used to turn every page, which took the snapshot with it.
+    c->DiscardSnapshot();
     Repaint();
+    return s;
 }

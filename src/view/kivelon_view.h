@@ -1,23 +1,21 @@
 #pragma once
 // The window that shows the current page at 100 % and scrolls over the page
-// area. It keeps no model: every command and paint fetches the document's canvas.
+// area. It keeps no model: it shows the document's canvas, which it learns of
+// from the document's canvasChanged signal.
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QRegion>
 #include <functional>
 
-#include "app/command_routing.h"
+#include "command/command_routing.h"
 #include "document/canvas_view.h"
+#include "platform/status.h"
 #include "platform/win_types.h"
 
 class CKivelonDoc;
 class CPageCanvas;
 class QPrinter;
-
-// The scroll range is the page area.
-constexpr int PAGE_AREA_WIDTH = 760;
-constexpr int PAGE_AREA_HEIGHT = 1060;
 
 class CKivelonView : public QAbstractScrollArea, public ICanvasView, public CCmdTarget {
     Q_OBJECT
@@ -26,14 +24,15 @@ public:
     ~CKivelonView() override;
 
     CKivelonDoc* GetDocument() const { return m_pDocument; }
-    CPageCanvas* GetCanvas();
+    CPageCanvas* GetCanvas() const { return m_pCanvas; }
 
-    // Runs for every new or opened document.
+    // Runs for every new or opened document: tool, pens, display options and
+    // music file from the profile, scrolled to the top.
     void OnInitialUpdate();
 
-    // Prints every page, each made the current page in turn; the current page is
-    // restored afterwards.
-    void PrintAllPages(QPrinter* printer);
+    // Prints the range the printer is set to (all pages unless a range was
+    // chosen). The current page stays; the undo snapshot is discarded.
+    Status PrintPages(QPrinter* printer);
     bool IsPrinting() const { return m_bPrinting; }
 
     // ICanvasView
@@ -41,16 +40,10 @@ public:
     void InvalidateClientRect(const RECT& rect, bool erase) override;
     void InvalidateAll(bool erase) override;
 
-    // The document's title as the caption shows it: its full path, or "文書".
-    QString DocumentTitle() const;
-
     // Text import options read at start.
     int m_nImportLines = 40;
     int m_nImportMode = 0;
     BOOL m_bImportCheck = FALSE;
-
-    // Drawing sets the document's title, as the caption shows it.
-    std::function<void(const QString& title)> m_pfnSetTitle;
 
     // Tests and the page command: the page dialog, returning the chosen page or 0.
     std::function<UINT(UINT current, UINT count)> m_pfnAskPage;
@@ -61,9 +54,11 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
+    void OnCanvasChanged(CPageCanvas* canvas);
     void BuildCommandMap();
     void UpdateScrollBars();
     void Repaint() { InvalidateAll(true); }
@@ -80,8 +75,9 @@ private:
 
     CKivelonDoc* m_pDocument;
     CPageCanvas* m_pCanvas = nullptr;
-    UINT m_nSavedPage = 0;
-    BOOL m_bCtrlDown = FALSE;
+    // Enter went down with Ctrl held: its release adds a page, whichever key
+    // comes up first.
+    bool m_bCtrlEnter = false;
     bool m_bPrinting = false;
 
     QImage m_backBuffer;

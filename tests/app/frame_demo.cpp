@@ -37,8 +37,8 @@ int main(int argc, char** argv)
     DemoTarget app_target;
     CMainFrame frame(&router);
     router.SetTargets({&frame, &app_target});
-    frame.SetPageInfoSource([] { return std::pair<UINT, UINT>(3, 11); });
-    frame.SetMusicFileSource([] { return QStringLiteral("/home/user/music/song.mid"); });
+    frame.SetPageInfo(3, 11);
+    frame.SetMusicFile(QStringLiteral("/home/user/music/song.mid"));
     frame.SetRecentFiles({"/home/user/本/えほん.kvn", "/tmp/a&b.kvn"});
     frame.setCentralWidget(new QWidget);
     frame.resize(1000, 740);

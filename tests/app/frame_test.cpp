@@ -126,8 +126,7 @@ TEST(WindowPosTest, ParsesTenNumbersAsScanfWould)
 
 TEST_F(FrameTest, PagePaneIsExactlyAsWideAsItsText)
 {
-    frame->SetPageInfoSource([] { return std::pair<UINT, UINT>(3, 11); });
-    frame->UpdatePanes();
+    frame->SetPageInfo(3, 11);
     const QString text = QStringLiteral("  3 / 11 ﾍﾟｰｼﾞ  ");
     EXPECT_EQ(frame->Pane(1)->text(), text);
     EXPECT_EQ(frame->Pane(1)->width(), QFontMetrics(frame->statusBar()->font()).horizontalAdvance(text));
@@ -135,16 +134,13 @@ TEST_F(FrameTest, PagePaneIsExactlyAsWideAsItsText)
 
 TEST_F(FrameTest, MusicPaneShowsNoneOrTheFileName)
 {
-    QString music;
-    frame->SetMusicFileSource([&] { return music; });
     const QFontMetrics fm(frame->statusBar()->font());
     struct Case {
         QString path, shown;
     };
     for (const Case& c : {Case{"", "なし"}, Case{"/home/u/曲/song.mid", "song.mid"},
                           Case{"C:\\MUSIC\\TUNE.MID", "TUNE.MID"}, Case{"tune.mid", "tune.mid"}}) {
-        music = c.path;
-        frame->UpdatePanes();
+        frame->SetMusicFile(c.path);
         EXPECT_EQ(frame->Pane(2)->text(), c.shown);
         EXPECT_EQ(frame->Pane(2)->width(), fm.horizontalAdvance(c.shown));
     }

@@ -67,7 +67,6 @@ TEST(Canvas, NewCanvasStartsOnPageOneOfOneWithDefaults)
     EXPECT_EQ(c.GetSelCount(), 0);
     EXPECT_FALSE(c.IsUndoAvailable());
     EXPECT_EQ(c.GetDirtyRect(), (RECT{-1, -1, -1, -1}));
-    EXPECT_EQ(c.GetPrintOffset(), (POINT{50, 50}));
     EXPECT_FALSE(f.doc.IsModified());
 }
 
@@ -273,4 +272,54 @@ TEST(Canvas, UndoRestoresObjectsSharingBitmapsAndItems)
     EXPECT_EQ(f.c().GetObject(0)->GetItem(), cntr);
     EXPECT_FALSE(f.c().IsUndoAvailable());
     EXPECT_EQ(f.c().GetPageListCount(), 1);
+}
+
+TEST(Canvas, ASecondSnapshotReplacesTheFirst)
+{
+    Fixture f;
+    f.Add(1, 0, 0);
+    f.c().RebuildPageList();
+    f.c().TakeSnapshot();
+    f.Add(1, 1, 10);
+    f.c().TakeSnapshot();
+    f.c().RemovePageObjects(1);
+    f.c().RestoreSnapshot();
+    EXPECT_EQ(f.c().GetObjectCount(), 2);
+    EXPECT_EQ(f.c().GetPageListCount(), 2);
+    // Without a snapshot there is nothing to restore, and nothing is lost.
+    f.c().RestoreSnapshot();
+    EXPECT_EQ(f.c().GetObjectCount(), 2);
+}
+
+TEST(Canvas, PageCountsNearTheTopNeverWrap)
+{
+    Fixture f;
+    f.c().SetPageCount(MAX_PAGE_COUNT);
+    f.c().SetCurPage(MAX_PAGE_COUNT);
+    f.Add(MAX_PAGE_COUNT, 0, 0);
+    f.c().RebuildPageList();
+    f.c().InsertPage();
+    EXPECT_EQ(f.c().GetPageCount(), MAX_PAGE_COUNT);
+    EXPECT_EQ(f.Pages(), std::vector<UINT>{MAX_PAGE_COUNT});
+    EXPECT_EQ(f.c().GetPageListCount(), 1);
+    f.c().DeletePage();
+    EXPECT_EQ(f.c().GetPageCount(), MAX_PAGE_COUNT - 1);
+    EXPECT_EQ(f.c().GetCurPage(), MAX_PAGE_COUNT - 1);
+    EXPECT_EQ(f.c().GetObjectCount(), 0);
+}
+
+TEST(Canvas, TheDocumentAnnouncesPageChanges)
+{
+    Fixture f;
+    std::vector<UINT> pages, counts;
+    QObject::connect(&f.doc, &CKivelonDoc::currentPageChanged, [&](UINT p) { pages.push_back(p); });
+    QObject::connect(&f.doc, &CKivelonDoc::pageCountChanged, [&](UINT n) { counts.push_back(n); });
+    f.c().SetCurPage(2);
+    f.c().SetPageCount(2);
+    f.c().InsertPage();
+    f.c().SetCurPage(3);
+    f.c().SetCurPage(3);  // no change, no signal
+    f.c().DeletePage();
+    EXPECT_EQ(pages, (std::vector<UINT>{2, 3, 2}));
+    EXPECT_EQ(counts, (std::vector<UINT>{2, 3, 2}));
 }

@@ -20,7 +20,10 @@ namespace {
 HDIB Load(const QString& relative, QString* error = nullptr)
 {
     DWORD size = 0;
-    HDIB dib = CDibHelper::LoadBmpFile(TestDataPath("bmp/" + relative), &size, error);
+    Status status;
+    HDIB dib = CDibHelper::LoadBmpFile(TestDataPath("bmp/" + relative), &size, &status);
+    if (error)
+        *error = status.Detail();
     if (dib) {
         EXPECT_EQ(size, dib->size()) << relative.toStdString();
     }

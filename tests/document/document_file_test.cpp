@@ -17,9 +17,34 @@ namespace {
 std::vector<std::uint8_t> ReadFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
-    QString error;
-    ReadWholeFile(path, &bytes, &error);
+    ReadWholeFile(path, &bytes);
     return bytes;
+}
+
+CStorageNode ReadTree(const QString& path)
+{
+    CStorageNode tree;
+    EXPECT_TRUE(ReadCompoundFile(ReadFile(path), &tree).Ok());
+    return tree;
+}
+
+std::vector<std::uint8_t> Image(const CStorageNode& root)
+{
+    std::vector<std::uint8_t> image;
+    EXPECT_TRUE(WriteCompoundFile(root, &image).Ok());
+    return image;
+}
+
+// A stream with one embedded item object of the given number.
+std::vector<std::uint8_t> ItemStream(DWORD number)
+{
+    StreamBuilder s;
+    OBJECTRECORD ole;
+    ole.m_nType = OBJTYPE_OLE;
+    ole.m_nPage = 1;
+    s.Sig("KVNFILE3").Word(1).Dword(1);
+    s.Record(ole).Dword(0x100).Dword(number).Dword(1).Word(0).Dword(1);
+    return s.bytes;
 }
 
 void WriteFile(const QString& path, const std::vector<std::uint8_t>& bytes)
@@ -112,11 +137,10 @@ TEST_F(DocumentFile, EmbeddedStoragesSurviveLoadAndSaveUnchanged)
     EXPECT_EQ(reread.Items()[0]->Storage().clsid, ObjectStorage(7).clsid);
     EXPECT_EQ(reread.GetCanvas()->GetPageCount(), 2u);
     ASSERT_TRUE(reread.OnSaveDocument(second).Ok());
-    auto a = ReadCompoundFile(ReadFile(first), nullptr);
-    auto b = ReadCompoundFile(ReadFile(second), nullptr);
-    ASSERT_TRUE(a && b);
-    EXPECT_EQ(a->Find("Embedding 1")->children, b->Find("Embedding 1")->children);
-    EXPECT_EQ(a->Find("Contents")->data.size(), b->Find("Contents")->data.size());
+    CStorageNode a = ReadTree(first), b = ReadTree(second);
+    ASSERT_TRUE(a.Find("Embedding 1") && b.Find("Embedding 1"));
+    EXPECT_EQ(a.Find("Embedding 1")->children, b.Find("Embedding 1")->children);
+    EXPECT_EQ(a.Find("Contents")->data.size(), b.Find("Contents")->data.size());
 }
 
 TEST_F(DocumentFile, DuplicateItemNumbersInAFileAreRenumbered)
@@ -137,11 +161,97 @@ TEST_F(DocumentFile, DuplicateItemNumbersInAFileAreRenumbered)
     e.name = "Embedding 3";
     root.children.push_back(e);
     QString path = dir + "/dup.kvn";
-    WriteFile(path, *WriteCompoundFile(root, nullptr));
+    WriteFile(path, Image(root));
     ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
     ASSERT_EQ(doc.Items().size(), 2u);
     EXPECT_NE(doc.Items()[0]->GetItemNumber(), doc.Items()[1]->GetItemNumber());
     EXPECT_EQ(doc.Items()[1]->Storage().children, e.children);
+    // Both items show the one stored object; it is read once and shared, not copied.
+    EXPECT_EQ(&doc.Items()[0]->Storage(), &doc.Items()[1]->Storage());
+}
+
+TEST_F(DocumentFile, OpeningMakesOneCanvasAndAnnouncesIt)
+{
+    Populate(doc);
+    QString path = dir + "/shown.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    doc.OnNewDocument();
+    std::vector<CPageCanvas*> canvases;
+    QStringList paths;
+    std::vector<UINT> counts;
+    QObject::connect(&doc, &CKivelonDoc::canvasChanged, [&](CPageCanvas* c) { canvases.push_back(c); });
+    QObject::connect(&doc, &CKivelonDoc::pathChanged, [&](const QString& p) { paths << p; });
+    QObject::connect(&doc, &CKivelonDoc::pageCountChanged, [&](UINT n) { counts.push_back(n); });
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    ASSERT_EQ(canvases.size(), 1u);
+    EXPECT_EQ(canvases[0], doc.GetCanvas());
+    EXPECT_EQ(canvases[0]->GetObjectCount(), 2);
+    EXPECT_EQ(paths, QStringList{path});
+    EXPECT_EQ(counts, std::vector<UINT>{2});
+    // A failed open is announced too: a new, empty, untitled canvas.
+    ASSERT_FALSE(doc.OnOpenDocument(dir + "/none.kvn").Ok());
+    ASSERT_EQ(canvases.size(), 2u);
+    EXPECT_EQ(canvases[1]->GetObjectCount(), 0);
+    EXPECT_EQ(paths, (QStringList{path, QString()}));
+}
+
+TEST_F(DocumentFile, NamesInTheFileCompareWithoutRegardToCase)
+{
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(CStorageNode{"CONTENTS", false, ItemStream(1), {}, {}});
+    CStorageNode e = ObjectStorage(5);
+    e.name = "EMBEDDING 1";
+    root.children.push_back(e);
+    QString path = dir + "/upper.kvn";
+    WriteFile(path, Image(root));
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->Storage().children, e.children);
+    EXPECT_TRUE(doc.MissingItems().empty());
+    // Saved again, the object is still there.
+    QString again = dir + "/again.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(again).Ok());
+    ASSERT_NE(ReadTree(again).Find("Embedding 1"), nullptr);
+    EXPECT_EQ(ReadTree(again).Find("Embedding 1")->children, e.children);
+}
+
+TEST_F(DocumentFile, ItemsWithoutTheirStorageAreNamed)
+{
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(CStorageNode{"Contents", false, ItemStream(4), {}, {}});
+    QString path = dir + "/lost.kvn";
+    WriteFile(path, Image(root));
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    EXPECT_EQ(doc.MissingItems(), std::vector<DWORD>{4});
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_TRUE(doc.Items()[0]->IsStorageMissing());
+    // The next file opened starts afresh.
+    Populate(doc);
+    ASSERT_TRUE(doc.OnSaveDocument(dir + "/whole.kvn").Ok());
+    ASSERT_TRUE(doc.OnOpenDocument(dir + "/whole.kvn").Ok());
+    EXPECT_TRUE(doc.MissingItems().empty());
+}
+
+TEST_F(DocumentFile, NewItemNumbersNeverWrapOntoOnesInUse)
+{
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(CStorageNode{"Contents", false, ItemStream(0xFFFFFFFF), {}, {}});
+    CStorageNode e = ObjectStorage(1);
+    e.name = "Embedding 4294967295";
+    root.children.push_back(e);
+    QString path = dir + "/top.kvn";
+    WriteFile(path, Image(root));
+    ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    ASSERT_EQ(doc.Items().size(), 1u);
+    EXPECT_EQ(doc.Items()[0]->GetItemNumber(), 0xFFFFFFFFu);
+    CKivelonCntrItem* one = doc.AddItem();
+    one->SetItemNumber(1);
+    const DWORD next = doc.GetNewItemNumber();
+    EXPECT_NE(next, 0u);
+    EXPECT_FALSE(doc.IsItemNumberUsed(next, nullptr));
 }
 
 TEST_F(DocumentFile, PlainStreamFileIsReadAsItsContents)
@@ -155,15 +265,17 @@ TEST_F(DocumentFile, PlainStreamFileIsReadAsItsContents)
     EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 1);
 }
 
-TEST_F(DocumentFile, UnknownSignatureOpensAnEmptyDocumentNamedAfterTheFile)
+TEST_F(DocumentFile, UnknownSignatureIsRefusedAndLeavesAnUntitledDocument)
 {
     QString path = dir + "/other.kvn";
     WriteFile(path, {'H', 'E', 'L', 'L', 'O', 0, 0, 0, 0, 0, 0, 0});
     MessageBoxRecorder boxes;
-    DocResult r = doc.OnOpenDocument(path);
-    EXPECT_EQ(r.code, DocResult::unknownSignature);
-    EXPECT_EQ(boxes.messages, QStringList{QString::fromUtf8("きべろんのファイル形式ではありません")});
-    EXPECT_EQ(doc.GetPathName(), path);
+    Status r = doc.OnOpenDocument(path);
+    EXPECT_EQ(r.GetCode(), Status::unknownSignature);
+    EXPECT_EQ(r.Message(), QString::fromUtf8("きべろんのファイル形式ではありません"));
+    // The document layer reports; it shows nothing itself.
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_TRUE(doc.GetPathName().isEmpty());
     EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 0);
     EXPECT_FALSE(doc.IsModified());
 }
@@ -172,24 +284,24 @@ TEST_F(DocumentFile, ForeignAndDamagedFilesAreRefusedAndLeaveANewDocument)
 {
     struct Case {
         const char* file;
-        DocResult::Code code;
+        Status::Code code;
     } const cases[] = {
-        {"cfb/apps/report.xls", DocResult::noContents},
-        {"cfb/apps/olefile_test-ole-file.doc", DocResult::noContents},
-        {"cfb/native/TestStream_v3_512.cfs", DocResult::noContents},
-        {"cfb/nested/MultipleStorage.cfs", DocResult::noContents},
-        {"cfb/bad/CyclicFAT.cfs", DocResult::damaged},
-        {"cfb/bad/FatChainLoop_v3.cfs", DocResult::damaged},
-        {"cfb/bad/corrupted-sector-chain.doc", DocResult::damaged},
-        {"cfb/bad/_thumbs_bug_24.db", DocResult::damaged},
-        {"no/such/file.kvn", DocResult::cannotRead},
+        {"cfb/apps/report.xls", Status::noContents},
+        {"cfb/apps/olefile_test-ole-file.doc", Status::noContents},
+        {"cfb/native/TestStream_v3_512.cfs", Status::noContents},
+        {"cfb/nested/MultipleStorage.cfs", Status::noContents},
+        {"cfb/bad/CyclicFAT.cfs", Status::damaged},
+        {"cfb/bad/FatChainLoop_v3.cfs", Status::damaged},
+        {"cfb/bad/corrupted-sector-chain.doc", Status::damaged},
+        {"cfb/bad/_thumbs_bug_24.db", Status::damaged},
+        {"no/such/file.kvn", Status::cannotRead},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         Populate(doc);
-        DocResult r = doc.OnOpenDocument(TestDataPath(c.file));
-        EXPECT_EQ(r.code, c.code);
-        EXPECT_TRUE(r.Message(c.file).contains(c.file));
+        Status r = doc.OnOpenDocument(TestDataPath(c.file));
+        EXPECT_EQ(r.GetCode(), c.code);
+        EXPECT_TRUE(r.Message().contains(c.file));
         EXPECT_EQ(doc.GetCanvas()->GetObjectCount(), 0);
         EXPECT_TRUE(doc.Items().empty());
         EXPECT_TRUE(doc.GetPathName().isEmpty());
@@ -206,7 +318,7 @@ TEST_F(DocumentFile, TruncatedDocumentFilesNeverCrashAndNeverHalfLoad)
         WriteFile(path, std::vector<std::uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
         CKivelonDoc d;
         MessageBoxRecorder boxes;
-        DocResult r = d.OnOpenDocument(path);
+        Status r = d.OnOpenDocument(path);
         EXPECT_FALSE(r.Ok()) << cut;
         EXPECT_EQ(d.GetCanvas()->GetObjectCount(), 0) << cut;
     }
@@ -226,16 +338,20 @@ TEST_F(DocumentFile, FailedSavesLeaveTheOldFileAsItWas)
         doc.GetCanvas()->AddObject(std::move(obj));
     }
     doc.SetModifiedFlag();
-    DocResult r = doc.OnSaveDocument(path);
-    EXPECT_EQ(r.code, DocResult::tooManyObjects);
-    EXPECT_TRUE(r.Message(path).contains("65535"));
+    Status r = doc.OnSaveDocument(path);
+    EXPECT_EQ(r.GetCode(), Status::tooManyObjects);
+    EXPECT_TRUE(r.Message().contains("65535"));
+    EXPECT_TRUE(r.Message().contains(path));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadFile(path), before);
 
     // A target that cannot be replaced, and a folder that does not exist.
     doc.OnNewDocument();
     QDir().mkpath(dir + "/folder.kvn");
-    EXPECT_EQ(doc.OnSaveDocument(dir + "/folder.kvn").code, DocResult::cannotWrite);
-    EXPECT_EQ(doc.OnSaveDocument(dir + "/missing/x.kvn").code, DocResult::cannotWrite);
+    EXPECT_EQ(doc.OnSaveDocument(dir + "/folder.kvn").GetCode(), Status::cannotWrite);
+    Status missing = doc.OnSaveDocument(dir + "/missing/x.kvn");
+    EXPECT_EQ(missing.GetCode(), Status::cannotWrite);
+    // The reason in the user's language.
+    EXPECT_TRUE(missing.Message().contains(QString::fromUtf8("見つかりません"))) << missing.Message().toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.kvn"});
 }

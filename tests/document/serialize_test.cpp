@@ -11,8 +11,6 @@
 
 namespace {
 
-const char* const kNotKivelon = "きべろんのファイル形式ではありません";
-
 struct Fixture {
     Fixture()
     {
@@ -20,10 +18,10 @@ struct Fixture {
         doc.OnNewDocument();
     }
     CPageCanvas& canvas() { return *doc.GetCanvas(); }
-    LoadStatus Load(const std::vector<std::uint8_t>& bytes, int mode = SERIALIZE_DOCUMENT)
+    Status::Code Load(const std::vector<std::uint8_t>& bytes, int mode = SERIALIZE_DOCUMENT)
     {
         CArchive ar(bytes);
-        return canvas().Serialize(ar, mode);
+        return canvas().Serialize(ar, mode).GetCode();
     }
     std::vector<std::uint8_t> Store(int mode = SERIALIZE_DOCUMENT)
     {
@@ -97,7 +95,7 @@ TEST(Serialize, ReadsVersionOneWithLeftAlignedTextsAndWritesVersionThree)
         .Dword(std::uint32_t(dib.size()))
         .Raw(dib.data(), dib.size());
     MessageBoxRecorder boxes;
-    ASSERT_EQ(f.Load(s.bytes), LoadStatus::ok);
+    ASSERT_EQ(f.Load(s.bytes), Status::ok);
     EXPECT_TRUE(boxes.messages.isEmpty());
     EXPECT_EQ(f.canvas().GetLoadedVersion(), 1);
     EXPECT_EQ(f.canvas().GetPageCount(), 3u);
@@ -127,7 +125,7 @@ TEST(Serialize, ReadsVersionTwoAlignmentButNoLineFields)
     text.m_nLineShape = ID_LINE_RECT;  // past a version 2 record
     StreamBuilder s;
     s.Sig("KVNFILE2").Word(1).Dword(1).Record(text, RECORD_SIZE_V2).Str("").Str("Regular");
-    ASSERT_EQ(f.Load(s.bytes), LoadStatus::ok);
+    ASSERT_EQ(f.Load(s.bytes), Status::ok);
     EXPECT_EQ(f.canvas().GetObject(0)->GetAlign(), 2);
     EXPECT_EQ(f.canvas().GetObject(0)->Record().m_nLineShape, 0);
 }
@@ -136,7 +134,7 @@ TEST(Serialize, VersionThreeRoundTripsByteForByte)
 {
     Fixture f;
     auto in = AllKindsV3();
-    ASSERT_EQ(f.Load(in), LoadStatus::ok);
+    ASSERT_EQ(f.Load(in), Status::ok);
     EXPECT_EQ(f.canvas().GetSelCount(), 0);  // stored selection comes back, the count does not
     EXPECT_TRUE(f.canvas().GetObject(0)->IsSelected());
     EXPECT_EQ(f.canvas().GetObject(1)->Record().m_hDib, f.canvas().GetObject(1)->GetDibBlock()->Handle());
@@ -171,7 +169,7 @@ TEST(Serialize, StringsEndAtTheirFirstNul)
     Fixture f;
     StreamBuilder s;
     s.Sig("KVNFILE3").Word(1).Dword(1).Record(TextRecord(RECT{}, 1, 0)).Str(std::string("ab\0cd", 5)).Str("Bold");
-    ASSERT_EQ(f.Load(s.bytes), LoadStatus::ok);
+    ASSERT_EQ(f.Load(s.bytes), Status::ok);
     EXPECT_EQ(f.canvas().GetObject(0)->Text(), "ab");
     EXPECT_EQ(f.canvas().GetObject(0)->StyleName(), "Bold");
 }
@@ -192,20 +190,15 @@ TEST(Serialize, SignatureMustMatchWithItsNul)
         Fixture f;
         StreamBuilder s;
         s.Raw(c.first9.data(), 9).Word(1).Dword(1).Record(LineRecord(1, 0));
+        // The reader only reports: whoever talks to the user shows the message.
         MessageBoxRecorder boxes;
-        LoadStatus st = f.Load(s.bytes);
-        EXPECT_EQ(st == LoadStatus::ok, c.accepted);
+        EXPECT_EQ(f.Load(s.bytes), c.accepted ? Status::ok : Status::unknownSignature);
         EXPECT_EQ(f.canvas().GetObjectCount(), c.accepted ? 1 : 0);
-        if (!c.accepted) {
-            ASSERT_EQ(boxes.messages.size(), 1);
-            EXPECT_EQ(boxes.messages[0], QString::fromUtf8(kNotKivelon));
-        }
+        EXPECT_TRUE(boxes.messages.isEmpty());
     }
-    // Shorter than a signature: the same message, nothing read.
+    // Shorter than a signature: the same, nothing read.
     Fixture f;
-    MessageBoxRecorder boxes;
-    EXPECT_EQ(f.Load({'K', 'V'}), LoadStatus::unknownSignature);
-    EXPECT_EQ(boxes.messages.size(), 1);
+    EXPECT_EQ(f.Load({'K', 'V'}), Status::unknownSignature);
 }
 
 TEST(Serialize, StreamsCutAtEveryOffsetAreRefusedAndChangeNothing)
@@ -217,9 +210,9 @@ TEST(Serialize, StreamsCutAtEveryOffsetAreRefusedAndChangeNothing)
         MessageBoxRecorder boxes;
         // Eight bytes already match: the buffer the signature is read into is zero-filled.
         if (cut < SIGNATURE_SIZE - 1) {
-            EXPECT_EQ(f.Load(part), LoadStatus::unknownSignature) << cut;
+            EXPECT_EQ(f.Load(part), Status::unknownSignature) << cut;
         } else {
-            EXPECT_THROW(f.Load(part), CArchiveException) << cut;
+            EXPECT_EQ(f.Load(part), Status::damaged) << cut;
         }
         EXPECT_EQ(f.canvas().GetObjectCount(), 0) << cut;
         EXPECT_EQ(f.canvas().GetPageCount(), 1u) << cut;
@@ -264,7 +257,7 @@ TEST(Serialize, SizesBeyondTheStreamAreRefusedBeforeAllocating)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Fixture f;
-        EXPECT_THROW(f.Load(c.bytes), CArchiveException);
+        EXPECT_EQ(f.Load(c.bytes), Status::damaged);
         EXPECT_EQ(f.canvas().GetObjectCount(), 0);
     }
 }
@@ -274,14 +267,14 @@ TEST(Serialize, PageCountZeroBecomesOnePage)
     Fixture f;
     StreamBuilder s;
     s.Sig("KVNFILE3").Word(0).Dword(0);
-    ASSERT_EQ(f.Load(s.bytes), LoadStatus::ok);
+    ASSERT_EQ(f.Load(s.bytes), Status::ok);
     EXPECT_EQ(f.canvas().GetPageCount(), 1u);
 }
 
 TEST(Serialize, ClipboardHoldsTheSelectionOfTheCurrentPageWithoutPageCount)
 {
     Fixture f;
-    ASSERT_EQ(f.Load(AllKindsV3()), LoadStatus::ok);
+    ASSERT_EQ(f.Load(AllKindsV3()), Status::ok);
     // page 1: text (selected), bitmap, item; page 2: line. Select the bitmap too.
     f.canvas().GetObject(1)->SetSelected(TRUE);
     f.canvas().GetObject(2)->SetSelected(TRUE);  // the line on page 2: not copied
@@ -316,7 +309,7 @@ TEST(Serialize, PastesLandTwentyUnitsFurtherEachTimeAndFrontmost)
     c.SetCurPage(1);
     for (int paste = 1; paste <= 2; ++paste) {
         c.SetPasteCount(c.GetPasteCount() + 1);  // the paste command counts first
-        ASSERT_EQ(f.Load(clip, SERIALIZE_CLIPBOARD), LoadStatus::ok);
+        ASSERT_EQ(f.Load(clip, SERIALIZE_CLIPBOARD), Status::ok);
     }
     ASSERT_EQ(c.GetObjectCount(), 7);
     EXPECT_EQ(c.GetPageListCount(), 5);
@@ -334,7 +327,7 @@ TEST(Serialize, PastesLandTwentyUnitsFurtherEachTimeAndFrontmost)
 TEST(Serialize, PastedItemGetsANumberNoOtherItemUses)
 {
     Fixture f;
-    ASSERT_EQ(f.Load(AllKindsV3()), LoadStatus::ok);
+    ASSERT_EQ(f.Load(AllKindsV3()), Status::ok);
     ASSERT_EQ(f.doc.Items().size(), 1u);
     CKivelonCntrItem* original = f.doc.Items()[0].get();
     CStorageNode storage;
@@ -350,7 +343,7 @@ TEST(Serialize, PastedItemGetsANumberNoOtherItemUses)
     for (int paste = 0; paste < 2; ++paste) {
         CArchive in(out.Buffer());
         in.m_bForceFlat = true;
-        ASSERT_EQ(f.canvas().Serialize(in, SERIALIZE_CLIPBOARD), LoadStatus::ok);
+        ASSERT_TRUE(f.canvas().Serialize(in, SERIALIZE_CLIPBOARD).Ok());
     }
     ASSERT_EQ(f.doc.Items().size(), 3u);
     std::set<DWORD> numbers;
@@ -370,6 +363,6 @@ TEST(Serialize, MoreObjectsThanTheCountCanHoldAreRefused)
         f.canvas().AddObject(std::move(obj));
     }
     CArchive ar;
-    EXPECT_THROW(f.canvas().Serialize(ar, SERIALIZE_DOCUMENT), CArchiveException);
+    EXPECT_EQ(f.canvas().Serialize(ar, SERIALIZE_DOCUMENT).GetCode(), Status::tooManyObjects);
     EXPECT_TRUE(ar.Buffer().empty());
 }

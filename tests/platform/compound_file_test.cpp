@@ -25,9 +25,46 @@ CStorageNode Stream(const std::string& name, std::vector<std::uint8_t> data)
 std::vector<std::uint8_t> ReadFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
-    QString error;
-    EXPECT_TRUE(ReadWholeFile(path, &bytes, &error)) << error.toStdString();
+    Status s = ReadWholeFile(path, &bytes);
+    EXPECT_TRUE(s.Ok()) << s.Message().toStdString();
     return bytes;
+}
+
+std::vector<std::uint8_t> Image(const CStorageNode& root)
+{
+    std::vector<std::uint8_t> image;
+    Status s = WriteCompoundFile(root, &image);
+    EXPECT_TRUE(s.Ok()) << s.Message().toStdString();
+    return image;
+}
+
+std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | std::uint32_t(b[at + 3]) << 24;
+}
+
+void PutU32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = std::uint8_t(v >> (8 * i));
+}
+
+// Makes every stream entry of the first directory sector point at the chain of
+// the largest stream, as a damaged or hostile file may.
+void ShareTheLargestChain(std::vector<std::uint8_t>& image)
+{
+    const std::size_t sector = std::size_t(1) << (image[0x1E] | image[0x1F] << 8);
+    const std::size_t dir = (U32(image, 0x30) + 1) * sector;
+    std::size_t largest = 0;
+    for (std::size_t e = dir; e < dir + sector; e += 128)
+        if (image[e + 0x42] == 2 && (largest == 0 || U32(image, e + 0x78) > U32(image, largest + 0x78)))
+            largest = e;
+    ASSERT_NE(largest, 0u);
+    for (std::size_t e = dir; e < dir + sector; e += 128)
+        if (image[e + 0x42] == 2) {
+            PutU32(image, e + 0x74, U32(image, largest + 0x74));
+            PutU32(image, e + 0x78, U32(image, largest + 0x78));
+        }
 }
 
 }  // namespace
@@ -50,12 +87,12 @@ TEST(CompoundFile, TreeRoundTripsWithClassIdsAndEmptyStreams)
     embedding.children.push_back(inner);
     root.children.push_back(embedding);
 
-    QString error;
-    auto image = WriteCompoundFile(root, &error);
-    ASSERT_TRUE(image) << error.toStdString();
-    EXPECT_TRUE(IsCompoundFile(*image));
-    auto back = ReadCompoundFile(*image, &error);
-    ASSERT_TRUE(back) << error.toStdString();
+    std::vector<std::uint8_t> image = Image(root);
+    EXPECT_TRUE(IsCompoundFile(image));
+    CStorageNode tree;
+    Status s = ReadCompoundFile(image, &tree);
+    ASSERT_TRUE(s.Ok()) << s.Message().toStdString();
+    const CStorageNode* back = &tree;
     ASSERT_NE(back->Find("Contents"), nullptr);
     EXPECT_EQ(back->Find("Contents")->data, Pattern(5000));
     const CStorageNode* e = back->Find("Embedding 1");
@@ -75,17 +112,17 @@ TEST(CompoundFile, ReadsFilesWrittenByWindows)
     // Sizes straddle the mini-sector, the sector and the mini-stream cut-off.
     for (int size : {0, 63, 65, 512, 513, 4096, 4097}) {
         SCOPED_TRACE(size);
-        QString error;
-        auto tree = ReadCompoundFile(ReadFile(TestDataPath(QStringLiteral("cfb/native/TestStream_v3_%1.cfs").arg(size))), &error);
-        ASSERT_TRUE(tree) << error.toStdString();
-        ASSERT_NE(tree->Find("TestStream"), nullptr);
-        EXPECT_EQ(tree->Find("TestStream")->data, Pattern(std::size_t(size)));
+        CStorageNode tree;
+        Status s = ReadCompoundFile(ReadFile(TestDataPath(QStringLiteral("cfb/native/TestStream_v3_%1.cfs").arg(size))), &tree);
+        ASSERT_TRUE(s.Ok()) << s.Message().toStdString();
+        ASSERT_NE(tree.Find("TestStream"), nullptr);
+        EXPECT_EQ(tree.Find("TestStream")->data, Pattern(std::size_t(size)));
     }
-    QString error;
-    auto nested = ReadCompoundFile(ReadFile(TestDataPath("cfb/nested/MultipleStorage.cfs")), &error);
-    ASSERT_TRUE(nested) << error.toStdString();
-    ASSERT_FALSE(nested->children.empty());
-    EXPECT_TRUE(nested->children.front().isStorage);
+    CStorageNode nested;
+    Status s = ReadCompoundFile(ReadFile(TestDataPath("cfb/nested/MultipleStorage.cfs")), &nested);
+    ASSERT_TRUE(s.Ok()) << s.Message().toStdString();
+    ASSERT_FALSE(nested.children.empty());
+    EXPECT_TRUE(nested.children.front().isStorage);
 }
 
 TEST(CompoundFile, DamagedFilesAreRefusedWithAReason)
@@ -94,14 +131,49 @@ TEST(CompoundFile, DamagedFilesAreRefusedWithAReason)
                              "FatChainLoop_v3.cfs", "_thumbs_bug_24.db", "corrupted-sector-chain-2.doc",
                              "corrupted-sector-chain.cfs", "corrupted-sector-chain.doc"}) {
         SCOPED_TRACE(name);
-        QString error;
-        EXPECT_FALSE(ReadCompoundFile(ReadFile(TestDataPath(QStringLiteral("cfb/bad/") + name)), &error));
-        EXPECT_FALSE(error.isEmpty());
+        CStorageNode tree;
+        Status s = ReadCompoundFile(ReadFile(TestDataPath(QStringLiteral("cfb/bad/") + name)), &tree);
+        EXPECT_EQ(s.GetCode(), Status::damaged);
+        EXPECT_FALSE(s.Detail().isEmpty());
     }
-    QString error;
+    CStorageNode tree;
     const std::vector<std::uint8_t> plain{'K', 'V', 'N'};
     EXPECT_FALSE(IsCompoundFile(plain));
-    EXPECT_FALSE(ReadCompoundFile(plain, &error));
+    EXPECT_EQ(ReadCompoundFile(plain, &tree).GetCode(), Status::damaged);
+}
+
+TEST(CompoundFile, StreamsSharingOneChainAreRefused)
+{
+    // Three streams claim one 64 KB chain: more bytes than the file holds.
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(Stream("Big", Pattern(65536)));
+    root.children.push_back(Stream("A", Pattern(4096)));
+    root.children.push_back(Stream("B", Pattern(4096)));
+    std::vector<std::uint8_t> image = Image(root);
+    ShareTheLargestChain(image);
+    CStorageNode tree;
+    Status s = ReadCompoundFile(image, &tree);
+    EXPECT_EQ(s.GetCode(), Status::damaged);
+    EXPECT_TRUE(tree.children.empty());
+}
+
+TEST(CompoundFile, NamesCompareWithoutRegardToCase)
+{
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(Stream("CONTENTS", Pattern(10)));
+    CStorageNode embedding;
+    embedding.name = "EMBEDDING 1";
+    embedding.isStorage = true;
+    root.children.push_back(embedding);
+    for (const char* name : {"Contents", "contents", "CONTENTS"}) {
+        ASSERT_NE(root.Find(name), nullptr) << name;
+        EXPECT_EQ(root.Find(name)->data, Pattern(10));
+    }
+    EXPECT_NE(root.Find("Embedding 1"), nullptr);
+    EXPECT_EQ(root.Find("Embedding 2"), nullptr);
+    EXPECT_EQ(root.Find("Content"), nullptr);
 }
 
 TEST(CompoundFile, CutImagesNeverCrash)
@@ -109,14 +181,12 @@ TEST(CompoundFile, CutImagesNeverCrash)
     CStorageNode root;
     root.isStorage = true;
     root.children.push_back(Stream("Contents", Pattern(3000)));
-    auto image = WriteCompoundFile(root, nullptr);
-    ASSERT_TRUE(image);
-    for (std::size_t cut = 0; cut < image->size(); cut += 97) {
-        std::vector<std::uint8_t> part(image->begin(), image->begin() + std::ptrdiff_t(cut));
-        QString error;
-        auto tree = ReadCompoundFile(part, &error);
-        if (tree && tree->Find("Contents")) {
-            EXPECT_EQ(tree->Find("Contents")->data, Pattern(3000)) << cut;
+    std::vector<std::uint8_t> image = Image(root);
+    for (std::size_t cut = 0; cut < image.size(); cut += 97) {
+        std::vector<std::uint8_t> part(image.begin(), image.begin() + std::ptrdiff_t(cut));
+        CStorageNode tree;
+        if (ReadCompoundFile(part, &tree).Ok() && tree.Find("Contents")) {
+            EXPECT_EQ(tree.Find("Contents")->data, Pattern(3000)) << cut;
         }
     }
 }

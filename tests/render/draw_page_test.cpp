@@ -7,11 +7,12 @@
 #include <QRegularExpression>
 #include <QProcess>
 
+#include "document/page_geometry.h"
 #include "fakes.h"
 #include "fixture.h"
 #include "platform/profile.h"
-#include "render/drawing_tools.h"
-#include "render/page_export.h"
+#include "render/page_output.h"
+#include "render/page_renderer.h"
 
 namespace {
 
@@ -30,12 +31,21 @@ protected:
         canvas = std::make_unique<CPageCanvas>();
         canvas->LoadFramePens();
     }
+    // The options of the screen (mode 1) or paper (mode 2).
+    CRenderOptions Options(int mode = 1, int scaleX = 100, int scaleY = 100) const
+    {
+        CRenderOptions o = mode == 1 ? CRenderOptions::ForScreen(*canvas) : CRenderOptions::ForPrint(canvas->DisplayOptions());
+        o.m_bMouseDown = canvas->IsMouseDown();
+        o.m_nScaleX = scaleX;
+        o.m_nScaleY = scaleY;
+        return o;
+    }
+    CPageRenderer Renderer(int mode = 1) const { return CPageRenderer(*canvas, Options(mode)); }
     // The page as the screen (mode 1) or paper (mode 2) shows it, one unit per pixel.
     QImage Draw(int mode = 1, const RECT* clip = nullptr)
     {
         ImageDC img(860, 1160);
-        canvas->SetOutputMode(mode, 100, 100);
-        canvas->DrawPage(img.dc.get(), clip);
+        DrawCanvasPage(*canvas, canvas->GetCurPage(), img.dc.get(), Options(mode), clip);
         return img.Done();
     }
     std::unique_ptr<CPageCanvas> canvas;
@@ -139,7 +149,7 @@ TEST_F(DrawPage, ClipBoxAndGridPut)
         {{0, 0, 10, 10}, {0, 11, 10, 20}, FALSE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CPageCanvas::RectsMeet(c.a, c.b), c.meet) << c.a.left << "," << c.a.top << " " << c.b.left;
+        EXPECT_EQ(RectsMeet(c.a, c.b), c.meet) << c.a.left << "," << c.a.top << " " << c.b.left;
 }
 
 TEST_F(DrawPage, PaperHasNoFramesAndMovesByThePrintOffset)
@@ -153,21 +163,18 @@ TEST_F(DrawPage, PaperHasNoFramesAndMovesByThePrintOffset)
     EXPECT_EQ(CountNot(page, QRect(51, 51, 38, 38), kBlack), 0);
 
     RECT r{10, 20, 30, 40};
-    canvas->SetOutputMode(2, 100, 100);
-    canvas->ScaleRect(r);
+    Renderer(2).ScaleRect(r);
     EXPECT_EQ(r, (RECT{60, 70, 80, 90}));
-    canvas->SetOutputMode(1, 50, 150);
     r = RECT{-15, 21, 35, 41};
-    canvas->ScaleRect(r);
+    CPageRenderer(*canvas, Options(1, 50, 150)).ScaleRect(r);
     EXPECT_EQ(r, (RECT{-7, 31, 17, 61}));  // truncated toward zero
 
     // Offset mode 1: client coordinates of a scrolled view.
     FakeView view;
     view.scroll = POINT{30, 10};
     canvas->SetView(&view);
-    canvas->SetOutputMode(1, 100, 100);
     ImageDC img(200, 200);
-    canvas->DrawObject(img.dc.get(), nullptr, obj, 1);
+    Renderer(1).DrawObject(img.dc.get(), nullptr, *obj, 1);
     EXPECT_EQ(InkBox(img.Done()), QRect(0, 0, 10, 30));  // (-30, -10, 10, 30) with its frame
 }
 
@@ -176,16 +183,16 @@ TEST_F(DrawPage, LineDrawingsStayInsideTheirFrames)
     ImageDC img(700, 700);
     RecordingDC& dc = *new RecordingDC(&img.painter);
     img.dc.reset(&dc);
-    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{100, 100, 102, 200});
-    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{300, 100, 320, 120});
-    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH3, ID_LINE_SOLID, TRUE, RECT{400, 100, 500, 101});
-    canvas->DrawLineShape(&dc, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{100, 300, 200, 400});
-    canvas->DrawLineShape(&dc, ID_LINE_ELLIPSE_FILLED, ID_LINE_WIDTH2, ID_LINE_DASHED, FALSE,
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{100, 100, 102, 200});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{300, 100, 320, 120});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH3, ID_LINE_SOLID, TRUE, RECT{400, 100, 500, 101});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{100, 300, 200, 400});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_ELLIPSE_FILLED, ID_LINE_WIDTH2, ID_LINE_DASHED, FALSE,
                           RECT{300, 300, 400, 380});
-    canvas->DrawLineShape(&dc, ID_LINE_ELLIPSE, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{500, 300, 600, 400});
-    canvas->DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH1, ID_LINE_DASHED, FALSE, RECT{100, 500, 300, 500});
-    canvas->DrawLineShape(&dc, ID_LINE_FREEHAND, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{400, 500, 500, 600});
-    canvas->DrawLineShape(&dc, 4711, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{550, 500, 650, 600});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_ELLIPSE, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, RECT{500, 300, 600, 400});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_STRAIGHT, ID_LINE_WIDTH1, ID_LINE_DASHED, FALSE, RECT{100, 500, 300, 500});
+    CPageRenderer::DrawLineShape(&dc, ID_LINE_FREEHAND, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{400, 500, 500, 600});
+    CPageRenderer::DrawLineShape(&dc, 4711, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, RECT{550, 500, 650, 600});
     EXPECT_EQ(dc.calls, (std::vector<std::string>{
                             "MoveTo 100 104", "LineTo 102 196",  // 2 wide: shortened 4 at each end only
                             "MoveTo 304 104", "LineTo 316 116",  // both ends 4 inward
@@ -248,24 +255,23 @@ TEST_F(DrawPage, BitmapsDrawInTheirColours)
         CPageObject* obj = AddBitmap(local, RECT{10, 10, 10 + ref.width(), 10 + ref.height()},
                                      QStringLiteral("bmpsuite/") + c.file);
         ImageDC img(200, 100);
-        local.SetOutputMode(1, 100, 100);
         local.SetFrameView(FALSE);
-        local.DrawObject(img.dc.get(), nullptr, obj, 0);
+        CPageRenderer(local, CRenderOptions::ForScreen(local)).DrawObject(img.dc.get(), nullptr, *obj, 0);
         EXPECT_EQ(DifferentPixels(img.Done().copy(10, 10, ref.width(), ref.height()), ref), 0) << c.file;
     }
     // Stretched to twice its size, every source pixel covers two by two.
     CPageObject* big = AddBitmap(*canvas, RECT{0, 0, 254, 128}, "bmpsuite/g/rgb24.bmp");
     ImageDC img(300, 200);
-    canvas->DrawBitmap(img.dc.get(), canvas->GetDibHelper(), big->GetRect(), big->GetDibBlock(), nullptr, 0);
+    Renderer(1).DrawBitmap(img.dc.get(), big->GetRect(), big->GetDibBlock(), nullptr, 0);
     QImage ref = QImage(TestDataPath("bmp/bmpsuite/ref/rgb24.png")).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(DifferentPixels(img.Done().copy(0, 0, 254, 128), ref.scaled(254, 128)), 0);
     // A block that cannot be drawn draws nothing; a short one only what it holds.
     ImageDC bad(100, 100);
     std::vector<std::uint8_t> junk(60, 0xEE);
-    canvas->DrawBitmap(bad.dc.get(), nullptr, RECT{0, 0, 50, 50}, MakeDibBlock(junk), nullptr, 0);
+    Renderer(1).DrawBitmap(bad.dc.get(), RECT{0, 0, 50, 50}, MakeDibBlock(junk), nullptr, 0);
     HDIB whole = SolidDib(8, 8, RGB(1, 2, 3));
     std::vector<std::uint8_t> cut(whole->bytes().begin(), whole->bytes().begin() + 40 + 24 * 3);
-    canvas->DrawBitmap(bad.dc.get(), nullptr, RECT{50, 50, 58, 58}, MakeDibBlock(cut), nullptr, 0);
+    Renderer(1).DrawBitmap(bad.dc.get(), RECT{50, 50, 58, 58}, MakeDibBlock(cut), nullptr, 0);
     EXPECT_EQ(CountNot(bad.Done(), QRect(0, 0, 50, 50), kWhite), 0);
     EXPECT_EQ(CountPixels(bad.image, QRect(50, 50, 8, 8), qRgb(1, 2, 3)), 24);
 }
@@ -285,8 +291,7 @@ TEST_F(DrawPage, TransparentBitmapIsSourceAndDestination)
         ImageDC img(400, 300);
         auto* dc = new RecordingDC(&img.painter);
         img.dc.reset(dc);
-        canvas->SetOutputMode(2, 100, 100);
-        canvas->DrawPage(dc, nullptr);
+        DrawCanvasPage(*canvas, 1, dc, Options(2), nullptr);
         *calls = dc->calls;
         return img.Done().copy(70, 70, 127, 64);
     };
@@ -327,8 +332,7 @@ TEST_F(DrawPage, TransparentBitmapOnPdfLooksAsOnScreen)
         dc.SetMapMode(MM_ANISOTROPIC);
         dc.SetWindowExt(860, 1160);
         dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        canvas->SetOutputMode(2, 100, 100);
-        canvas->DrawPage(&dc, nullptr);
+        DrawCanvasPage(*canvas, 1, &dc, Options(2), nullptr);
     }
     // The top-left corner of the page at 600 dpi: about seven pixels per unit.
     QString prefix = TempDir() + "/t";
@@ -399,8 +403,7 @@ TEST_F(DrawPage, PrintsOnAPrinterAsOnPaper)
         for (UINT page = 1; page <= 2; ++page) {
             if (page > 1)
                 printer.newPage();
-            canvas->SetCurPage(page);
-            DrawPrintedPage(*canvas, painter);
+            DrawPrintedPage(*canvas, page, painter, Options(2));
         }
     }
     QProcess info;

@@ -7,9 +7,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "document/kivelon_doc.h"
 #include "fixture.h"
 #include "pixels.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -190,4 +194,77 @@ TEST(Export, ErrorsAsForInfo)
     ProcessRun usage = Execute(KivelonBinary(), {"--export-png", doc});
     EXPECT_EQ(usage.status, 2);
     EXPECT_TRUE(QString::fromUtf8(usage.err).contains("--export-png"));
+}
+
+TEST(Export, GridPutInTheProfileSnapsAsPrintingDoes)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    AddLine(*doc.GetCanvas(), RECT{13, 27, 95, 111}, ID_LINE_RECT_FILLED);
+    QString path = TempDir() + "/snap.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    WriteProfileInt("Settings", "Grid Put", 1);
+    FlushProfile();
+    QString dir = TempDir() + "/snapped";
+    ProcessRun r = Execute(KivelonBinary(), {"--export-png", dir, path});
+    ResetProfile();
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QImage page = QImage(dir + "/page-001.png").convertToFormat(QImage::Format_RGB32);
+    // Printing snaps after the print offset: (63, 77, 145, 161) to (60, 80, 140,
+    // 160), then one unit inside.
+    EXPECT_EQ(InkBox(page), QRect(61, 81, 78, 78));
+}
+
+TEST(Export, PageCountsBeyondTheLimitAreRefused)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    doc.GetCanvas()->SetPageCount(0xFFFFFFFF);
+    QString path = TempDir() + "/endless.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    QString dir = TempDir() + "/endless";
+    ProcessRun png = Execute(KivelonBinary(), {"--export-png", dir, path});
+    EXPECT_EQ(png.status, 2);
+    EXPECT_TRUE(png.err.contains("endless.kvn")) << png.err.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty());
+    ProcessRun pdf = Execute(KivelonBinary(), {"--export-pdf", dir + "/out.pdf", path});
+    EXPECT_EQ(pdf.status, 2);
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
+{
+    QString doc = WriteShowcase();
+    QString dir = TempDir() + "/full";
+    QDir().mkpath(dir);
+    // A file size limit makes writes fail as on a full disk.
+    auto limited = [](const QStringList& args) {
+        QProcess p;
+        p.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {8192, 8192};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        p.start(KivelonBinary(), args);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    };
+    ProcessRun pdf = limited({"--export-pdf", dir + "/book.pdf", doc});
+    EXPECT_EQ(pdf.status, 2);
+    EXPECT_TRUE(pdf.err.contains("book.pdf")) << pdf.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(pdf.err).contains(QString::fromUtf8("ファイルが大きすぎます"))) << pdf.err.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    ProcessRun png = limited({"--export-png", dir, doc});
+    EXPECT_EQ(png.status, 2);
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty()) << QDir(dir).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    // An older file of the name stays as it was.
+    QFile old(dir + "/book.pdf");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    EXPECT_EQ(limited({"--export-pdf", dir + "/book.pdf", doc}).status, 2);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
 }

@@ -7,7 +7,7 @@
 #include "fakes.h"
 #include "fixture.h"
 #include "platform/profile.h"
-#include "render/drawing_tools.h"
+#include "render/page_renderer.h"
 
 namespace {
 constexpr QRgb kGrey = qRgb(0xC0, 0xC0, 0xC0);
@@ -18,18 +18,15 @@ TEST(FramePens, DefaultsAndProfileValues)
     ResetProfile();
     CPageCanvas canvas;
     canvas.LoadFramePens();
-    CDrawingTools& t = DrawingTools();
     for (int n = 0; n < FRAME_PEN_COUNT; ++n) {
-        ASSERT_TRUE(t.framePens[n].HasHandle()) << n;
-        EXPECT_EQ(t.framePens[n].Style(), kFramePenDefaults[n].style) << n;
-        EXPECT_EQ(t.framePens[n].Width(), 1) << n;
-        EXPECT_EQ(t.framePens[n].Color(), kFramePenDefaults[n].color) << n;
+        const FramePenSetting& p = canvas.FramePens().Pen(n);
+        EXPECT_EQ(p.style, kFramePenDefaults[n].style) << n;
+        EXPECT_EQ(p.width, 1) << n;
+        EXPECT_EQ(p.color, kFramePenDefaults[n].color) << n;
     }
-    EXPECT_EQ(t.framePens[PEN_SELECTION].Color(), 0xFF0000u);  // blue
-    EXPECT_EQ(t.framePens[PEN_GRID].Style(), PS_DOT);
-    EXPECT_EQ(t.handleBrush.Color(), 0xFF0000u);
-    EXPECT_EQ(t.backgroundBrush.Color(), 0xFFFFFFu);
-    EXPECT_EQ(t.backgroundColor, 0xFFFFFFu);
+    EXPECT_EQ(canvas.FramePens().Pen(PEN_SELECTION).color, 0xFF0000u);  // blue
+    EXPECT_EQ(canvas.FramePens().Pen(PEN_GRID).style, PS_DOT);
+    EXPECT_EQ(canvas.FramePens().BackgroundColor(), 0xFFFFFFu);
 
     // The handles follow Pen0's colour, the background Pen5's.
     WriteProfileInt("Settings", "Pen0 Color", 0x0000FF);
@@ -38,27 +35,29 @@ TEST(FramePens, DefaultsAndProfileValues)
     WriteProfileInt("Settings", "Pen1 Width", 3);
     WriteProfileInt("Settings", "Pen4 Style", 12);  // refused: the pen gets no handle
     canvas.LoadFramePens();
-    EXPECT_EQ(t.handleBrush.Color(), 0x0000FFu);
-    EXPECT_EQ(t.framePens[PEN_SELECTION].Color(), 0x0000FFu);
-    EXPECT_EQ(t.backgroundColor, 0x336699u);
-    EXPECT_EQ(t.backgroundBrush.Color(), 0x336699u);
-    EXPECT_EQ(t.framePens[PEN_FRAME].Style(), PS_DASHDOT);
-    EXPECT_EQ(t.framePens[PEN_FRAME].Width(), 3);
-    EXPECT_FALSE(t.framePens[PEN_GRID].HasHandle());
+    EXPECT_EQ(canvas.FramePens().Pen(PEN_SELECTION).color, 0x0000FFu);
+    EXPECT_EQ(canvas.FramePens().BackgroundColor(), 0x336699u);
+    EXPECT_EQ(canvas.FramePens().Pen(PEN_FRAME).style, PS_DASHDOT);
+    EXPECT_EQ(canvas.FramePens().Pen(PEN_FRAME).width, 3);
+    CPageRenderer renderer(canvas, CRenderOptions::ForScreen(canvas));
 
     // Drawing with a pen without a handle keeps the pen that was selected.
     ImageDC img(800, 1100);
     CPen red(PS_SOLID, 1, RGB(255, 0, 0));
     img->SelectObject(&red);
-    canvas.DrawGrid(img.dc.get(), 0);
+    renderer.DrawGrid(img.dc.get(), 0);
     EXPECT_EQ(CountPixels(img.Done(), QRect(0, 0, 1, 1100), qRgb(255, 0, 0)), 1060);
 
-    // The background fill takes Pen5's colour.
+    // The background fill takes Pen5's colour, the handles Pen0's.
     ImageDC bg(50, 50);
-    canvas.FillBackground(bg.dc.get(), RECT{10, 10, 30, 40});
+    renderer.FillBackground(bg.dc.get(), RECT{10, 10, 30, 40});
     EXPECT_EQ(CountPixels(bg.Done(), bg.image.rect(), Rgb(0x336699)), 600);
+    CPageObject* selected = AddLine(canvas, RECT{100, 100, 200, 150}, ID_LINE_FREEHAND);
+    selected->SetSelected(TRUE);
+    ImageDC marks(300, 300);
+    CPageRenderer(canvas, CRenderOptions::ForScreen(canvas)).DrawSelectionMarks(marks.dc.get(), 0);
+    EXPECT_EQ(CountPixels(marks.Done(), QRect(100, 100, 6, 6), Rgb(0x0000FF)), 36);
     ResetProfile();
-    canvas.LoadFramePens();
 }
 
 TEST(FramePens, GridHas38VerticalAnd53HorizontalDottedLines)
@@ -67,7 +66,7 @@ TEST(FramePens, GridHas38VerticalAnd53HorizontalDottedLines)
     CPageCanvas canvas;
     canvas.LoadFramePens();
     ImageDC img(800, 1100);
-    canvas.DrawGrid(img.dc.get(), 0);
+    CPageRenderer(canvas, CRenderOptions::ForScreen(canvas)).DrawGrid(img.dc.get(), 0);
     QImage& out = img.Done();
     std::vector<int> columns, rows;
     for (int x = 0; x < out.width(); ++x)
@@ -92,7 +91,7 @@ TEST(FramePens, GridHas38VerticalAnd53HorizontalDottedLines)
     view.scroll = POINT{5, 7};
     canvas.SetView(&view);
     ImageDC scrolled(800, 1100);
-    canvas.DrawGrid(scrolled.dc.get(), 1);
+    CPageRenderer(canvas, CRenderOptions::ForScreen(canvas)).DrawGrid(scrolled.dc.get(), 1);
     QImage& moved = scrolled.Done();
     EXPECT_GT(CountPixels(moved, QRect(15, 300, 1, 200), kGrey), 80);
     EXPECT_LT(CountPixels(moved, QRect(20, 300, 1, 200), kGrey), 20);

@@ -9,7 +9,6 @@
 #include "platform/cp932.h"
 #include "platform/font_face.h"
 #include "platform/profile.h"
-#include "render/drawing_tools.h"
 #include "support/test_env.h"
 #include "support/test_fonts.h"
 #include "text/text_layout.h"
@@ -55,10 +54,10 @@ std::vector<Line> ReferenceLayout(CDC* dc, const std::string& text, LONG left, L
     std::int64_t y = top;
     std::string rest = text, line;
     for (bool more = true; more;) {
-        more = CPageCanvas::SplitFirstLine(line, rest);
+        more = SplitFirstLine(line, rest);
         std::string visual = line;
         for (;;) {
-            SIZE size = CPageCanvas::MeasureLine(dc, visual);
+            SIZE size = MeasureLine(dc, visual);
             std::string removed;
             while (size.cx > right - left && !visual.empty()) {
                 std::size_t last = 0;
@@ -66,7 +65,7 @@ std::vector<Line> ReferenceLayout(CDC* dc, const std::string& text, LONG left, L
                     last = i;
                 removed = visual.substr(last) + removed;
                 visual.resize(last);
-                size = CPageCanvas::MeasureLine(dc, visual);
+                size = MeasureLine(dc, visual);
             }
             LONG offset = align == 1 ? (right - size.cx - left) / 2 : align == 2 ? right - size.cx - left : 0;
             if (bottom - y <= size.cy)
@@ -203,7 +202,7 @@ TEST(Fonts, MeasureLineUsesIntegerCellsAndTabStops)
         {"\r", {8, 16}},                 // a lone CR is a character
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CPageCanvas::MeasureLine(dc.get(), c.line), c.size) << c.line;
+        EXPECT_EQ(MeasureLine(dc.get(), c.line), c.size) << c.line;
 
     // Measurements do not depend on the device: the same on a scaled printer page.
     ImageDC page(430, 580);
@@ -231,7 +230,7 @@ TEST(TextLayout, SplitFirstLineTakesCrLfOnly)
     };
     for (const Case& c : cases) {
         std::string line = "old", rest = c.rest;
-        EXPECT_EQ(CPageCanvas::SplitFirstLine(line, rest), c.result) << c.rest;
+        EXPECT_EQ(SplitFirstLine(line, rest), c.result) << c.rest;
         EXPECT_EQ(line, c.line);
         EXPECT_EQ(rest, c.restAfter);
     }
@@ -326,7 +325,7 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     {
         ImageDC img(200, 120, QColor(page));
         img->SetBkMode(TRANSPARENT);
-        canvas.DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 0);
+        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 0, false, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_EQ(CountPixels(out, QRect(10, 10, 50, 60), page), 0);
         EXPECT_GT(CountPixels(out, QRect(10, 10, 50, 60), ink), 50);
@@ -343,7 +342,7 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     {
         ImageDC img(200, 120, QColor(page));
         img->SetBkMode(TRANSPARENT);
-        canvas.DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 1);
+        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 1, false, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_GT(CountPixels(out, QRect(10, 10, 50, 60), page), 2000);
         EXPECT_EQ(CountPixels(out, out.rect(), qRgb(255, 255, 255)), 0);
@@ -351,8 +350,8 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     // An empty opaque text paints its whole frame; a frame lower than a line nothing.
     {
         ImageDC img(100, 100, QColor(page));
-        canvas.DrawTextBox(img.dc.get(), "", 10, 10, 50, 40, Font(), 0, 0, 0);
-        canvas.DrawTextBox(img.dc.get(), "x", 60, 10, 90, 26, Font(), 0, 0, 0);
+        DrawTextBox(img.dc.get(), "", 10, 10, 50, 40, Font(), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(img.dc.get(), "x", 60, 10, 90, 26, Font(), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_EQ(CountPixels(out, out.rect(), qRgb(255, 255, 255)), 40 * 30);
         EXPECT_EQ(CountNot(out, QRect(60, 0, 40, 100), page), 0);
@@ -365,9 +364,8 @@ TEST(TextLayout, PrinterWidensTheLineByHalfTheCharacterHeight)
     CPageCanvas canvas;
     const std::string text = Sjis("あいう");
     auto rows = [&](int mode) {
-        canvas.SetOutputMode(mode, 100, 100);
         ImageDC img(200, 100);
-        canvas.DrawTextBox(img.dc.get(), text, 0, 0, 40, 100, Font(), 0, 0, 1);
+        DrawTextBox(img.dc.get(), text, 0, 0, 40, 100, Font(), 0, 0, 1, mode == 2, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         return std::make_pair(CountNot(out, QRect(0, 0, 200, 16), qRgb(255, 255, 255)) > 0,
                               CountNot(out, QRect(0, 16, 200, 16), qRgb(255, 255, 255)) > 0);

@@ -1,4 +1,4 @@
-#include "app/command_routing.h"
+#include "command/command_routing.h"
 
 bool CCmdTarget::ExecuteCommand(int id)
 {

@@ -1,5 +1,8 @@
 #pragma once
-// The fixed geometry of a page, in page units.
+// The fixed geometry of a page, in page units, and the rectangle rules that
+// drawing and the mouse share.
+
+#include "platform/geometry.h"
 
 // The logical window of the view's mapping, on screen and on paper.
 constexpr int kPageExtentWidth = 860;
@@ -12,3 +15,11 @@ constexpr int kGridSize = 20;
 constexpr int kPrintOffset = 50;
 // Resize handles are squares of this size.
 constexpr int kHandleSize = 6;
+
+// Each coordinate to the nearest multiple of the grid, a remainder of exactly
+// half rounding down; negative values go toward zero.
+RECT SnapRectToGrid(RECT r);
+// The overlap test that skips objects outside the area being drawn (a is that area).
+BOOL RectsMeet(const RECT& a, const RECT& b);
+// Orders left/right and top/bottom of a rectangle spanned by two points.
+void NormalizeRect(RECT& r);

@@ -1,39 +1,23 @@
 // Drawing a page and its objects, their frames and selection handles.
+#include "render/page_renderer.h"
+
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
-#include "document/canvas_view.h"
 #include "document/cntr_item.h"
 #include "document/dib_helper.h"
-#include "document/page_canvas.h"
+#include "document/page_geometry.h"
 #include "platform/dc.h"
 #include "platform/qpainter_dc.h"
-#include "render/drawing_tools.h"
-#include "render/page_geometry.h"
+#include "text/text_layout.h"
 
 namespace {
 
-LONG ClampLong(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-// Selects a pen for the lifetime of the guard; a pen without a handle leaves the
-// context's pen as it was.
-class PenGuard {
-public:
-    PenGuard(CDC* dc, CPen* pen) : m_dc(dc), m_old(dc->SelectObject(pen)) {}
-    ~PenGuard()
-    {
-        if (m_old)
-            m_dc->SelectObject(m_old);
-    }
-    PenGuard(const PenGuard&) = delete;
-    PenGuard& operator=(const PenGuard&) = delete;
-
-private:
-    CDC* m_dc;
-    CPen* m_old;
-};
+using PenGuard = CSelectGuard<CPen>;
+using BrushGuard = CSelectGuard<CBrush>;
+using FontGuard = CSelectGuard<CFont>;
 
 // A backdrop for composing a transparent bitmap on paper: at most this many
 // pixels per page unit, and this many pixels in all.
@@ -49,11 +33,7 @@ void DrawItemPlaceholder(CDC* dc, const RECT& r, const CPageObject& obj)
     CPen frame(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
     {
         PenGuard pen(dc, &frame);
-        dc->MoveTo(r.left, r.top);
-        dc->LineTo(r.left, r.bottom - 1);
-        dc->LineTo(r.right - 1, r.bottom - 1);
-        dc->LineTo(r.right - 1, r.top);
-        dc->LineTo(r.left, r.top);
+        CPageRenderer::DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
     }
     DWORD number = obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0;
     std::string label = std::to_string(number);
@@ -66,50 +46,87 @@ void DrawItemPlaceholder(CDC* dc, const RECT& r, const CPageObject& obj)
     CFont font;
     if (!font.CreateFontIndirect(&lf))
         return;
-    CFont* oldFont = dc->SelectObject(&font);
+    FontGuard selected(dc, &font);
     COLORREF oldColor = dc->SetTextColor(RGB(0x60, 0x60, 0x60));
     int oldMode = dc->SetBkMode(TRANSPARENT);
     SIZE size = dc->GetTextExtent(label);
-    RECT inner{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    RECT inner{ClampLong(std::int64_t(r.left) + 1), ClampLong(std::int64_t(r.top) + 1),
+               ClampLong(std::int64_t(r.right) - 1), ClampLong(std::int64_t(r.bottom) - 1)};
     dc->ExtTextOut(ClampLong((std::int64_t(r.left) + r.right - size.cx) / 2),
                    ClampLong((std::int64_t(r.top) + r.bottom - size.cy) / 2), ETO_CLIPPED, &inner, label);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
-    if (oldFont)
-        dc->SelectObject(oldFont);
 }
 
 }  // namespace
 
-void CPageCanvas::SetOutputMode(int mode, int scaleX, int scaleY)
+CRenderOptions CRenderOptions::ForScreen(const CPageCanvas& canvas)
 {
-    m_nOutputMode = mode;
-    m_nScaleX = scaleX;
-    m_nScaleY = scaleY;
+    CRenderOptions o;
+    const CDisplayOptions& d = canvas.DisplayOptions();
+    o.m_bGridView = d.m_bGridView;
+    o.m_bFrameView = d.m_bFrameView;
+    o.m_bGridPut = d.m_bGridPut;
+    o.m_bMouseDown = canvas.IsMouseDown();
+    return o;
 }
 
-POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
-
-void CPageCanvas::DrawPage(CDC* dc, const RECT* clip)
+CRenderOptions CRenderOptions::ForPrint(const CDisplayOptions& display)
 {
-    CDrawingTools& tools = DrawingTools();
-    if (m_nOutputMode == 1) {
-        dc->SetBkColor(tools.backgroundColor);
+    CRenderOptions o;
+    o.m_nOutputMode = 2;
+    o.m_bGridView = FALSE;
+    o.m_bFrameView = FALSE;
+    o.m_bSelectionMarks = FALSE;
+    o.m_bGridPut = display.m_bGridPut;
+    return o;
+}
+
+CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& options)
+    : m_canvas(canvas), m_options(options)
+{
+    const CFramePens& pens = canvas.FramePens();
+    for (int n = 0; n < FRAME_PEN_COUNT; ++n)
+        m_framePens[n].CreatePen(pens.Pen(n).style, pens.Pen(n).width, pens.Pen(n).color);
+    m_handleBrush.CreateSolidBrush(pens.Pen(PEN_SELECTION).color);
+    m_backgroundBrush.CreateSolidBrush(pens.Pen(PEN_BACKGROUND).color);
+    m_backgroundColor = pens.BackgroundColor();
+}
+
+void DrawCanvasPage(const CPageCanvas& canvas, UINT page, CDC* dc, const CRenderOptions& options, const RECT* clip)
+{
+    CPageRenderer(canvas, options).DrawPage(dc, page, clip);
+}
+
+void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
+{
+    if (!m_options.Printing()) {
+        dc->SetBkColor(m_backgroundColor);
         {
-            PenGuard pen(dc, &tools.framePens[PEN_GRID]);
+            PenGuard pen(dc, &m_framePens[PEN_GRID]);
             DrawFrameRect(dc, 0, 0, kPageAreaWidth, kPageAreaHeight);
         }
-        if (m_bGridView)
+        if (m_options.m_bGridView)
             DrawGrid(dc, 0);
     }
     dc->SetBkMode(TRANSPARENT);
 
+    std::vector<int> built;
+    const std::vector<int>& list = page == m_canvas.GetCurPage() ? m_canvas.PageList()
+                                                                 : (built = m_canvas.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.
-    CPageObject* selectedBitmap = FindSelected(OBJTYPE_BITMAP);
-    std::vector<CPageObject*> sequence;
-    sequence.reserve(m_anPageList.size());
-    for (int index : m_anPageList) {
-        CPageObject* obj = m_objects[std::size_t(index)].get();
+    const CPageObject* selectedBitmap = nullptr;
+    for (int index : list) {
+        const CPageObject* obj = m_canvas.GetObject(index);
+        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
+            selectedBitmap = obj;
+            break;
+        }
+    }
+    std::vector<const CPageObject*> sequence;
+    sequence.reserve(list.size());
+    for (int index : list) {
+        const CPageObject* obj = m_canvas.GetObject(index);
         if (obj != selectedBitmap)
             sequence.push_back(obj);
     }
@@ -118,52 +135,57 @@ void CPageCanvas::DrawPage(CDC* dc, const RECT* clip)
         sequence.push_back(selectedBitmap);
 
     for (std::size_t i = 0; i < others; ++i)
-        DrawObjectAt(dc, clip, sequence[i], 0, &sequence, i);
-    if (m_nOutputMode == 1)
-        DrawSelectionMarks(dc, 0);
+        DrawObjectAt(dc, clip, *sequence[i], 0, &sequence, i);
+    if (!m_options.Printing() && m_options.m_bSelectionMarks)
+        DrawMarks(dc, list, 0);
     if (selectedBitmap) {
         if (const CPalette* palette = selectedBitmap->GetPalette())
             if (dc->SelectPalette(palette, FALSE))
                 dc->RealizePalette();
-        DrawObjectAt(dc, clip, selectedBitmap, 0, &sequence, others);
+        DrawObjectAt(dc, clip, *selectedBitmap, 0, &sequence, others);
     }
 }
 
-void CPageCanvas::DrawObject(CDC* dc, const RECT* clip, CPageObject* obj, int offsetMode)
+void CPageRenderer::DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode)
 {
     DrawObjectAt(dc, clip, obj, offsetMode, nullptr, 0);
 }
 
-void CPageCanvas::DrawObjectAt(CDC* dc, const RECT* clip, CPageObject* obj, int offsetMode,
-                               const std::vector<CPageObject*>* sequence, std::size_t index)
+RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
 {
-    if (!obj)
-        return;
-    RECT r = obj->GetRect();
+    RECT r = obj.GetRect();
     if (offsetMode == 1) {
-        POINT scroll = GetScrollOffset();
-        OffsetRect(&r, -scroll.x, -scroll.y);
+        POINT scroll = m_canvas.GetScrollOffset();
+        r = RECT{ClampLong(std::int64_t(r.left) - scroll.x), ClampLong(std::int64_t(r.top) - scroll.y),
+                 ClampLong(std::int64_t(r.right) - scroll.x), ClampLong(std::int64_t(r.bottom) - scroll.y)};
     }
+    return r;
+}
+
+void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
+                                 const std::vector<const CPageObject*>* sequence, std::size_t index)
+{
+    RECT r = PlacedRect(obj, offsetMode);
     ScaleRect(r);
     if (clip && !RectsMeet(*clip, r))
         return;
-    if (m_bGridPut)
+    if (m_options.m_bGridPut)
         r = SnapRectToGrid(r);
 
-    const OBJECTRECORD& rec = obj->Record();
+    const OBJECTRECORD& rec = obj.Record();
     switch (rec.m_nType) {
     case OBJTYPE_TEXT:
-        DrawTextBox(dc, obj->Text(), r.left, r.top, r.right, r.bottom, rec.m_logFont, rec.m_crTextColor,
-                    rec.m_nAlign, rec.m_bTransparent);
+        DrawTextBox(dc, obj.Text(), r.left, r.top, r.right, r.bottom, rec.m_logFont, rec.m_crTextColor, rec.m_nAlign,
+                    rec.m_bTransparent, m_options.Printing(), m_backgroundColor);
         break;
     case OBJTYPE_BITMAP:
-        if (rec.m_bTransparent == 1 && !m_bMouseDown && !dc->HasRasterOps())
+        if (rec.m_bTransparent == 1 && !m_options.m_bMouseDown && !dc->HasRasterOps())
             DrawTransparentBitmapOver(dc, r, obj, sequence, index);
         else
-            DrawBitmap(dc, m_pDibHelper.get(), r, obj->GetDibBlock(), obj->GetPalette(), rec.m_bTransparent);
+            DrawBitmap(dc, r, obj.GetDibBlock(), obj.GetPalette(), rec.m_bTransparent);
         break;
     case OBJTYPE_OLE:
-        DrawItemPlaceholder(dc, r, *obj);
+        DrawItemPlaceholder(dc, r, obj);
         break;
     case OBJTYPE_LINE:
         DrawLineShape(dc, rec.m_nLineShape, rec.m_nLineWidth, rec.m_nLineStyle, rec.m_bLineRising, r);
@@ -172,15 +194,14 @@ void CPageCanvas::DrawObjectAt(CDC* dc, const RECT* clip, CPageObject* obj, int 
         break;
     }
 
-    if (m_nOutputMode != 1)
+    if (m_options.Printing())
         return;
-    CDrawingTools& tools = DrawingTools();
-    if (obj->IsSelected()) {
-        PenGuard pen(dc, &tools.framePens[PEN_SELECTION]);
+    if (obj.IsSelected() && m_options.m_bSelectionMarks) {
+        PenGuard pen(dc, &m_framePens[PEN_SELECTION]);
         DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
-        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &tools.handleBrush);
-    } else if (m_bFrameView) {
-        PenGuard pen(dc, &tools.framePens[rec.m_bTransparent == 1 ? PEN_TRANSPARENT_FRAME : PEN_FRAME]);
+        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &m_handleBrush);
+    } else if (m_options.m_bFrameView) {
+        PenGuard pen(dc, &m_framePens[rec.m_bTransparent == 1 ? PEN_TRANSPARENT_FRAME : PEN_FRAME]);
         DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
     }
 }
@@ -189,16 +210,17 @@ void CPageCanvas::DrawObjectAt(CDC* dc, const RECT* clip, CPageObject* obj, int 
 // bitmap with what lies below is made in an image: the objects drawn before it
 // are drawn again there over white paper, the bitmap is combined in, and the
 // image is copied to the page.
-void CPageCanvas::DrawTransparentBitmapOver(CDC* dc, const RECT& dest, CPageObject* obj,
-                                            const std::vector<CPageObject*>* sequence, std::size_t index)
+void CPageRenderer::DrawTransparentBitmapOver(CDC* dc, const RECT& dest, const CPageObject& obj,
+                                              const std::vector<const CPageObject*>* sequence, std::size_t index)
 {
-    const LONG lw = dest.right - dest.left, lh = dest.bottom - dest.top;
+    const LONG lw = ClampLong(std::int64_t(dest.right) - dest.left);
+    const LONG lh = ClampLong(std::int64_t(dest.bottom) - dest.top);
     POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
     dc->LPtoDP(corners, 2);
     const double dw = std::abs(double(corners[1].x) - corners[0].x);
     const double dh = std::abs(double(corners[1].y) - corners[0].y);
     if (lw <= 0 || lh <= 0 || dw < 1 || dh < 1) {
-        DrawBitmap(dc, m_pDibHelper.get(), dest, obj->GetDibBlock(), obj->GetPalette(), 1);
+        DrawBitmap(dc, dest, obj.GetDibBlock(), obj.GetPalette(), 1);
         return;
     }
     double fx = std::min(dw / lw, kMaxBackdropScale), fy = std::min(dh / lh, kMaxBackdropScale);
@@ -226,37 +248,30 @@ void CPageCanvas::DrawTransparentBitmapOver(CDC* dc, const RECT& dest, CPageObje
         // backdrop's mapping takes dest's corner to its origin.
         if (sequence)
             for (std::size_t i = 0; i < index && i < sequence->size(); ++i)
-                DrawObjectAt(&off, &dest, (*sequence)[i], 0, nullptr, 0);
-        DrawBitmap(&off, m_pDibHelper.get(), dest, obj->GetDibBlock(), obj->GetPalette(), 1);
+                DrawObjectAt(&off, &dest, *(*sequence)[i], 0, nullptr, 0);
+        DrawBitmap(&off, dest, obj.GetDibBlock(), obj.GetPalette(), 1);
     }
     dc->StretchImage(dest.left, dest.top, lw, lh, backdrop, backdrop.rect(), SRCCOPY);
 }
 
-void CPageCanvas::DrawSelectionMarks(CDC* dc, int offsetMode)
+void CPageRenderer::DrawSelectionMarks(CDC* dc, int offsetMode) { DrawMarks(dc, m_canvas.PageList(), offsetMode); }
+
+void CPageRenderer::DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode)
 {
-    std::size_t n = m_anPageList.size();
-    RebuildPageList();
-    n = std::min(n, m_anPageList.size());
-    CDrawingTools& tools = DrawingTools();
-    for (std::size_t i = 0; i < n; ++i) {
-        const CPageObject& obj = *m_objects[std::size_t(m_anPageList[i])];
+    for (int index : list) {
+        const CPageObject& obj = *m_canvas.GetObject(index);
         if (!obj.IsSelected())
             continue;
-        RECT r = obj.GetRect();
-        if (offsetMode == 1) {
-            POINT scroll = GetScrollOffset();
-            OffsetRect(&r, -scroll.x, -scroll.y);
-        }
-        if (m_bGridPut)
+        RECT r = PlacedRect(obj, offsetMode);
+        if (m_options.m_bGridPut)
             r = SnapRectToGrid(r);
-        PenGuard pen(dc, &tools.framePens[PEN_SELECTION]);
+        PenGuard pen(dc, &m_framePens[PEN_SELECTION]);
         DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
-        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &tools.handleBrush);
+        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &m_handleBrush);
     }
 }
 
-void CPageCanvas::DrawBitmap(CDC* dc, CDibHelper*, const RECT& dest, const HDIB& dib, const CPalette* palette,
-                             int transparent)
+void CPageRenderer::DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const CPalette* palette, int transparent)
 {
     if (!dib)
         return;
@@ -268,7 +283,7 @@ void CPageCanvas::DrawBitmap(CDC* dc, CDibHelper*, const RECT& dest, const HDIB&
     dc->SetStretchBltMode(COLORONCOLOR);
     const int w = ClampLong(std::int64_t(dest.right) - dest.left);
     const int h = ClampLong(std::int64_t(dest.bottom) - dest.top);
-    if (transparent == 1 && !m_bMouseDown) {
+    if (transparent == 1 && !m_options.m_bMouseDown) {
         dc->StretchDIBits(dest.left, dest.top, w, h, 0, 0, width, height, bytes, DIB_RGB_COLORS, SRCERASE);
         dc->StretchDIBits(dest.left, dest.top, w, h, 0, 0, width, height, bytes, DIB_RGB_COLORS, SRCINVERT);
     } else {
@@ -276,7 +291,7 @@ void CPageCanvas::DrawBitmap(CDC* dc, CDibHelper*, const RECT& dest, const HDIB&
     }
 }
 
-int CPageCanvas::SelectLinePen(int widthId, int styleId)
+int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen)
 {
     int width = 1, inset = 1;
     switch (widthId) {
@@ -286,16 +301,14 @@ int CPageCanvas::SelectLinePen(int widthId, int styleId)
     case ID_LINE_WIDTH4: width = 8; inset = 4; break;
     default: break;  // never stored; drawn as the thinnest line
     }
-    int style = styleId == ID_LINE_DASHED ? PS_DASH : PS_SOLID;
-    CPen& pen = DrawingTools().linePen;
-    pen.DeleteObject();
-    pen.CreatePen(style, width, RGB(0, 0, 0));
+    pen->CreatePen(styleId == ID_LINE_DASHED ? PS_DASH : PS_SOLID, width, RGB(0, 0, 0));
     return inset;
 }
 
-void CPageCanvas::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r)
+void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r)
 {
-    const int inset = SelectLinePen(widthId, styleId);
+    CPen linePen;
+    const int inset = MakeLinePen(widthId, styleId, &linePen);
     const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
     if (dx <= 2)
         InflateRect(&r, 0, -inset);
@@ -303,17 +316,9 @@ void CPageCanvas::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BO
         InflateRect(&r, -inset, 0);
     else
         InflateRect(&r, -inset, -inset);
-    CDrawingTools& tools = DrawingTools();
-    tools.lineFillBrush.DeleteObject();
-    tools.lineFillBrush.CreateSolidBrush(RGB(0, 0, 0));
+    CBrush fill(RGB(0, 0, 0));
 
-    PenGuard pen(dc, &tools.linePen);
-    auto withFill = [&](auto draw) {
-        CBrush* old = dc->SelectObject(&tools.lineFillBrush);
-        draw();
-        if (old)
-            dc->SelectObject(old);
-    };
+    PenGuard pen(dc, &linePen);
     switch (shape) {
     case ID_LINE_STRAIGHT:
         if (rising) {
@@ -330,18 +335,22 @@ void CPageCanvas::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BO
     case ID_LINE_ELLIPSE:
         dc->Arc(r.left, r.top, r.right, r.bottom, 0, 0, 0, 0);
         break;
-    case ID_LINE_RECT_FILLED:
-        withFill([&] { dc->Rectangle(r.left, r.top, r.right, r.bottom); });
+    case ID_LINE_RECT_FILLED: {
+        BrushGuard brush(dc, &fill);
+        dc->Rectangle(r.left, r.top, r.right, r.bottom);
         break;
-    case ID_LINE_ELLIPSE_FILLED:
-        withFill([&] { dc->Chord(r.left, r.top, r.right, r.bottom, 0, 0, 0, 0); });
+    }
+    case ID_LINE_ELLIPSE_FILLED: {
+        BrushGuard brush(dc, &fill);
+        dc->Chord(r.left, r.top, r.right, r.bottom, 0, 0, 0, 0);
         break;
+    }
     default:  // freehand and unknown shapes draw nothing
         break;
     }
 }
 
-void CPageCanvas::DrawFrameRect(CDC* dc, int left, int top, int right, int bottom)
+void CPageRenderer::DrawFrameRect(CDC* dc, int left, int top, int right, int bottom)
 {
     const LONG r1 = ClampLong(std::int64_t(right) - 1), b1 = ClampLong(std::int64_t(bottom) - 1);
     dc->MoveTo(left, top);
@@ -351,7 +360,7 @@ void CPageCanvas::DrawFrameRect(CDC* dc, int left, int top, int right, int botto
     dc->LineTo(left, top);
 }
 
-void CPageCanvas::DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush)
+void CPageRenderer::DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush)
 {
     auto at = [](std::int64_t base, std::int64_t delta) { return ClampLong(base + delta); };
     const std::int64_t mx = std::int64_t(left) + (std::int64_t(right) - left) / 2;
@@ -371,51 +380,32 @@ void CPageCanvas::DrawHandles(CDC* dc, int left, int top, int right, int bottom,
         dc->FillRect(square, brush);
 }
 
-void CPageCanvas::FillBackground(CDC* dc, const RECT& r) { dc->FillRect(r, &DrawingTools().backgroundBrush); }
+void CPageRenderer::FillBackground(CDC* dc, const RECT& r) { dc->FillRect(r, &m_backgroundBrush); }
 
-void CPageCanvas::ScaleRect(RECT& r) const
+void CPageRenderer::DrawGrid(CDC* dc, int offsetMode)
 {
-    r.left = ClampLong(std::int64_t(r.left) * m_nScaleX / 100);
-    r.right = ClampLong(std::int64_t(r.right) * m_nScaleX / 100);
-    r.top = ClampLong(std::int64_t(r.top) * m_nScaleY / 100);
-    r.bottom = ClampLong(std::int64_t(r.bottom) * m_nScaleY / 100);
-    if (m_nOutputMode == 2) {
-        r.left = ClampLong(std::int64_t(r.left) + m_ptPrintOffset.x);
-        r.right = ClampLong(std::int64_t(r.right) + m_ptPrintOffset.x);
-        r.top = ClampLong(std::int64_t(r.top) + m_ptPrintOffset.y);
-        r.bottom = ClampLong(std::int64_t(r.bottom) + m_ptPrintOffset.y);
+    PenGuard pen(dc, &m_framePens[PEN_GRID]);
+    POINT s = offsetMode == 1 ? m_canvas.GetScrollOffset() : POINT{};
+    for (int x = 0; x < kPageAreaWidth; x += kGridSize) {
+        dc->MoveTo(x - s.x, 0);
+        dc->LineTo(x - s.x, kPageAreaHeight);
+    }
+    for (int y = 0; y < kPageAreaHeight; y += kGridSize) {
+        dc->MoveTo(0, y - s.y);
+        dc->LineTo(kPageAreaWidth, y - s.y);
     }
 }
 
-BOOL CPageCanvas::RectsMeet(const RECT& a, const RECT& b)
+void CPageRenderer::ScaleRect(RECT& r) const
 {
-    auto in = [](const RECT& r, LONG x, LONG y) { return PtInRect(r, POINT{x, y}); };
-    if (in(a, b.left, b.top) || in(a, b.right, b.bottom) || in(a, b.right, b.top) || in(a, b.left, b.bottom))
-        return TRUE;
-    if (in(b, a.left, a.top) || in(b, a.right, a.bottom) || in(b, a.right, a.top) || in(b, a.left, a.bottom))
-        return TRUE;
-    const std::int64_t wA = std::int64_t(a.right) - a.left, hA = std::int64_t(a.bottom) - a.top;
-    const std::int64_t wB = std::int64_t(b.right) - b.left, hB = std::int64_t(b.bottom) - b.top;
-    if (wA < wB) {
-        if (b.left <= a.left && a.left <= b.right && hB <= hA && a.top <= b.top && b.top < a.bottom)
-            return TRUE;
-    } else if (a.left <= b.left && b.left <= a.right && hA <= hB && b.top <= a.top && a.top < b.bottom) {
-        return TRUE;
+    r.left = ClampLong(std::int64_t(r.left) * m_options.m_nScaleX / 100);
+    r.right = ClampLong(std::int64_t(r.right) * m_options.m_nScaleX / 100);
+    r.top = ClampLong(std::int64_t(r.top) * m_options.m_nScaleY / 100);
+    r.bottom = ClampLong(std::int64_t(r.bottom) * m_options.m_nScaleY / 100);
+    if (m_options.Printing()) {
+        r.left = ClampLong(std::int64_t(r.left) + kPrintOffset);
+        r.right = ClampLong(std::int64_t(r.right) + kPrintOffset);
+        r.top = ClampLong(std::int64_t(r.top) + kPrintOffset);
+        r.bottom = ClampLong(std::int64_t(r.bottom) + kPrintOffset);
     }
-    if (hA < hB) {
-        if (b.top <= a.top && a.top <= b.bottom && wA >= wB && a.left <= b.left && b.left < a.right)
-            return TRUE;
-    } else if (a.top <= b.top && b.top <= a.bottom && wB >= wA && b.left <= a.left && a.left < b.right) {
-        return TRUE;
-    }
-    return FALSE;
-}
-
-void CPageCanvas::NormalizeRect(RECT& r)
-{
-    // The round trip through the view's default mapping leaves the values as they are.
-    if (r.right < r.left)
-        std::swap(r.left, r.right);
-    if (r.bottom < r.top)
-        std::swap(r.top, r.bottom);
 }

@@ -1,0 +1,54 @@
+#pragma once
+// Whole pages as printing draws them, onto any device that takes pages one after
+// another (a printer, a PDF file, PNG files), and the screen's back buffer. One
+// loop serves them all; it reads the canvas and never changes its current page.
+
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <cstdint>
+
+#include "platform/geometry.h"
+#include "platform/status.h"
+
+class CPageCanvas;
+struct CRenderOptions;
+
+// More pages than this are refused: a damaged page count must not fill the disk.
+constexpr std::uint64_t kMaxOutputPages = 100000;
+
+// Where the pages go.
+class IPageSink {
+public:
+    virtual ~IPageSink() = default;
+    // The painter for the next page, whose device takes the whole page extent;
+    // null when the device fails.
+    virtual QPainter* BeginPage(UINT page) = 0;
+    virtual Status EndPage(UINT page) = 0;
+    // After the last page (ok) or a failure: completes, or removes what was written.
+    virtual Status Finish(bool ok) = 0;
+};
+
+// Pages first..last, held to 1..page count.
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink);
+
+// One page: the page extent (860 × 1160) stretched over the painter's whole device.
+void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options);
+
+// The screen: `area` (page coordinates) erased with the background colour, unless
+// `erase` is false, and the current page drawn over it, on a painter whose device
+// shows the page scrolled by `scroll`.
+void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase = true);
+
+// A device that makes pages with newPage() (QPrinter, QPdfWriter).
+class CPagedDeviceSink : public IPageSink {
+public:
+    explicit CPagedDeviceSink(QPagedPaintDevice* device) : m_device(device) {}
+    QPainter* BeginPage(UINT page) override;
+    Status EndPage(UINT) override { return {}; }
+    Status Finish(bool ok) override;
+
+private:
+    QPagedPaintDevice* m_device;
+    QPainter m_painter;
+    bool m_bStarted = false;
+};

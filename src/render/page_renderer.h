@@ -1,0 +1,74 @@
+#pragma once
+// Drawing a page of a canvas: page frame, grid, every object in drawing order,
+// their frames and the selection marks, on the screen or on paper. The renderer
+// only reads the canvas; its pens and brushes are its own, made from the
+// canvas's frame pen table.
+
+#include "document/page_canvas.h"
+#include "platform/gdi.h"
+#include "platform/geometry.h"
+
+class CDC;
+class CPalette;
+
+// How a page is drawn.
+struct CRenderOptions {
+    int m_nOutputMode = 1;  // 1 the screen, 2 the printer
+    int m_nScaleX = 100;    // percent
+    int m_nScaleY = 100;
+    BOOL m_bGridView = FALSE;   // the grid (screen only)
+    BOOL m_bFrameView = TRUE;   // frames of unselected objects (screen only)
+    BOOL m_bGridPut = FALSE;    // objects drawn at their snapped rectangles
+    BOOL m_bSelectionMarks = TRUE;  // frames and handles of selected objects (screen only)
+    BOOL m_bMouseDown = FALSE;  // transparent bitmaps draw opaque during a drag
+
+    // The screen, with the canvas's display options and drag state.
+    static CRenderOptions ForScreen(const CPageCanvas& canvas);
+    // Paper and exported pages: no frames, grid or marks; snapping as the options say.
+    static CRenderOptions ForPrint(const CDisplayOptions& display);
+    bool Printing() const { return m_nOutputMode == 2; }
+};
+
+class CPageRenderer {
+public:
+    CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& options);
+
+    // Draws page `page` (the current page's prebuilt list when it is current).
+    // clip is the area to draw in the logical units of dc, or null for all.
+    void DrawPage(CDC* dc, UINT page, const RECT* clip);
+    // One object with its frame or selection marks. offsetMode 1: the context's
+    // origin is the view's client corner; 0: page coordinates.
+    void DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode);
+    // Frame and handles of every selected object of the current page.
+    void DrawSelectionMarks(CDC* dc, int offsetMode);
+    void DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const CPalette* palette, int transparent);
+    void DrawGrid(CDC* dc, int offsetMode);
+    void FillBackground(CDC* dc, const RECT& r);
+    // The output scale and, on paper, the print offset.
+    void ScaleRect(RECT& r) const;
+
+    // Makes the pen of a line drawing and returns how far the shape is pulled in.
+    static int MakeLinePen(int widthId, int styleId, CPen* pen);
+    static void DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r);
+    // Outlines a rectangle with the selected pen, right and bottom edges excluded.
+    static void DrawFrameRect(CDC* dc, int left, int top, int right, int bottom);
+    static void DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush);
+
+private:
+    void DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
+                      const std::vector<const CPageObject*>* sequence, std::size_t index);
+    void DrawTransparentBitmapOver(CDC* dc, const RECT& dest, const CPageObject& obj,
+                                   const std::vector<const CPageObject*>* sequence, std::size_t index);
+    void DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode);
+    RECT PlacedRect(const CPageObject& obj, int offsetMode) const;
+
+    const CPageCanvas& m_canvas;
+    CRenderOptions m_options;
+    CPen m_framePens[FRAME_PEN_COUNT];
+    CBrush m_handleBrush;
+    CBrush m_backgroundBrush;
+    COLORREF m_backgroundColor;
+};
+
+// The entry point: one page of a canvas, drawn on dc as the options say.
+void DrawCanvasPage(const CPageCanvas& canvas, UINT page, CDC* dc, const CRenderOptions& options, const RECT* clip);
