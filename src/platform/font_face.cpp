@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainterPath>
 #include <algorithm>
 #include <bitset>
 #include <cmath>
@@ -109,6 +110,28 @@ QFont MakeQFont(const QString& family, int pixelSize, int weight, bool italic, i
         f.setStretch(stretch);
     f.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
     return f;
+}
+
+// Whether a font draws a few common glyphs with the same outlines as its regular
+// weight: then it is neither a bold font nor emboldened by the font engine.
+bool HasRegularOutlines(const QRawFont& font, const QRawFont& regular)
+{
+    if (!regular.isValid())
+        return false;
+    for (char16_t c : {u'l', u'I', u'\u4E00'}) {
+        const QChar ch(c);
+        quint32 glyph = 0, regularGlyph = 0;
+        int count = 1;
+        if (!font.glyphIndexesForChars(&ch, 1, &glyph, &count) || glyph == 0)
+            continue;
+        count = 1;
+        if (!regular.glyphIndexesForChars(&ch, 1, &regularGlyph, &count) || regularGlyph == 0)
+            continue;
+        const QPainterPath outline = font.pathForGlyph(glyph);
+        if (!outline.isEmpty())
+            return outline == regular.pathForGlyph(regularGlyph);
+    }
+    return false;
 }
 
 }  // namespace
@@ -217,10 +240,12 @@ FontFace::FontFace(const QString& family, int pixelSize, const LOGFONT& lf)
     // ClearType qualities); the default draft quality draws plain pixels.
     m_antialias = lf.lfQuality >= 4 && lf.lfQuality <= 6;
     m_roman = (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN || family.contains(QLatin1String("Mincho"));
+    m_slotFamilies[0] = family;
     m_raw = QRawFont::fromFont(MakeQFont(family, pixelSize, m_weight, m_italic, 100, m_antialias));
-    if (!m_raw.isValid())
-        m_raw = QRawFont::fromFont(MakeQFont(FallbackFamily(lf.lfPitchAndFamily), pixelSize, m_weight, m_italic,
-                                             100, m_antialias));
+    if (!m_raw.isValid()) {
+        m_slotFamilies[0] = FallbackFamily(lf.lfPitchAndFamily);
+        m_raw = QRawFont::fromFont(MakeQFont(m_slotFamilies[0], pixelSize, m_weight, m_italic, 100, m_antialias));
+    }
     if (!m_raw.isValid())
         return;
     LoadMetrics(lf);
@@ -231,6 +256,7 @@ FontFace::FontFace(const QString& family, int pixelSize, const LOGFONT& lf)
             QRawFont stretched =
                 QRawFont::fromFont(MakeQFont(family, pixelSize, m_weight, m_italic, m_stretch, m_antialias));
             if (stretched.isValid()) {
+                m_slotFamilies[0] = family;
                 m_raw = stretched;
                 m_pages = {};
                 m_metrics.tmAveCharWidth = lf.lfWidth;
@@ -287,13 +313,30 @@ const QRawFont& FontFace::RawFont(int slot)
         if (!m_fallbackLoaded) {
             m_fallbackLoaded = true;
             QString family = QString::fromLatin1(m_roman ? kMincho : kGothic);
-            if (family != m_family)
+            if (family != m_family) {
+                m_slotFamilies[1] = family;
                 m_fallback = QRawFont::fromFont(MakeQFont(family, m_pixelSize, m_weight, m_italic, m_stretch,
                                                           m_antialias));
+            }
         }
         return m_fallback;
     }
     return m_raw;
+}
+
+bool FontFace::NeedsEmbolden(int slot)
+{
+    const int i = slot == 1 ? 1 : 0;
+    if (!m_embolden[i]) {
+        m_embolden[i] = false;
+        // Only where the engine would embolden a font without bold at all.
+        if (m_weight >= QFont::Bold && RawFont(i).isValid()) {
+            QRawFont regular = QRawFont::fromFont(
+                MakeQFont(m_slotFamilies[i], m_pixelSize, QFont::Normal, m_italic, m_stretch, m_antialias));
+            m_embolden[i] = HasRegularOutlines(RawFont(i), regular);
+        }
+    }
+    return *m_embolden[i];
 }
 
 const GlyphInfo& FontFace::Glyph(unsigned code)

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "platform/cp932.h"
@@ -41,6 +42,12 @@ public:
     // code: a single byte, or lead << 8 | trail for a double-byte character.
     const GlyphInfo& Glyph(unsigned code);
     const QRawFont& RawFont(int slot);
+    // Whether the glyphs of a raw font come out regular where this face is bold: the
+    // font has no bold, and the font engine emboldens only below 64 pixels. Such
+    // glyphs are emboldened as they are drawn, by EmboldenWidth(): what the engine
+    // adds below that size. Advances stay those of the regular glyphs either way.
+    bool NeedsEmbolden(int slot);
+    double EmboldenWidth() const { return m_pixelSize / 24.0; }
 
     FontFace(const QString& family, int pixelSize, const LOGFONT& lf);
 
@@ -60,6 +67,8 @@ private:
     QRawFont m_raw;
     QRawFont m_fallback;
     bool m_fallbackLoaded = false;
+    std::array<QString, 2> m_slotFamilies;  // the families the raw fonts come from
+    std::array<std::optional<bool>, 2> m_embolden;
     bool m_roman = false;
     std::array<std::unique_ptr<std::array<GlyphInfo, 256>>, 256> m_pages;
 };

@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +58,24 @@ QPainter::CompositionMode ModeFor(DWORD rop, bool* ok)
 unsigned CharCode(std::string_view text, std::size_t i, std::size_t n)
 {
     return n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1]) : std::uint8_t(text[i]);
+}
+
+// Glyphs filled and stroked around their outlines, as the font engine emboldens
+// them: the strokes grow by `width`, the left sides and the baseline stay.
+void DrawEmboldened(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
+                    const QList<QPointF>& positions, double width, bool antialias, const QColor& color)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < glyphs.size(); ++i)
+        path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+    path.translate(width / 2, -width / 2);
+    painter->setRenderHint(QPainter::Antialiasing, antialias);
+    painter->fillPath(path, color);
+    painter->setBrush(Qt::NoBrush);
+    painter->setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter->drawPath(path);
+    painter->setRenderHint(QPainter::Antialiasing, false);
 }
 
 }  // namespace
@@ -447,6 +466,12 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         const QRawFont& raw = face->RawFont(run.slot);
         if (!raw.isValid())
             continue;
+        // The PDF engine makes its own bold of any size.
+        if (!m_printing && face->NeedsEmbolden(run.slot)) {
+            DrawEmboldened(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), face->Antialiased(),
+                           ToQColor(m_textColor));
+            continue;
+        }
         QGlyphRun glyphRun;
         glyphRun.setRawFont(raw);
         glyphRun.setGlyphIndexes(run.glyphs);

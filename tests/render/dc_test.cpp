@@ -1,9 +1,13 @@
-// The device context's GDI geometry, pens, mapping and raster operations.
+// The device context's GDI geometry, pens, mapping, raster operations and text.
 #include <gtest/gtest.h>
 
+#include <QPdfWriter>
+#include <QProcess>
 #include <QSet>
 
 #include "pixels.h"
+#include "support/test_env.h"
+#include "support/test_fonts.h"
 
 namespace {
 constexpr QRgb kWhite = qRgb(255, 255, 255);
@@ -264,4 +268,167 @@ TEST(DeviceContext, ObjectsWithoutHandleAreNotSelected)
     img->MoveTo(0, 0);
     img->LineTo(10, 0);
     EXPECT_EQ(img.Done().pixel(5, 0), kRed);
+}
+
+namespace {
+const char* const kSample = "永東国";
+
+LOGFONT SampleFont(int height, LONG weight, bool italic, BYTE quality = 1)
+{
+    LOGFONT lf = TestLogFont("ＭＳ 明朝", -height);
+    lf.lfWeight = weight;
+    lf.lfItalic = italic;
+    lf.lfQuality = quality;
+    return lf;
+}
+
+struct Sample {
+    QImage image;
+    int ink = 0;
+    SIZE extent{};
+};
+
+// The sample in black at num/den device pixels per unit.
+Sample DrawSample(const LOGFONT& lf, int num, int den)
+{
+    const int h = -lf.lfHeight;
+    ImageDC img(4 * h * num / den, 2 * h * num / den);
+    img->SetMapMode(MM_ANISOTROPIC);
+    img->SetWindowExt(den, den);
+    img->SetViewportExt(num, num);
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    img->SelectObject(&font);
+    img->SetBkMode(TRANSPARENT);
+    Sample s;
+    s.extent = img->GetTextExtent(Sjis(kSample));
+    img->ExtTextOut(h / 4, h / 2, 0, nullptr, Sjis(kSample));
+    s.image = img.Done();
+    s.ink = CountNot(s.image, s.image.rect(), qRgb(255, 255, 255));
+    return s;
+}
+
+// How much further right the ink of `slanted` lies than that of `upright` in the
+// upper half of the text than in the lower half, in pixels.
+double Lean(const QImage& upright, const QImage& slanted)
+{
+    auto centre = [](const QImage& img, int y) {
+        double sum = 0;
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+                sum += x;
+                ++n;
+            }
+        return n ? sum / n : -1.0;
+    };
+    const QRect box = InkBox(upright);
+    double shift[2] = {0, 0};
+    int rows[2] = {0, 0};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const double a = centre(upright, y), b = centre(slanted, y);
+        if (a < 0 || b < 0)
+            continue;
+        const int half = y < box.center().y() ? 0 : 1;
+        shift[half] += b - a;
+        ++rows[half];
+    }
+    return rows[0] && rows[1] ? shift[0] / rows[0] - shift[1] / rows[1] : 0;
+}
+}  // namespace
+
+TEST(DeviceContext, SyntheticBoldAndItalicHoldAtEverySizeAndScale)
+{
+    // The IPA fonts have no bold or italic. The font engine stops emboldening at 64
+    // pixels of character height (whatever the scale), and draws larger glyphs as
+    // outlines from 64 device pixels on.
+    struct Case {
+        int height, num, den;
+        BYTE quality;
+    };
+    const Case cases[] = {
+        {48, 1, 1, 1},  {63, 1, 1, 1},  {64, 1, 1, 1}, {100, 1, 1, 1},
+        {100, 1, 1, 4}, {100, 1, 2, 1}, {48, 2, 1, 1}, {64, 2, 1, 1},
+    };
+    double smallRatio = 0;  // of the first case, which the font engine emboldens
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.height << " at " << c.num << "/" << c.den << " quality "
+                                        << int(c.quality));
+        const Sample regular = DrawSample(SampleFont(c.height, FW_NORMAL, false, c.quality), c.num, c.den);
+        const Sample bold = DrawSample(SampleFont(c.height, FW_BOLD, false, c.quality), c.num, c.den);
+        const double ratio = double(bold.ink) / regular.ink;
+        if (smallRatio == 0)
+            smallRatio = ratio;
+        EXPECT_GT(ratio, 1.5);
+        // As bold as the small sizes, not more.
+        EXPECT_NEAR(ratio, smallRatio, 0.3);
+        // Bold measures as regular, so layout does not change.
+        EXPECT_EQ(bold.extent, regular.extent);
+
+        // Italic leans as at the small sizes, in bold too.
+        const double device = double(c.height) * c.num / c.den;
+        for (const Sample* upright : {&regular, &bold}) {
+            const LONG weight = upright == &bold ? FW_BOLD : FW_NORMAL;
+            const Sample italic = DrawSample(SampleFont(c.height, weight, true, c.quality), c.num, c.den);
+            EXPECT_NEAR(Lean(upright->image, italic.image) / device, 0.1, 0.04) << weight;
+            EXPECT_NEAR(double(italic.ink) / upright->ink, 1, 0.1) << weight;
+            EXPECT_EQ(italic.extent, regular.extent) << weight;
+        }
+    }
+}
+
+TEST(DeviceContext, SyntheticBoldOnPdfStaysTextAndAsBoldAsSmallSizes)
+{
+    // The PDF engine makes its own bold at every size; the text stays text.
+    const int heights[] = {48, 100};
+    QString pdf = TempDir() + "/bold.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        CQPainterDC dc(&painter);
+        ASSERT_TRUE(dc.IsPrinting());
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(860, 1160);
+        dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        dc.SetBkMode(TRANSPARENT);
+        CFont fonts[4];
+        int y = 20, i = 0;
+        for (int h : heights)
+            for (LONG weight : {FW_NORMAL, FW_BOLD}) {
+                LOGFONT lf = SampleFont(h, weight, false);
+                fonts[i].CreateFontIndirect(&lf);
+                dc.SelectObject(&fonts[i++]);
+                dc.ExtTextOut(20, y, 0, nullptr, Sjis(kSample));
+                y += 2 * h;
+            }
+    }
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).count(QString::fromUtf8(kSample)), 4);
+
+    QString prefix = TempDir() + "/bold";
+    QProcess ppm;
+    ppm.start("pdftoppm", {"-png", "-r", "150", "-singlefile", "-aa", "no", "-aaVector", "no", pdf, prefix});
+    ASSERT_TRUE(ppm.waitForFinished(60000));
+    QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const double sx = double(page.width()) / 860, sy = double(page.height()) / 1160;
+    auto ink = [&](int top, int h) {
+        return CountNot(page, QRectF(0, top * sy, 860 * sx, 2 * h * sy).toRect(), qRgb(255, 255, 255));
+    };
+    double ratios[2];
+    int y = 20;
+    for (int i = 0; i < 2; ++i) {
+        const int regular = ink(y, heights[i]);
+        const int bold = ink(y + 2 * heights[i], heights[i]);
+        y += 4 * heights[i];
+        ASSERT_GT(regular, 0);
+        ratios[i] = double(bold) / regular;
+        EXPECT_GT(ratios[i], 1.2) << heights[i];
+    }
+    EXPECT_NEAR(ratios[1], ratios[0], 0.2);
 }
