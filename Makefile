@@ -25,9 +25,11 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure
 
-# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole test suite under AddressSanitizer and UndefinedBehaviorSanitizer;
+# stack use after return is checked too.
 sanitize:
-	$(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
+	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_stack_use_after_return=1} \
+	  $(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
 
 # Installs under /usr/local (PREFIX=... to choose), with sudo when not root.
 PREFIX ?= /usr/local

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
@@ -232,4 +233,79 @@ TEST(App, MessagesAreDialogBoxesWithTheRightButtons)
         EXPECT_EQ(seen, (QStringList{QString::fromUtf8("きべろん"), QString::fromUtf8("新規ページを作成しますか？")}));
     }
     SetMessageBoxHandler({});
+}
+
+TEST(App, PrintingTheChosenRangePrintsOnlyThosePages)
+{
+    QString path = SavedDocument(3);
+    App a({"--no-splash", path});
+    auto pagesOf = [](const QString& pdf) {
+        QProcess info;
+        info.start("pdfinfo", {pdf});
+        EXPECT_TRUE(info.waitForFinished(30000));
+        QRegularExpressionMatch m = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromUtf8(info.readAllStandardOutput()));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    struct Case {
+        QPrinter::PrintRange range;
+        int from, to;
+        int pages;
+    };
+    for (const Case& c : {Case{QPrinter::PageRange, 2, 3, 2}, Case{QPrinter::PageRange, 3, 9, 1},
+                          Case{QPrinter::CurrentPage, 0, 0, 1}, Case{QPrinter::AllPages, 0, 0, 3}}) {
+        QString pdf = TempDir() + "/range.pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPrintRange(c.range);
+        if (c.from)
+            printer.setFromTo(c.from, c.to);
+        EXPECT_TRUE(a.app.PrintAll(&printer));
+        EXPECT_EQ(pagesOf(pdf), c.pages) << c.from << "-" << c.to;
+    }
+    EXPECT_EQ(a.canvas().GetCurPage(), 1u);
+}
+
+TEST(App, ARefusedOpenLeavesAnUntitledDocumentThatSaveDoesNotPutOverTheFile)
+{
+    App a;
+    QString foreign = TempDir() + "/foreign.kvn";
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("NOT A BOOK AT ALL");
+    }
+    MessageBoxRecorder boxes;
+    EXPECT_FALSE(a.app.OpenDocumentFile(foreign));
+    EXPECT_EQ(boxes.messages, QStringList{QString::fromUtf8("きべろんのファイル形式ではありません")});
+    EXPECT_TRUE(a.app.GetDocument()->GetPathName().isEmpty());
+    EXPECT_TRUE(a.app.RecentFiles().isEmpty());
+    EXPECT_EQ(a.app.GetMainWnd()->windowTitle(), QString::fromUtf8("文書 - きべろん"));
+    // Save asks for a name instead of writing an empty book over the file.
+    QStringList asked;
+    a.app.m_pfnAskFileName = [&](bool, const QString& suggested) {
+        asked << suggested;
+        return QString();
+    };
+    a.app.GetRouter()->Execute(ID_FILE_SAVE);
+    EXPECT_EQ(asked.size(), 1);
+    QFile f(foreign);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("NOT A BOOK AT ALL"));
+}
+
+TEST(App, TheCaptionAndPanesFollowTheDocument)
+{
+    App a;
+    auto* frame = a.app.GetMainWnd();
+    QString path = TempDir() + "/named.kvn";
+    a.app.m_pfnAskFileName = [&](bool, const QString&) { return path; };
+    ASSERT_TRUE(a.app.DoSave(QString()));
+    // No paint has run: the caption comes from the document's signal.
+    EXPECT_EQ(frame->windowTitle(), path + QString::fromUtf8(" - きべろん"));
+    a.canvas().SetPageCount(4);
+    a.canvas().SetCurPage(3);
+    EXPECT_EQ(frame->findChild<QLabel*>("pane1")->text(), QString::fromUtf8("  3 / 4 ﾍﾟｰｼﾞ  "));
+    a.app.GetDocument()->SetMusicFile("/music/tune.mid");
+    EXPECT_EQ(frame->findChild<QLabel*>("pane2")->text(), "tune.mid");
 }

@@ -130,3 +130,42 @@ TEST(View, DisplayOptionsToggleAndStayInTheProfile)
     EXPECT_TRUE(f.canvas().GetGridView());
     EXPECT_FALSE(f.canvas().GetFrameView());
 }
+
+TEST(View, ACtrlReleasedElsewhereDoesNotStickDown)
+{
+    ViewFixture f;
+    f.canvas().SetPageCount(3);
+    f.canvas().SetCurPage(3);
+    // Ctrl goes down here, and comes up while another window has the keys.
+    QTest::keyPress(f.view(), Qt::Key_Control);
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(f.canvas().GetPageCount(), 3u);
+    f.Key(Qt::Key_Home);
+    EXPECT_EQ(f.canvas().GetCurPage(), 3u);
+}
+
+TEST(View, CtrlEnterAddsAPageWhicheverKeyComesUpFirst)
+{
+    ViewFixture f;
+    QTest::keyPress(f.view(), Qt::Key_Control);
+    QTest::keyPress(f.view(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyRelease(f.view(), Qt::Key_Control);
+    QTest::keyRelease(f.view(), Qt::Key_Return);
+    EXPECT_EQ(f.canvas().GetPageCount(), 2u);
+    f.CtrlKey(Qt::Key_Enter);
+    EXPECT_EQ(f.canvas().GetPageCount(), 3u);
+    // Enter alone adds nothing, even after a Ctrl+Enter.
+    f.Key(Qt::Key_Return);
+    EXPECT_EQ(f.canvas().GetPageCount(), 3u);
+}
+
+TEST(View, AppendingPastTheLastPossiblePageDoesNothing)
+{
+    ViewFixture f;
+    f.canvas().SetPageCount(MAX_PAGE_COUNT);
+    f.canvas().SetCurPage(MAX_PAGE_COUNT);
+    MessageBoxRecorder yes(IDYES);
+    f.app.GetRouter()->Execute(ID_PAGE_NEXT);
+    EXPECT_EQ(f.canvas().GetPageCount(), MAX_PAGE_COUNT);
+    EXPECT_EQ(f.canvas().GetCurPage(), MAX_PAGE_COUNT);
+}

@@ -465,3 +465,38 @@ TEST_F(DrawPage, ExtremeRectanglesDrawWithoutHarm)
     QImage page = Draw(1, &clip);
     EXPECT_EQ(page.size(), QSize(860, 1160));
 }
+
+TEST_F(DrawPage, APlaceholderLeavesTheContextWithAPenThatLives)
+{
+    // An item drawn before a text: selecting back after the text must not bring
+    // back the placeholder's pen, which lived only while the item was drawn.
+    auto item = std::make_unique<CPageObject>();
+    item->SetTypeAndRect(OBJTYPE_OLE, RECT{10, 10, 60, 40});
+    AddToPage(*canvas, std::move(item), 1);
+    AddText(*canvas, RECT{10, 100, 200, 140}, Sjis("あいう"));
+    ImageDC img(300, 300);
+    DrawCanvasPage(*canvas, 1, img.dc.get(), Options(2), nullptr);
+    // The context's own pen is selected again: black.
+    img->MoveTo(100, 250);
+    img->LineTo(200, 250);
+    EXPECT_EQ(CountPixels(img.Done(), QRect(100, 250, 100, 1), kBlack), 100);
+}
+
+TEST_F(DrawPage, DrawingAnyPageLeavesTheCanvasAsItWas)
+{
+    AddLine(*canvas, RECT{0, 0, 40, 40}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 2);
+    AddLine(*canvas, RECT{100, 100, 140, 140}, ID_LINE_RECT_FILLED);
+    canvas->SetPageCount(2);
+    canvas->TakeSnapshot();
+    const std::vector<int> list = canvas->PageList();
+    QImage image(860, 1160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawPrintedPage(*canvas, 2, painter, Options(2));
+    }
+    EXPECT_EQ(InkBox(image), QRect(51, 51, 38, 38));  // page 2, not the current page 1
+    EXPECT_EQ(canvas->GetCurPage(), 1u);
+    EXPECT_EQ(canvas->PageList(), list);
+    EXPECT_TRUE(canvas->IsUndoAvailable());
+}
