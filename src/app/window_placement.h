@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/geometry.h"
+#include "platform/profile.h"
 
 constexpr UINT WPF_RESTORETOMAXIMIZED = 2;
 constexpr UINT SW_SHOWNORMAL = 1;
@@ -22,7 +23,7 @@ struct WINDOWPLACEMENT {
 };
 
 namespace window_pos {
-inline constexpr const char* kSection = "Settings";
+inline constexpr const char* kSection = profile::kSettings;
 inline constexpr const char* kKey = "WindowPos";
 }  // namespace window_pos
 

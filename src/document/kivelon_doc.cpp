@@ -90,8 +90,9 @@ Status CKivelonDoc::OnOpenDocument(const QString& path)
     status.For(path);
     if (!status.Ok()) {
         qCDebug(lcDoc) << "reading" << path << "failed:" << status.Detail();
-        // What a failed read left behind goes; the document is new and untitled.
-        ResetCanvas();
+        // A failed read changes nothing of the new canvas: the document is new,
+        // empty and untitled.
+        m_missingItems.clear();
         SetPathAndModified(QString(), FALSE);
     } else {
         SetPathAndModified(path, FALSE);

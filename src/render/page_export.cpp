@@ -1,5 +1,6 @@
 #include "render/page_export.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,15 +37,15 @@ public:
     {
         m_painter.end();
         const QString path = QDir(m_dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
-        CAtomicFile file;
-        if (Status s = file.Open(path); !s.Ok())
-            return Failed(s);
-        QImageWriter writer(&file, "png");
-        const bool written = writer.write(m_image);
-        Status s = file.Commit();
-        if (s.Ok() && !written)
-            s = Status(Status::cannotWrite, writer.errorString(), path);
-        if (!s.Ok())
+        // Encoded in memory first: the encoder cannot fail half-way into a file.
+        QBuffer png;
+        png.open(QIODevice::WriteOnly);
+        if (!QImageWriter(&png, "png").write(m_image))
+            return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
+        const QByteArray& bytes = png.data();
+        if (Status s = WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                                           std::size_t(bytes.size())));
+            !s.Ok())
             return Failed(s);
         m_written << path;
         return {};

@@ -257,7 +257,7 @@ TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
     EXPECT_TRUE(QString::fromUtf8(pdf.err).contains(QString::fromUtf8("ファイルが大きすぎます"))) << pdf.err.toStdString();
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
     ProcessRun png = limited({"--export-png", dir, doc});
-    EXPECT_EQ(png.status, 2);
+    EXPECT_EQ(png.status, 2) << png.err.toStdString();
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty()) << QDir(dir).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
     // An older file of the name stays as it was.
     QFile old(dir + "/book.pdf");
