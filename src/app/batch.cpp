@@ -163,50 +163,29 @@ int ExportPages(const QString& in, const QString& out, bool pdf)
     return kExitOk;
 }
 
-void Usage()
-{
-    std::fprintf(stderr,
-                 "使い方:\n"
-                 "  kivelon [ファイル]              エディタを起動する\n"
-                 "  kivelon --info ファイル         文書の内容を JSON で表示する\n"
-                 "  kivelon --convert 入力 出力     文書を最新の形式で保存し直す\n"
-                 "  kivelon --export-png フォルダ ファイル\n"
-                 "                                  各ページを page-001.png ... に書き出す\n"
-                 "  kivelon --export-pdf 出力 ファイル\n"
-                 "                                  全ページを A4 の PDF に書き出す\n");
-}
-
 }  // namespace
 
-std::optional<int> RunBatchCommand(const QStringList& args)
+std::optional<int> RunBatchCommand(const CCommandLineInfo& cmd)
 {
-    if (args.isEmpty())
+    const QStringList& op = cmd.operands;
+    switch (cmd.batch) {
+    case CCommandLineInfo::Batch::none:
         return std::nullopt;
-    const QString& cmd = args.front();
-    if (cmd == "--info") {
-        if (args.size() != 2) {
-            Usage();
-            return kExitFailed;
-        }
-        return Info(args[1]);
-    }
-    if (cmd == "--convert") {
-        if (args.size() != 3) {
-            Usage();
-            return kExitFailed;
-        }
-        return Convert(args[1], args[2]);
-    }
-    if (cmd == "--export-png" || cmd == "--export-pdf") {
-        if (args.size() != 3) {
-            Usage();
-            return kExitFailed;
-        }
-        return ExportPages(args[2], args[1], cmd == "--export-pdf");
-    }
-    if (cmd == "--help" || cmd == "-h") {
-        Usage();
+    case CCommandLineInfo::Batch::help:
+        std::fputs(CCommandLineInfo::Usage().toUtf8().constData(), stdout);
         return kExitOk;
+    case CCommandLineInfo::Batch::badArguments:
+        PrintError(QStringLiteral("kivelon: ") + cmd.error);
+        std::fputs(CCommandLineInfo::Usage().toUtf8().constData(), stderr);
+        return kExitFailed;
+    case CCommandLineInfo::Batch::info:
+        return Info(op[0]);
+    case CCommandLineInfo::Batch::convert:
+        return Convert(op[0], op[1]);
+    case CCommandLineInfo::Batch::exportPng:
+        return ExportPages(op[1], op[0], false);
+    case CCommandLineInfo::Batch::exportPdf:
+        return ExportPages(op[1], op[0], true);
     }
     return std::nullopt;
 }
