@@ -1,9 +1,10 @@
 #include "app/batch.h"
 
-#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cstdio>
 
-#include "app/json_writer.h"
 #include "document/cntr_item.h"
 #include "document/dib_helper.h"
 #include "document/kivelon_doc.h"
@@ -50,64 +51,64 @@ int OpenForBatch(CKivelonDoc& doc, const QString& path)
     }
 }
 
-void WriteObject(JsonWriter& j, const CPageObject& obj)
+QJsonArray Rect(const RECT& r) { return {qint64(r.left), qint64(r.top), qint64(r.right), qint64(r.bottom)}; }
+
+QJsonObject Describe(const CPageObject& obj)
 {
     const OBJECTRECORD& rec = obj.Record();
-    j.BeginObject();
-    j.Key("type").Value(QString::fromLatin1(TypeName(rec.m_nType)));
-    j.Key("typeCode").Value(static_cast<long long>(rec.m_nType));
-    j.Key("page").Value(static_cast<long long>(rec.m_nPage));
-    j.Key("z").Value(static_cast<long long>(rec.m_nZOrder));
-    j.Key("rect").BeginArray();
-    for (LONG v : {rec.m_rect.left, rec.m_rect.top, rec.m_rect.right, rec.m_rect.bottom})
-        j.Value(static_cast<long long>(v));
-    j.EndArray();
-    j.Key("selected").Value(rec.m_bSelected != 0);
-    j.Key("transparent").Value(rec.m_bTransparent != 0);
+    QJsonObject j{
+        {"type", QString::fromLatin1(TypeName(rec.m_nType))},
+        {"typeCode", qint64(rec.m_nType)},
+        {"page", qint64(rec.m_nPage)},
+        {"z", qint64(rec.m_nZOrder)},
+        {"rect", Rect(rec.m_rect)},
+        {"selected", rec.m_bSelected != 0},
+        {"transparent", rec.m_bTransparent != 0},
+    };
     switch (rec.m_nType) {
     case OBJTYPE_TEXT: {
         const LOGFONT& lf = rec.m_logFont;
-        j.Key("text").Value(Cp932ToUnicode(obj.Text()));
-        j.Key("style").Value(Cp932ToUnicode(obj.StyleName()));
-        j.Key("font").BeginObject();
-        j.Key("height").Value(static_cast<long long>(lf.lfHeight));
-        j.Key("width").Value(static_cast<long long>(lf.lfWidth));
-        j.Key("weight").Value(static_cast<long long>(lf.lfWeight));
-        j.Key("italic").Value(lf.lfItalic != 0);
-        j.Key("underline").Value(lf.lfUnderline != 0);
-        j.Key("strikeOut").Value(lf.lfStrikeOut != 0);
-        j.Key("charSet").Value(static_cast<long long>(lf.lfCharSet));
-        j.Key("face").Value(Cp932ToUnicode(lf.FaceName()));
-        j.EndObject();
-        j.Key("color").Value(static_cast<long long>(rec.m_crTextColor));
-        j.Key("align").Value(static_cast<long long>(rec.m_nAlign));
+        j["text"] = Cp932ToUnicode(obj.Text());
+        j["style"] = Cp932ToUnicode(obj.StyleName());
+        j["font"] = QJsonObject{
+            {"height", qint64(lf.lfHeight)},
+            {"width", qint64(lf.lfWidth)},
+            {"weight", qint64(lf.lfWeight)},
+            {"italic", lf.lfItalic != 0},
+            {"underline", lf.lfUnderline != 0},
+            {"strikeOut", lf.lfStrikeOut != 0},
+            {"charSet", qint64(lf.lfCharSet)},
+            {"face", Cp932ToUnicode(lf.FaceName())},
+        };
+        j["color"] = qint64(rec.m_crTextColor);
+        j["align"] = qint64(rec.m_nAlign);
         break;
     }
     case OBJTYPE_BITMAP: {
         std::span<const std::uint8_t> dib;
         if (obj.GetDibBlock())
             dib = obj.GetDibBlock()->bytes();
-        j.Key("dib").BeginObject();
-        j.Key("width").Value(static_cast<long long>(CDibHelper::GetDibWidth(dib)));
-        j.Key("height").Value(static_cast<long long>(CDibHelper::GetDibHeight(dib)));
-        j.Key("bitCount").Value(static_cast<long long>(CDibHelper::GetDibBitCount(dib)));
-        j.Key("size").Value(static_cast<long long>(dib.size()));
-        j.EndObject();
+        j["dib"] = QJsonObject{
+            {"width", qint64(CDibHelper::GetDibWidth(dib))},
+            {"height", qint64(CDibHelper::GetDibHeight(dib))},
+            {"bitCount", qint64(CDibHelper::GetDibBitCount(dib))},
+            {"size", qint64(dib.size())},
+        };
         break;
     }
     case OBJTYPE_LINE:
-        j.Key("shape").Value(static_cast<long long>(rec.m_nLineShape));
-        j.Key("lineWidth").Value(static_cast<long long>(rec.m_nLineWidth));
-        j.Key("lineStyle").Value(static_cast<long long>(rec.m_nLineStyle));
-        j.Key("rising").Value(rec.m_bLineRising != 0);
+        j["shape"] = qint64(rec.m_nLineShape);
+        j["lineWidth"] = qint64(rec.m_nLineWidth);
+        j["lineStyle"] = qint64(rec.m_nLineStyle);
+        j["rising"] = rec.m_bLineRising != 0;
         break;
     case OBJTYPE_OLE:
-        j.Key("item").Value(static_cast<long long>(obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0));
+        j["item"] = qint64(obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0);
         break;
     default:
         break;
     }
-    j.EndObject();
+    return j;
 }
 
 int Info(const QString& path)
@@ -116,16 +117,16 @@ int Info(const QString& path)
     if (int status = OpenForBatch(doc, path))
         return status;
     const CPageCanvas& canvas = *doc.GetCanvas();
-    JsonWriter j;
-    j.BeginObject();
-    j.Key("version").Value(static_cast<long long>(canvas.GetLoadedVersion()));
-    j.Key("pageCount").Value(static_cast<long long>(canvas.GetPageCount()));
-    j.Key("objects").BeginArray();
+    QJsonArray objects;
     for (const auto& obj : canvas.Objects())
-        WriteObject(j, *obj);
-    j.EndArray();
-    j.EndObject();
-    std::printf("%s\n", j.Text().c_str());
+        objects.append(Describe(*obj));
+    const QJsonObject info{
+        {"version", qint64(canvas.GetLoadedVersion())},
+        {"pageCount", qint64(canvas.GetPageCount())},
+        {"objects", objects},
+    };
+    // UTF-8 as it is; keys come out in alphabetical order.
+    std::fputs(QJsonDocument(info).toJson(QJsonDocument::Indented).constData(), stdout);
     return kExitOk;
 }
 
@@ -167,50 +168,29 @@ int ExportPages(const QString& in, const QString& out, bool pdf)
     return kExitOk;
 }
 
-void Usage()
-{
-    std::fprintf(stderr,
-                 "使い方:\n"
-                 "  kivelon [ファイル]              エディタを起動する\n"
-                 "  kivelon --info ファイル         文書の内容を JSON で表示する\n"
-                 "  kivelon --convert 入力 出力     文書を最新の形式で保存し直す\n"
-                 "  kivelon --export-png フォルダ ファイル\n"
-                 "                                  各ページを page-001.png ... に書き出す\n"
-                 "  kivelon --export-pdf 出力 ファイル\n"
-                 "                                  全ページを A4 の PDF に書き出す\n");
-}
-
 }  // namespace
 
-std::optional<int> RunBatchCommand(const QStringList& args)
+std::optional<int> RunBatchCommand(const CCommandLineInfo& cmd)
 {
-    if (args.isEmpty())
+    const QStringList& op = cmd.operands;
+    switch (cmd.batch) {
+    case CCommandLineInfo::Batch::none:
         return std::nullopt;
-    const QString& cmd = args.front();
-    if (cmd == "--info") {
-        if (args.size() != 2) {
-            Usage();
-            return kExitFailed;
-        }
-        return Info(args[1]);
-    }
-    if (cmd == "--convert") {
-        if (args.size() != 3) {
-            Usage();
-            return kExitFailed;
-        }
-        return Convert(args[1], args[2]);
-    }
-    if (cmd == "--export-png" || cmd == "--export-pdf") {
-        if (args.size() != 3) {
-            Usage();
-            return kExitFailed;
-        }
-        return ExportPages(args[2], args[1], cmd == "--export-pdf");
-    }
-    if (cmd == "--help" || cmd == "-h") {
-        Usage();
+    case CCommandLineInfo::Batch::help:
+        std::fputs(CCommandLineInfo::Usage().toUtf8().constData(), stdout);
         return kExitOk;
+    case CCommandLineInfo::Batch::badArguments:
+        PrintError(QStringLiteral("kivelon: ") + cmd.error);
+        std::fputs(CCommandLineInfo::Usage().toUtf8().constData(), stderr);
+        return kExitFailed;
+    case CCommandLineInfo::Batch::info:
+        return Info(op[0]);
+    case CCommandLineInfo::Batch::convert:
+        return Convert(op[0], op[1]);
+    case CCommandLineInfo::Batch::exportPng:
+        return ExportPages(op[1], op[0], false);
+    case CCommandLineInfo::Batch::exportPdf:
+        return ExportPages(op[1], op[0], true);
     }
     return std::nullopt;
 }

@@ -1,45 +1,33 @@
 #include "app/key_indicators.h"
 
 #include <QGuiApplication>
-#include <dlfcn.h>
 
 #include "res/resource.h"
 
-// Only X11 tells the lights of the lock keys; libX11 is opened at run time so
-// the program neither links it nor needs it elsewhere.
+// Only X11 tells the lights of the lock keys.
 #if QT_CONFIG(xcb)
 #include <qguiapplication_platform.h>
+// Last: Xlib's macros (None, Bool, Status ...) would clash with Qt's names.
+#include <X11/XKBlib.h>
 
 namespace {
-using XAtom = unsigned long;
-using InternAtomFn = XAtom (*)(Display*, const char*, int);
-using GetNamedIndicatorFn = int (*)(Display*, XAtom, int*, int*, void*, int*);
-
 struct XkbLights {
-    InternAtomFn internAtom = nullptr;
-    GetNamedIndicatorFn getNamedIndicator = nullptr;
     Display* display = nullptr;
-    XAtom atoms[4] = {};
+    Atom atoms[4] = {};
 };
 
+// Asked once: the display of the running application, if it has one.
 const XkbLights* Lights()
 {
-    static const XkbLights* lights = [] () -> const XkbLights* {
+    static const XkbLights* lights = []() -> const XkbLights* {
         auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
         if (!x11 || !x11->display())
             return nullptr;
-        void* lib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-        if (!lib)
-            return nullptr;
         static XkbLights l;
-        l.internAtom = reinterpret_cast<InternAtomFn>(dlsym(lib, "XInternAtom"));
-        l.getNamedIndicator = reinterpret_cast<GetNamedIndicatorFn>(dlsym(lib, "XkbGetNamedIndicator"));
-        if (!l.internAtom || !l.getNamedIndicator)
-            return nullptr;
         l.display = x11->display();
         const char* names[4] = {"Kana", "Caps Lock", "Num Lock", "Scroll Lock"};
         for (int i = 0; i < 4; ++i)
-            l.atoms[i] = l.internAtom(l.display, names[i], 0);
+            l.atoms[i] = XInternAtom(l.display, names[i], False);
         return &l;
     }();
     return lights;
@@ -59,10 +47,11 @@ std::optional<bool> KeyIndicatorState(int indicatorId)
     const XkbLights* l = Lights();
     if (!l || !l->atoms[index])
         return std::nullopt;
-    int ndx = 0, state = 0, real = 0;
-    if (!l->getNamedIndicator(l->display, l->atoms[index], &ndx, &state, nullptr, &real))
+    int ndx = 0;
+    Bool state = False, real = False;
+    if (!XkbGetNamedIndicator(l->display, l->atoms[index], &ndx, &state, nullptr, &real))
         return std::nullopt;
-    return state != 0;
+    return state != False;
 }
 
 #else

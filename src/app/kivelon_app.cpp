@@ -47,34 +47,6 @@ public:
     }
 };
 
-CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
-{
-    CCommandLineInfo info;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == "--print" || a.compare("/p", Qt::CaseInsensitive) == 0 || a.compare("-p", Qt::CaseInsensitive) == 0) {
-            info.action = filePrint;
-            if (i + 1 < args.size())
-                info.fileName = args[++i];
-        } else if (a == "--no-splash") {
-            info.showSplash = false;
-        } else if (a.compare("-Embedding", Qt::CaseInsensitive) == 0 ||
-                   a.compare("/Embedding", Qt::CaseInsensitive) == 0 ||
-                   a.compare("-Automation", Qt::CaseInsensitive) == 0 ||
-                   a.compare("/Automation", Qt::CaseInsensitive) == 0) {
-            info.showSplash = false;
-            info.action = fileNothing;
-        } else if (info.fileName.isEmpty()) {
-            info.fileName = a;
-            if (info.action == fileNew)
-                info.action = fileOpen;
-        }
-    }
-    if (info.action == filePrint && info.fileName.isEmpty())
-        info.action = fileNew;
-    return info;
-}
-
 CKivelonApp::CKivelonApp() : m_pDocument(std::make_unique<CKivelonDoc>()), m_docCommands(std::make_unique<CDocCommands>(this))
 {
     BuildCommandMap();
@@ -127,9 +99,8 @@ void CKivelonApp::SetUpLanguage()
     }
 }
 
-bool CKivelonApp::InitInstance(const QStringList& args)
+bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
 {
-    CCommandLineInfo cmd = CCommandLineInfo::Parse(args);
     // A file opened from the desktop while the editor runs opens in that editor.
     if (cmd.action == CCommandLineInfo::fileOpen) {
         CSingleInstance running;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/command_line.h"
 #include "command/command_routing.h"
 #include "document/kivelon_doc.h"
 
@@ -15,16 +16,6 @@ class CKivelonView;
 class CSingleInstance;
 class QMainWindow;
 class QPrinter;
-
-// What the command line asks for.
-struct CCommandLineInfo {
-    enum Action { fileNew, fileOpen, filePrint, fileNothing };
-    Action action = fileNew;
-    QString fileName;
-    bool showSplash = true;
-    // Parses kivelon's arguments: [FILE], --print FILE, /p FILE, --no-splash, -Embedding.
-    static CCommandLineInfo Parse(const QStringList& args);
-};
 
 constexpr int RECENT_FILE_COUNT = 4;
 
@@ -36,7 +27,8 @@ public:
 
     // Builds the document, frame and view and carries out the command line.
     // Returns false when the program should end at once.
-    bool InitInstance(const QStringList& args);
+    bool InitInstance(const CCommandLineInfo& cmd);
+    bool InitInstance(const QStringList& args) { return InitInstance(CCommandLineInfo::Parse(args)); }
     // The program's exit status when InitInstance ends it at once.
     int ExitCode() const { return m_nExitCode; }
 

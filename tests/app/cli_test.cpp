@@ -17,9 +17,15 @@ struct CliRun {
     QByteArray out, err;
 };
 
+// Run where no display could be opened: batch commands must not need one.
 CliRun Kivelon(const QStringList& args)
 {
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    p.setProcessEnvironment(env);
     p.start(KivelonBinary(), args);
     EXPECT_TRUE(p.waitForFinished(60000));
     return CliRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
@@ -78,6 +84,49 @@ TEST(Cli, InfoDescribesEveryObjectInFileOrder)
     EXPECT_TRUE(bmp["transparent"].toBool());
     EXPECT_EQ(bmp["dib"].toObject()["bitCount"].toInt(), 8);
     EXPECT_EQ(bmp["dib"].toObject()["width"].toInt(), 2);
+    // Japanese as UTF-8, not escaped.
+    EXPECT_TRUE(r.out.contains("ＭＳ 明朝")) << r.out.toStdString();
+}
+
+TEST(Cli, OptionsInAnyOrder)
+{
+    QString file = Write("v1.kvn", VersionOne());
+    CliRun plain = Kivelon({"--info", file});
+    for (const QStringList& args : {QStringList{"--no-splash", "--info", file}, QStringList{file, "--info"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        CliRun r = Kivelon(args);
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, plain.out);
+    }
+    for (const QStringList& args : {QStringList{"--no-splash", file, "--help"}, QStringList{"--info", "-h"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        CliRun help = Kivelon(args);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.out.startsWith("使い方:")) << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains("--export-pdf"));
+        EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    }
+}
+
+TEST(Cli, WrongArgumentsExitWithTwoAndTheUsage)
+{
+    struct Case {
+        QStringList args;
+        const char* says;
+    } const cases[] = {
+        {{"--info"}, "--info には"},
+        {{"--convert", "a.kvn", "b.kvn", "c.kvn"}, "--convert には"},
+        {{"--no-splash", "--bogus"}, "--bogus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        CliRun r = Kivelon(c.args);
+        EXPECT_EQ(r.status, 2);
+        QString err = QString::fromUtf8(r.err);
+        EXPECT_TRUE(err.startsWith("kivelon: ") && err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8("使い方:")));
+        EXPECT_TRUE(r.out.isEmpty());
+    }
 }
 
 TEST(Cli, ConvertWritesVersionThree)

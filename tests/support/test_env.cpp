@@ -1,7 +1,10 @@
 #include "support/test_env.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <memory>
@@ -18,7 +21,23 @@ QTemporaryDir& Root()
 
 QString TestDataPath(const QString& relative)
 {
-    QString base = qEnvironmentVariable("KIVELON_TESTDATA", QStringLiteral(KIVELON_TESTDATA_DIR));
+    // KIVELON_TESTDATA at run time wins over the folder chosen when configuring.
+    const QString env = qEnvironmentVariable("KIVELON_TESTDATA");
+    const QString base = env.isEmpty() ? QStringLiteral(KIVELON_TESTDATA_DIR) : env;
+    if (!QFileInfo(base).isDir()) {
+        // Said once per test, not for every file it reads.
+        static std::string saidIn;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        const std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : std::string();
+        if (!test || name != saidIn) {
+            saidIn = name;
+            ADD_FAILURE() << "Shared test data missing: " << base.toStdString() << " is not a folder"
+                          << (env.isEmpty() ? "" : " (named by KIVELON_TESTDATA)")
+                          << ". Put the testdata folder (bmp, cfb, midi, text-sjis) at "
+                          << QDir::cleanPath(QStringLiteral(KIVELON_SOURCE_DIR "/../shared/testdata")).toStdString()
+                          << " or name it in the KIVELON_TESTDATA environment variable.";
+        }
+    }
     return base + "/" + relative;
 }
 

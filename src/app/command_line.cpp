@@ -1,0 +1,134 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+using Batch = CCommandLineInfo::Batch;
+
+// The commands, of which one at a time, and the operands each takes.
+struct Command {
+    const char* option;
+    Batch batch;  // none: printing, which the editor does
+    int operands;
+    const char* needs;
+};
+constexpr Command kCommands[] = {
+    {"info", Batch::info, 1, "ファイルを一つ"},
+    {"convert", Batch::convert, 2, "入力と出力のファイル"},
+    {"export-png", Batch::exportPng, 2, "フォルダとファイル"},
+    {"export-pdf", Batch::exportPdf, 2, "出力とファイル"},
+    {"print", Batch::none, 1, "ファイルを一つ"},
+};
+
+// QCommandLineParser knows neither /p nor one-dash words such as -Embedding.
+QStringList Normalised(const QStringList& args)
+{
+    QStringList out{QStringLiteral("kivelon")};
+    bool options = true;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            options = false;
+        auto is = [&](const char* word) { return options && a.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+        if (is("/p") || is("-p"))
+            out << QStringLiteral("--print");
+        else if (is("/Embedding") || is("-Embedding"))
+            out << QStringLiteral("--embedding");
+        else if (is("/Automation") || is("-Automation"))
+            out << QStringLiteral("--automation");
+        else
+            out << a;
+    }
+    return out;
+}
+
+CCommandLineInfo Bad(const QString& error)
+{
+    CCommandLineInfo info;
+    info.batch = Batch::badArguments;
+    info.error = error;
+    return info;
+}
+
+QString Dashed(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+}  // namespace
+
+CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption noSplash(QStringLiteral("no-splash"));
+    const QCommandLineOption embedding(QStringLiteral("embedding"));
+    const QCommandLineOption automation(QStringLiteral("automation"));
+    parser.addOptions({help, noSplash, embedding, automation});
+    for (const Command& c : kCommands)
+        parser.addOption(QCommandLineOption(QString::fromLatin1(c.option)));
+
+    // The parser reads every argument even past an error, so --help wins anywhere.
+    const bool parsed = parser.parse(Normalised(args));
+    if (parser.isSet(help)) {
+        CCommandLineInfo info;
+        info.batch = Batch::help;
+        return info;
+    }
+    if (!parsed) {
+        if (!parser.unknownOptionNames().isEmpty())
+            return Bad(QStringLiteral("不明なオプションです: %1").arg(Dashed(parser.unknownOptionNames().front())));
+        return Bad(QStringLiteral("コマンドラインが正しくありません: %1").arg(parser.errorText()));
+    }
+
+    const Command* command = nullptr;
+    for (const Command& c : kCommands) {
+        if (!parser.isSet(QString::fromLatin1(c.option)))
+            continue;
+        if (command)
+            return Bad(QStringLiteral("--%1 と --%2 は一緒に指定できません").arg(command->option, c.option));
+        command = &c;
+    }
+    const bool automated = parser.isSet(embedding) || parser.isSet(automation);
+    if (automated && command && command->batch == Batch::none)
+        return Bad(QStringLiteral("--print と -Embedding は一緒に指定できません"));
+
+    CCommandLineInfo info;
+    const QStringList operands = parser.positionalArguments();
+    if (command) {
+        if (operands.size() != command->operands)
+            return Bad(QStringLiteral("--%1 には%2を指定します").arg(command->option, QString::fromUtf8(command->needs)));
+        if (command->batch != Batch::none) {
+            info.batch = command->batch;
+            info.operands = operands;
+            return info;
+        }
+        info.action = filePrint;
+        info.fileName = operands.front();
+    } else if (operands.size() > 1) {
+        return Bad(QStringLiteral("開くファイルは一つだけ指定できます"));
+    } else if (!operands.isEmpty()) {
+        info.action = fileOpen;
+        info.fileName = operands.front();
+    }
+    info.showSplash = !parser.isSet(noSplash);
+    // Started by automation: no splash and no document of its own.
+    if (automated) {
+        info.showSplash = false;
+        info.action = fileNothing;
+    }
+    return info;
+}
+
+QString CCommandLineInfo::Usage()
+{
+    return QStringLiteral(
+        "使い方:\n"
+        "  kivelon [ファイル]              エディタを起動する\n"
+        "  kivelon --no-splash [ファイル]  起動画面と音なしでエディタを起動する\n"
+        "  kivelon --print ファイル        既定のプリンタで印刷して終わる (/p ファイル も可)\n"
+        "  kivelon --info ファイル         文書の内容を JSON で表示する\n"
+        "  kivelon --convert 入力 出力     文書を最新の形式で保存し直す\n"
+        "  kivelon --export-png フォルダ ファイル\n"
+        "                                  各ページを page-001.png ... に書き出す\n"
+        "  kivelon --export-pdf 出力 ファイル\n"
+        "                                  全ページを A4 の PDF に書き出す\n"
+        "  kivelon --help                  この説明を表示する (-h も可)\n");
+}

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+
+namespace {
+
+using Batch = CCommandLineInfo::Batch;
+using Info = CCommandLineInfo;
+
+std::string Joined(const QStringList& args) { return args.join(' ').toStdString(); }
+
+}  // namespace
+
+TEST(CommandLine, EditorStarts)
+{
+    struct Case {
+        QStringList args;
+        Info::Action action;
+        const char* fileName;
+        bool splash;
+    } const cases[] = {
+        {{}, Info::fileNew, "", true},
+        {{"book.kvn"}, Info::fileOpen, "book.kvn", true},
+        {{"book.kvn", "--no-splash"}, Info::fileOpen, "book.kvn", false},
+        {{"--no-splash"}, Info::fileNew, "", false},
+        {{"--print", "book.kvn"}, Info::filePrint, "book.kvn", true},
+        {{"/p", "book.kvn"}, Info::filePrint, "book.kvn", true},
+        {{"book.kvn", "-P"}, Info::filePrint, "book.kvn", true},
+        {{"--no-splash", "/P", "book.kvn"}, Info::filePrint, "book.kvn", false},
+        {{"-Embedding"}, Info::fileNothing, "", false},
+        {{"/embedding"}, Info::fileNothing, "", false},
+        {{"-AUTOMATION"}, Info::fileNothing, "", false},
+        {{"/Automation"}, Info::fileNothing, "", false},
+        // After -- every word is a file, even one spelt as an option.
+        {{"--", "-Embedding"}, Info::fileOpen, "-Embedding", true},
+        {{"--no-splash", "--", "/p"}, Info::fileOpen, "/p", false},
+        // Absolute paths are not Windows switches.
+        {{"/tmp/book.kvn"}, Info::fileOpen, "/tmp/book.kvn", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        Info info = Info::Parse(c.args);
+        EXPECT_EQ(info.batch, Batch::none) << info.error.toStdString();
+        EXPECT_EQ(info.action, c.action);
+        EXPECT_EQ(info.fileName, QString::fromUtf8(c.fileName));
+        EXPECT_EQ(info.showSplash, c.splash);
+    }
+}
+
+TEST(CommandLine, BatchCommandsAndHelpInAnyOrder)
+{
+    struct Case {
+        QStringList args;
+        Batch batch;
+        QStringList operands;
+    } const cases[] = {
+        {{"--info", "a.kvn"}, Batch::info, {"a.kvn"}},
+        {{"--no-splash", "--info", "a.kvn"}, Batch::info, {"a.kvn"}},
+        {{"a.kvn", "--info", "--no-splash"}, Batch::info, {"a.kvn"}},
+        {{"--convert", "in.kvn", "out.kvn"}, Batch::convert, {"in.kvn", "out.kvn"}},
+        {{"--export-png", "dir", "a.kvn"}, Batch::exportPng, {"dir", "a.kvn"}},
+        {{"--export-pdf", "out.pdf", "a.kvn"}, Batch::exportPdf, {"out.pdf", "a.kvn"}},
+        {{"--info", "--", "--a.kvn"}, Batch::info, {"--a.kvn"}},
+        {{"--help"}, Batch::help, {}},
+        {{"-h"}, Batch::help, {}},
+        {{"--no-splash", "book.kvn", "--help"}, Batch::help, {}},
+        // --help wins over arguments that are wrong.
+        {{"--info", "--help"}, Batch::help, {}},
+        {{"--bogus", "-h"}, Batch::help, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        Info info = Info::Parse(c.args);
+        EXPECT_EQ(info.batch, c.batch) << info.error.toStdString();
+        EXPECT_EQ(info.operands, c.operands);
+    }
+}
+
+TEST(CommandLine, WrongArgumentsSayWhatIsWrong)
+{
+    struct Case {
+        QStringList args;
+        const char* says;
+    } const cases[] = {
+        {{"--info"}, "--info には"},
+        {{"--info", "a.kvn", "b.kvn"}, "--info には"},
+        {{"--convert", "in.kvn"}, "--convert には"},
+        {{"--export-png", "dir"}, "--export-png には"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "b.kvn"}, "--export-pdf には"},
+        {{"--print"}, "--print には"},
+        {{"/p"}, "--print には"},
+        {{"a.kvn", "b.kvn"}, "一つだけ"},
+        {{"--bogus"}, "不明なオプションです: --bogus"},
+        {{"-x", "a.kvn"}, "不明なオプションです: -x"},
+        {{"-info", "a.kvn"}, "不明なオプションです"},
+        {{"--info", "a.kvn", "--convert", "b.kvn", "c.kvn"}, "--info と --convert は一緒に"},
+        {{"--print", "a.kvn", "-Embedding"}, "一緒に"},
+        {{"--no-splash=yes"}, "正しくありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        Info info = Info::Parse(c.args);
+        EXPECT_EQ(info.batch, Batch::badArguments);
+        EXPECT_TRUE(info.error.contains(QString::fromUtf8(c.says))) << info.error.toStdString();
+    }
+}
