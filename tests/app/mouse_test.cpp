@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QClipboard>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 
 #include "app/kivelon_app.h"
 #include "document/canvas_view.h"
+#include "document/dib_helper.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "res/resource.h"
@@ -299,4 +301,40 @@ TEST(ObjectCommandsInTheView, CopyAndPasteThroughTheClipboard)
     ASSERT_EQ(e.canvas().GetPageListCount(), 5);
     EXPECT_EQ(e.canvas().PageListObject(4)->GetType(), OBJTYPE_BITMAP);
     EXPECT_EQ(e.RectAt(4), (RECT{0, 0, 30, 20}));
+}
+
+TEST(DroppedFiles, PicturesCascadeAndTheFirstOtherFileIsHandedOn)
+{
+    Editor e;
+    QStringList opened, imported;
+    QObject::connect(e.view(), &CKivelonView::openDocumentRequested, [&](const QString& p) { opened << p; });
+    QObject::connect(e.view(), &CKivelonView::importTextRequested, [&](const QString& p) { imported << p; });
+    const QString text = TempDir() + "/story.txt";
+    QFile(text).open(QIODevice::WriteOnly);
+    const QString bmp = TestDataPath("bmp/bmpsuite/g/rgb24.bmp");
+    const QString png = TempDir() + "/red.png";
+    QImage red(8, 6, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(png));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(text), QUrl::fromLocalFile(bmp), QUrl::fromLocalFile(png),
+                  QUrl::fromLocalFile(TempDir() + "/other.kvn")});
+    // Qt delivers a drop to the widget that accepted the drag's entry.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.view()->viewport(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(e.view()->viewport(), &drop);
+    QApplication::processEvents();
+    ASSERT_EQ(e.canvas().GetPageListCount(), 2);
+    EXPECT_EQ(e.RectAt(0), (RECT{20, 20, 147, 84}));  // the second file of the drop
+    EXPECT_EQ(e.RectAt(1), (RECT{40, 40, 48, 46}));   // a PNG made a DIB
+    EXPECT_EQ(CDibHelper::GetDibBitCount(e.canvas().PageListObject(1)->GetDibBlock()->bytes()), 24);
+    EXPECT_FALSE(e.canvas().PageListObject(0)->IsSelected());
+    EXPECT_TRUE(e.canvas().PageListObject(1)->IsSelected());
+    EXPECT_EQ(imported, QStringList{text});
+    EXPECT_TRUE(opened.isEmpty());
+    // Undo takes back the last picture placed.
+    e.router()->Execute(ID_EDIT_UNDO);
+    EXPECT_EQ(e.canvas().GetPageListCount(), 1);
 }
