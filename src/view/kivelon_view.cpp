@@ -112,6 +112,7 @@ void CKivelonView::BuildCommandMap()
         ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
+    BuildLineCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
