@@ -20,6 +20,7 @@
 #include "render/page_renderer.h"
 #include "res/pictures.h"
 #include "res/resource.h"
+#include "dialogs/line_draw_dlg.h"
 #include "view/mouse_tools.h"
 
 #include <algorithm>
@@ -169,6 +170,7 @@ void CKivelonView::BuildCommandMap()
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
     BuildObjectCommands();
+    BuildLineCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
@@ -492,7 +494,14 @@ QString CKivelonView::ChooseBitmapFile(int bmpDspOption)
 
 bool CKivelonView::EditLineSettings(LineSettings* line)
 {
-    return m_pfnEditLine ? m_pfnEditLine(line) : false;
+    if (m_pfnEditLine)
+        return m_pfnEditLine(line);
+    CLineDrawDlg dlg(this);
+    dlg.Set(line->shape, line->style, line->width);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    dlg.Get(&line->shape, &line->style, &line->width);
+    return true;
 }
 
 void CKivelonView::OpenTextEntry(const std::string& text)

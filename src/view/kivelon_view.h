@@ -91,6 +91,7 @@ protected:
 private:
     void OnCanvasChanged(CPageCanvas* canvas);
     void BuildCommandMap();
+    void BuildLineCommands();
     void UpdateScrollBars();
     void Repaint() { InvalidateAll(true); }
     // Draws the invalid parts of the back buffer: background, then the page.
