@@ -171,6 +171,7 @@ void CKivelonView::BuildCommandMap()
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
     BuildObjectCommands();
     BuildLineCommands();
+    BuildSettingsCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
@@ -213,24 +214,6 @@ void CKivelonView::OnPagePrev()
     if (c->GetCurPage() < 2)
         return;
     c->SetCurPage(c->GetCurPage() - 1);
-    Repaint();
-}
-
-void CKivelonView::OnPageGoto()
-{
-    CPageCanvas* c = m_pCanvas;
-    UINT page = 0;
-    if (m_pfnAskPage) {
-        page = m_pfnAskPage(c->GetCurPage(), c->GetPageCount());
-    } else {
-        bool ok = false;
-        int n = QInputDialog::getInt(this, QStringLiteral("ページ指定"), QStringLiteral("ページ(&P):"),
-                                     int(c->GetCurPage()), 1, int(c->GetPageCount()), 1, &ok);
-        page = ok ? UINT(n) : 0;
-    }
-    if (page == 0)
-        return;
-    c->SetCurPage(page);
     Repaint();
 }
 

@@ -57,8 +57,6 @@ public:
     int m_nImportMode = 0;
     BOOL m_bImportCheck = FALSE;
 
-    // Tests and the page command: the page dialog, returning the chosen page or 0.
-    std::function<UINT(UINT current, UINT count)> m_pfnAskPage;
     // Tests and the tools: the bitmap chooser (full path or empty), the line
     // dialog (false on Cancel) and text entry (false on Cancel).
     std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
@@ -92,6 +90,7 @@ private:
     void OnCanvasChanged(CPageCanvas* canvas);
     void BuildCommandMap();
     void BuildLineCommands();
+    void BuildSettingsCommands();  // view_settings_commands.cpp
     void UpdateScrollBars();
     void Repaint() { InvalidateAll(true); }
     // Draws the invalid parts of the back buffer: background, then the page.
