@@ -147,6 +147,8 @@ public:
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }
     int GetBmpDspOption() const { return m_nBmpDspOption; }
+    // Keeps the option and writes it to the profile at once.
+    void SetBmpDspOption(int option);
 
 private:
     void SetModified();

@@ -59,8 +59,8 @@ void DrawPlaceholder(QPainter& painter, const RECT& cell, const QString& name)
     font.setPixelSize(11);
     painter.setFont(font);
     const QRect text = box.adjusted(4, 4, -4, -4);
-    const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideMiddle, text.width() * 3);
-    painter.drawText(text, Qt::AlignCenter | Qt::TextWrapAnywhere, shown + QStringLiteral("\n(読めません)"));
+    const QString shown = QFontMetrics(font).elidedText(name, Qt::ElideMiddle, text.width());
+    painter.drawText(text, Qt::AlignCenter, shown + QStringLiteral("\n(読めません)"));
     painter.restore();
 }
 
