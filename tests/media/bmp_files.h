@@ -1,11 +1,17 @@
 #pragma once
 // BMP files written for the browser tests: pictures whose halves show where
-// the top and the left of the file ended up.
+// the top of the file ended up.
 
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+#include <ostream>
+
+// Test failures show strings as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(QStringLiteral(", ")).toStdString(); }
 
 // A 24-bit BMP of the given size: the top half one colour, the bottom half
 // another.

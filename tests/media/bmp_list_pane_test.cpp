@@ -4,6 +4,7 @@
 
 #include <QPainter>
 
+#include "bmp_files.h"
 #include "media/bmp_list_layout.h"
 #include "media/bmp_list_pane.h"
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "bmp_files.h"
 #include "media/dir_listing.h"
 #include "support/test_env.h"
 
