@@ -50,7 +50,19 @@ CCommandLineInfo Bad(const QString& error)
     return info;
 }
 
-QString Dashed(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+// The argument as written that holds an option the parser names: "-info" for
+// its unknown "i", "--bogus=1" for "bogus".
+QString Written(const QStringList& args, const QString& name)
+{
+    for (const QString& a : args) {
+        if (a == QLatin1String("--"))
+            break;
+        if (a.startsWith(QLatin1String("--")) ? a.mid(2).section('=', 0, 0) == name
+                                              : a.startsWith('-') && a.mid(1).contains(name))
+            return a;
+    }
+    return name;
+}
 
 }  // namespace
 
@@ -66,15 +78,24 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         parser.addOption(QCommandLineOption(QString::fromLatin1(c.option)));
 
     // The parser reads every argument even past an error, so --help wins anywhere.
-    const bool parsed = parser.parse(Normalised(args));
+    const QStringList normalised = Normalised(args);
+    const bool parsed = parser.parse(normalised);
     if (parser.isSet(help)) {
         CCommandLineInfo info;
         info.batch = Batch::help;
         return info;
     }
     if (!parsed) {
-        if (!parser.unknownOptionNames().isEmpty())
-            return Bad(QStringLiteral("不明なオプションです: %1").arg(Dashed(parser.unknownOptionNames().front())));
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return Bad(QStringLiteral("不明なオプションです: %1").arg(Written(normalised, unknown.front())));
+        // The only other complaint possible: a value given to an option that takes none.
+        for (const QString& a : normalised.mid(1)) {
+            if (a == QLatin1String("--"))
+                break;
+            if (a.startsWith(QLatin1String("--")) && a.contains('='))
+                return Bad(QStringLiteral("オプションに値は付けられません: %1").arg(a));
+        }
         return Bad(QStringLiteral("コマンドラインが正しくありません: %1").arg(parser.errorText()));
     }
 
@@ -88,13 +109,14 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
     }
     const bool automated = parser.isSet(embedding) || parser.isSet(automation);
     if (automated && command && command->batch == Batch::none)
-        return Bad(QStringLiteral("--print と -Embedding は一緒に指定できません"));
+        return Bad(QStringLiteral("--print は -Embedding や -Automation と一緒に指定できません"));
 
     CCommandLineInfo info;
     const QStringList operands = parser.positionalArguments();
     if (command) {
         if (operands.size() != command->operands)
-            return Bad(QStringLiteral("--%1 には%2を指定します").arg(command->option, QString::fromUtf8(command->needs)));
+            return Bad(
+                QStringLiteral("--%1 には%2を指定します").arg(command->option, QString::fromUtf8(command->needs)));
         if (command->batch != Batch::none) {
             info.batch = command->batch;
             info.operands = operands;

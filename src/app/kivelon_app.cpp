@@ -123,6 +123,11 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     });
     m_pView = new CKivelonView(m_pDocument.get(), frame);
     frame->setCentralWidget(m_pView);
+    connect(m_pView, &CKivelonView::statusMessage, frame, &CMainFrame::SetMessageText);
+    connect(m_pView, &CKivelonView::openDocumentRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
+    connect(m_pView, &CKivelonView::importTextRequested, frame, [frame](const QString& path) {
+        frame->SetMessageText(QStringLiteral("%1: ﾃｷｽﾄﾌｧｲﾙの読み込みはまだできません").arg(path));
+    });
     m_router.SetTargets({m_pView, m_docCommands.get(), frame, this});
     RefreshRecentFileMenu();
     // The first document: the view and the frame hear of it.

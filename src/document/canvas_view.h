@@ -1,8 +1,30 @@
 #pragma once
-// What the canvas needs from the window that shows it. The real view implements
-// it; tests put in a recording fake.
+// What the canvas needs from the window that shows it: scrolling, repainting, a
+// device context on the screen for drawing during a drag, the mouse cursor, and
+// the questions the mouse tools ask. The real view implements it; tests put in
+// a recording fake, for which everything beyond the first three does nothing.
 
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "platform/dc.h"
 #include "platform/geometry.h"
+
+// Cursors beside the program's own 144 and 145 (the hands).
+constexpr int IDC_ARROW = 32512;
+constexpr int IDC_CROSS = 32515;
+constexpr int IDC_SIZENWSE = 32642;
+constexpr int IDC_SIZENESW = 32643;
+constexpr int IDC_SIZEWE = 32644;
+constexpr int IDC_SIZENS = 32645;
+
+// What a line drawing is drawn with, as command numbers.
+struct LineSettings {
+    int shape = 0;
+    int style = 0;
+    int width = 0;
+};
 
 class ICanvasView {
 public:
@@ -12,4 +34,25 @@ public:
     // Client coordinates; erase repaints the background first.
     virtual void InvalidateClientRect(const RECT& rect, bool erase) = 0;
     virtual void InvalidateAll(bool erase) = 0;
+
+    // The size of the visible part of the page.
+    virtual SIZE GetClientSize() const { return SIZE{}; }
+    // Sets the scroll position, held within the scroll range.
+    virtual void SetScrollOffset(POINT) {}
+    // A device context on what the view shows, in client coordinates; what is
+    // drawn on it shows when it goes.
+    virtual std::unique_ptr<CDC> GetDC() { return nullptr; }
+    virtual void SetCursor(int) {}
+    // Runs a command once the current message is handled.
+    virtual void PostCommand(int) {}
+    // The bitmap file the user chooses (full path), or empty.
+    virtual QString ChooseBitmapFile(int /*bmpDspOption*/) { return {}; }
+    // The line drawing dialog; false when cancelled.
+    virtual bool EditLineSettings(LineSettings*) { return false; }
+    // Opens text entry for `text`; the view calls EndTextEdit when it ends.
+    virtual void OpenTextEntry(const std::string& /*text*/) {}
+    // Ends open text entry at once, committing what was typed (EndTextEdit).
+    virtual void CommitTextEntry() {}
+    // A short message in the status bar.
+    virtual void ShowStatusMessage(const QString&) {}
 };

@@ -1,16 +1,21 @@
 #include "document/dib_helper.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/dib_decoder.h"
 #include "platform/dib_layout.h"
 #include "platform/file_io.h"
 
 namespace {
 
 constexpr std::size_t kFileHeaderSize = 14;
+// As for BMP files: 64 million pixels at most.
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t(1) << 26;
 
 bool IsCore(std::span<const std::uint8_t> dib) { return le::u32(dib.data()) == 12; }
 
@@ -73,6 +78,43 @@ HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, Status* error)
                         layout->compression == BI_ALPHABITFIELDS;
     if (uncompressed && layout->bitsOffset + layout->Stride() * std::size_t(layout->AbsHeight()) > dib.size())
         return refuse(QStringLiteral("画素データが途中で切れています"));
+    if (size)
+        *size = DWORD(dib.size());
+    return MakeDibBlock(std::move(dib));
+}
+
+HDIB CDibHelper::LoadPictureFile(const QString& path, DWORD* size, Status* error)
+{
+    Status dummy;
+    Status& err = error ? *error : dummy;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.peek(2) == QByteArray("BM"))
+        return LoadBmpFile(path, size, &err);
+    QImageReader reader(path);
+    const QByteArray format = reader.format();
+    if (format != "png" && format != "jpeg")
+        return LoadBmpFile(path, size, &err);
+    const QSize dims = reader.size();
+    if (!dims.isValid() || std::uint64_t(dims.width()) * std::uint64_t(dims.height()) > kMaxPicturePixels) {
+        err = Status(Status::damaged, QStringLiteral("画像が大きすぎます。"), path);
+        return nullptr;
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        err = Status(Status::damaged, QStringLiteral("画像を読み込めません。"), path);
+        return nullptr;
+    }
+    return MakeDibFromImage(image, size, &err);
+}
+
+HDIB CDibHelper::MakeDibFromImage(const QImage& image, DWORD* size, Status* error)
+{
+    if (image.isNull() || std::uint64_t(image.width()) * std::uint64_t(image.height()) > kMaxPicturePixels) {
+        if (error)
+            *error = Status(Status::damaged, QStringLiteral("画像が大きすぎます。"));
+        return nullptr;
+    }
+    std::vector<std::uint8_t> dib = EncodeDib(image);
     if (size)
         *size = DWORD(dib.size());
     return MakeDibBlock(std::move(dib));

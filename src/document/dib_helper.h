@@ -1,6 +1,7 @@
 #pragma once
 // Loading BMP files into DIB blocks, measuring DIBs and making their palettes.
 
+#include <QImage>
 #include <QString>
 #include <span>
 
@@ -14,6 +15,11 @@ public:
     // Returns the new block, or null when the file cannot be read or is no
     // usable BMP; on success stores the block's size.
     static HDIB LoadBmpFile(const QString& path, DWORD* size, Status* error = nullptr);
+    // A BMP file as LoadBmpFile reads it, or a PNG or JPEG picture made into a
+    // 24-bit DIB, so documents hold DIBs whatever was chosen.
+    static HDIB LoadPictureFile(const QString& path, DWORD* size, Status* error = nullptr);
+    // The same for a picture already in memory (the clipboard).
+    static HDIB MakeDibFromImage(const QImage& image, DWORD* size, Status* error = nullptr);
     static BOOL MakeDibPalette(const HDIB& block, CPalette* palette);
 
     // Measuring a block; a block too short for its header measures 0.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/canvas_tool.h"
 #include "document/canvas_view.h"
 #include "document/dib_helper.h"
 #include "document/kivelon_doc.h"

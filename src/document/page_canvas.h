@@ -4,6 +4,7 @@
 // display options and frame pens, user fonts, tool state) that it forwards to.
 // Drawing it is the renderer's (render/page_renderer.h), which only reads it.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,14 @@
 class CArchive;
 class CDibHelper;
 class CKivelonDoc;
+class ICanvasTool;
 class ICanvasView;
+
+// GetSelectedTypes: the kinds of the selected objects of the current page.
+constexpr int SELTYPE_TEXT = 1;
+constexpr int SELTYPE_BITMAP = 2;
+constexpr int SELTYPE_OLE = 4;
+constexpr int SELTYPE_LINE = 8;
 
 // Serialization modes
 constexpr int SERIALIZE_DOCUMENT = 0;
@@ -58,11 +66,68 @@ public:
     int GetDrawWidth() const { return m_tools.m_nDrawWidth; }
     void SetDrawStyle(int n) { m_tools.m_nDrawStyle = n; }
     int GetDrawStyle() const { return m_tools.m_nDrawStyle; }
-    BOOL IsMouseDown() const { return m_tools.m_bMouseDown; }
-    void SetMouseDown(BOOL b) { m_tools.m_bMouseDown = b; }
+    BOOL IsMouseDown() const { return m_tools.m_drag.m_bMouseDown; }
+    void SetMouseDown(BOOL b) { m_tools.m_drag.m_bMouseDown = b; }
     void SetItemActive(BOOL b) { m_tools.m_bItemActive = b; }
     BOOL IsItemActive() const { return m_tools.m_bItemActive; }
-    BOOL IsInPlaceEditing() const { return m_tools.m_bInPlaceEditing; }
+    BOOL IsInPlaceEditing() const { return m_tools.m_text.m_bInPlaceEditing; }
+    CToolState& Tools() { return m_tools; }
+    const CToolState& Tools() const { return m_tools; }
+
+    // ---- The mouse (canvas_mouse.cpp): client coordinates of the view ----
+    // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...); the view installs them.
+    void InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool);
+    void OnLButtonDown(UINT flags, int x, int y);
+    void OnMouseMove(UINT flags, int x, int y);
+    void OnLButtonUp(UINT flags, int x, int y);
+    void OnLButtonDblClk(UINT flags, int x, int y);
+    void StartDrag(POINT p);
+    // The resize cursor of handle 1 to 8; false for anything else.
+    BOOL SetHandleCursor(int handle);
+    // Client coordinates to page coordinates.
+    POINT PagePoint(int x, int y) const;
+
+    // ---- Hit testing and drag geometry (canvas_hit_test.cpp) ----
+    // An object's rectangle for hit tests: snapped with "Grid Put"; widened by 2
+    // across a zero width or height when asked.
+    RECT HitRect(const CPageObject& obj, BOOL widened) const;
+    // The handle square under p (1 to 8), front to back; sets the grab object.
+    int HitTestHandle(POINT p, BOOL selectedOnly);
+    BOOL SelectAt(UINT flags, POINT p);
+    BOOL SelectInRect(const RECT& r);
+    int GetSelectedTypes() const;
+    RECT SelectionBounds() const;
+    static POINT ClampMove(const RECT& bounds, POINT last, LONG dx, LONG dy);
+    POINT ClampResize(int handle, const RECT& bounds, POINT last, LONG dx, LONG dy) const;
+    static void ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy);
+    // Scrolls a step toward p when p lies outside the visible part of the page.
+    void AutoScroll(POINT p);
+
+    // ---- Object commands (canvas_objects.cpp) ----
+    void DeleteSelected();
+    void SetTransparency(BOOL on);
+    BOOL AnySelectedTransparent() const;
+    void MoveForward() { Restack(StackMove::forward); }
+    void MoveBackward() { Restack(StackMove::backward); }
+    void MoveToFront() { Restack(StackMove::toFront); }
+    void MoveToBack() { Restack(StackMove::toBack); }
+    void AlignSelected(int command);
+    // A new bitmap object of the DIB at `topLeft`, selected, in front; null when
+    // the DIB cannot be measured.
+    CPageObject* AddBitmapObject(HDIB dib, DWORD size, POINT topLeft);
+    // A dropped bitmap file, the index-th of the drop, in a cascade from the
+    // visible corner; false (and nothing placed) when it cannot be loaded.
+    BOOL PlaceDroppedBitmap(const QString& path, int index, Status* why = nullptr);
+
+    // ---- Text entry (canvas_text_entry.cpp) ----
+    // The frame a text gets when the user drew none, from character counts.
+    SIZE EstimateTextFrame(const std::string& text, BOOL wrap) const;
+    void BeginTextEdit(CPageObject* obj, const RECT& frame);
+    void EditSelectedText();
+    // Commits the text typed into the text dialog and closes text entry.
+    void EndTextEdit(const std::string& text);
+    // A new text object of pasted text at the visible corner, selected.
+    void PasteText(const std::string& text);
 
     // Display options ("View Grid", "View Rect", "Grid Put") and frame pens
     const CDisplayOptions& DisplayOptions() const { return m_display; }
@@ -107,6 +172,7 @@ public:
     // Page list and selection
     void RebuildPageList() { m_pages.RebuildPageList(); }
     int GetSelCount() const { return m_nSelCount; }
+    void AddToSelCount(int delta) { m_nSelCount += delta; }
     void DeselectAll();
     CPageObject* FindSelected(int type) const;
     PageObjectList RemovePageObjects(UINT page) { return m_pages.RemovePageObjects(page); }
@@ -146,13 +212,21 @@ public:
     void FitFrameToText(CPageObject* obj);
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }
+    // Marks the document modified.
+    void SetModified();
+    // Invalidates the whole view, erasing.
+    void Repaint();
     int GetBmpDspOption() const { return m_nBmpDspOption; }
     // Keeps the option and writes it to the profile at once.
     void SetBmpDspOption(int option);
 
 private:
-    void SetModified();
     void PagesChanged();
+    ICanvasTool* ActiveTool() const;
+    enum class StackMove { forward, backward, toFront, toBack };
+    void Restack(StackMove how);
+    // Renumbers the current page's drawing positions in `order` (back to front).
+    void Renumber(const std::vector<int>& order);
     void StoreStream(CArchive& ar, int mode) const;
     Status LoadStream(CArchive& ar, int mode);
 
@@ -160,6 +234,7 @@ private:
     int m_nSelCount = 0;
     CUndoSnapshot m_undo;
     CToolState m_tools;
+    std::array<std::unique_ptr<ICanvasTool>, 4> m_apTools;
     CDisplayOptions m_display;
     CFramePens m_framePens;
     CUserFonts m_fonts;

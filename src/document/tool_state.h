@@ -1,19 +1,50 @@
 #pragma once
-// The active mouse tool and the settings for new line drawings, stored as the
-// numbers of the commands that choose them.
+// The state of the mouse tools, kept by the canvas: what is shared by all tools
+// (the active tool, the drag), and one small part for each tool that needs one.
 
+#include "platform/geometry.h"
 #include "platform/win_types.h"
 #include "res/resource.h"
+
+class CPageObject;
+
+// The drag in progress: the press point (left, top) and the latest mouse point
+// (right, bottom), in page coordinates, not ordered until the button comes up.
+struct CDragState {
+    BOOL m_bMouseDown = FALSE;
+    RECT m_rcDrag{};
+};
+
+// The cursor tool: the resize handle caught at the press (0 none, 1 to 8) and
+// the object it belongs to.
+struct CCursorToolState {
+    int m_nGrabHandle = 0;
+    CPageObject* m_pGrabObject = nullptr;
+};
+
+// The line tool: the line drawing being dragged out.
+struct CLineToolState {
+    CPageObject* m_pNewLine = nullptr;
+};
+
+// The text tool and text entry: whether the text dialog is open, which object
+// it edits (0 a new text, else 1 + its page list position), and whether the
+// next committed text gets an estimated frame.
+struct CTextToolState {
+    BOOL m_bInPlaceEditing = FALSE;
+    int m_nEditListPos = 0;
+    BOOL m_bFitNextText = FALSE;
+};
 
 struct CToolState {
     int m_nTool = ID_TOOL_CURSOR;
     int m_nDrawShape = ID_LINE_STRAIGHT;
     int m_nDrawWidth = ID_LINE_WIDTH1;
     int m_nDrawStyle = ID_LINE_SOLID;
-    // The left button went down on the canvas and has not come up.
-    BOOL m_bMouseDown = FALSE;
     // An embedded item is active.
     BOOL m_bItemActive = FALSE;
-    // Text entry through the text dialog is under way.
-    BOOL m_bInPlaceEditing = FALSE;
+    CDragState m_drag;
+    CCursorToolState m_cursor;
+    CLineToolState m_line;
+    CTextToolState m_text;
 };

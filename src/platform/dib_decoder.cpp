@@ -1,5 +1,6 @@
 #include "platform/dib_decoder.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -275,4 +276,39 @@ QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib)
     for (DWORD i = 0; i < layout->colorEntries; ++i)
         table.append(TableEntry(dib.data() + layout->colorTableOffset + std::size_t(i) * layout->entrySize));
     return table;
+}
+
+std::vector<std::uint8_t> EncodeDib(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage rgb(image.size(), QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    {
+        QPainter painter(&rgb);
+        painter.drawImage(0, 0, image);
+    }
+    const int w = rgb.width(), h = rgb.height();
+    const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
+    std::vector<std::uint8_t> dib(40 + stride * std::size_t(h), 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, std::uint32_t(w));
+    put32(8, std::uint32_t(h));
+    dib[12] = 1;
+    dib[14] = 24;
+    put32(20, std::uint32_t(stride * std::size_t(h)));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        std::uint8_t* out = dib.data() + 40 + std::size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            out[3 * x] = std::uint8_t(qBlue(line[x]));
+            out[3 * x + 1] = std::uint8_t(qGreen(line[x]));
+            out[3 * x + 2] = std::uint8_t(qRed(line[x]));
+        }
+    }
+    return dib;
 }

@@ -22,3 +22,7 @@ QImage DecodeDib(std::span<const std::uint8_t> dib);
 // The colour table as stored (all its entries, opaque); empty when the block has
 // none or its header cannot be read.
 QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib);
+
+// A packed 24-bit DIB (40-byte header, bottom-up, no colour table) of an image;
+// transparent parts are laid on white, as paper shows them.
+std::vector<std::uint8_t> EncodeDib(const QImage& image);

@@ -46,6 +46,10 @@ public:
     void FillBackground(CDC* dc, const RECT& r);
     // The output scale and, on paper, the print offset.
     void ScaleRect(RECT& r) const;
+    // The pens and brushes made from the frame pen table.
+    CPen* FramePen(int n) { return &m_framePens[n]; }
+    CBrush* HandleBrush() { return &m_handleBrush; }
+    CBrush* BackgroundBrush() { return &m_backgroundBrush; }
 
     // Makes the pen of a line drawing and returns how far the shape is pulled in.
     static int MakeLinePen(int widthId, int styleId, CPen* pen);

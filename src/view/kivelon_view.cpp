@@ -1,19 +1,27 @@
 #include "view/kivelon_view.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
+#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
+#include "platform/qpainter_dc.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
+#include "res/pictures.h"
 #include "res/resource.h"
+#include "dialogs/line_draw_dlg.h"
+#include "view/mouse_tools.h"
 
 #include <algorithm>
 
@@ -29,6 +37,50 @@ RECT PageArea(const QRect& client, POINT scroll)
     return RECT{client.left() + scroll.x, client.top() + scroll.y, client.right() + 1 + scroll.x,
                 client.bottom() + 1 + scroll.y};
 }
+
+// A device context on the back buffer; what was drawn shows when it goes.
+struct PainterOn {
+    explicit PainterOn(QImage* image) : painter(image) {}
+    QPainter painter;
+};
+class CBackBufferDC : private PainterOn, public CQPainterDC {
+public:
+    CBackBufferDC(QImage* image, QWidget* shown) : PainterOn(image), CQPainterDC(&painter), m_shown(shown) {}
+    ~CBackBufferDC() override { m_shown->update(); }
+
+private:
+    QWidget* m_shown;
+};
+
+QCursor CursorFor(int id)
+{
+    switch (id) {
+    case IDC_HAND_OPEN:
+    case IDC_HAND_GRAB: {
+        QPoint hot;
+        QImage picture = CursorPicture(id, &hot);
+        return picture.isNull() ? QCursor(Qt::OpenHandCursor) : QCursor(QPixmap::fromImage(picture), hot.x(), hot.y());
+    }
+    case IDC_CROSS: return QCursor(Qt::CrossCursor);
+    case IDC_SIZENWSE: return QCursor(Qt::SizeFDiagCursor);
+    case IDC_SIZENESW: return QCursor(Qt::SizeBDiagCursor);
+    case IDC_SIZEWE: return QCursor(Qt::SizeHorCursor);
+    case IDC_SIZENS: return QCursor(Qt::SizeVerCursor);
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+UINT MouseFlags(const QMouseEvent* e)
+{
+    UINT flags = 0;
+    if (e->buttons() & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (e->modifiers() & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (e->modifiers() & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
 }  // namespace
 
 CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDocument(doc)
@@ -37,9 +89,13 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollA
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     setFrameShape(QFrame::NoFrame);
+    viewport()->setMouseTracking(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     BuildCommandMap();
     m_pCanvas = doc->GetCanvas();
     m_pCanvas->SetView(this);
+    InstallMouseTools(*m_pCanvas);
     connect(doc, &CKivelonDoc::canvasChanged, this, &CKivelonView::OnCanvasChanged);
 }
 
@@ -53,6 +109,7 @@ void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
 {
     m_pCanvas = canvas;
     m_pCanvas->SetView(this);
+    InstallMouseTools(*m_pCanvas);
     OnInitialUpdate();
 }
 
@@ -112,6 +169,8 @@ void CKivelonView::BuildCommandMap()
         ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
+    BuildObjectCommands();
+    BuildLineCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
@@ -236,14 +295,19 @@ bool CKivelonView::viewportEvent(QEvent* event)
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void CKivelonView::RenderDirty()
+void CKivelonView::EnsureBackBuffer()
 {
-    QSize size = viewport()->size();
+    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
     if (m_backBuffer.size() != size) {
-        m_backBuffer = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        m_backBuffer = QImage(size, QImage::Format_RGB32);
         m_dirtyErase = QRegion(m_backBuffer.rect());
         m_dirtyDraw = QRegion();
     }
+}
+
+void CKivelonView::RenderDirty()
+{
+    EnsureBackBuffer();
     if (m_dirtyErase.isEmpty() && m_dirtyDraw.isEmpty())
         return;
     const POINT scroll = GetScrollOffset();
@@ -388,4 +452,138 @@ Status CKivelonView::PrintPages(QPrinter* printer)
     c->DiscardSnapshot();
     Repaint();
     return s;
+}
+
+SIZE CKivelonView::GetClientSize() const
+{
+    return SIZE{viewport()->width(), viewport()->height()};
+}
+
+void CKivelonView::SetScrollOffset(POINT offset)
+{
+    SetScrollPos(Qt::Horizontal, offset.x);
+    SetScrollPos(Qt::Vertical, offset.y);
+}
+
+std::unique_ptr<CDC> CKivelonView::GetDC()
+{
+    EnsureBackBuffer();
+    return std::make_unique<CBackBufferDC>(&m_backBuffer, viewport());
+}
+
+void CKivelonView::SetCursor(int cursorId)
+{
+    if (cursorId == m_nCursor)
+        return;
+    m_nCursor = cursorId;
+    viewport()->setCursor(CursorFor(cursorId));
+}
+
+void CKivelonView::PostCommand(int id)
+{
+    QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); });
+}
+
+QString CKivelonView::ChooseBitmapFile(int bmpDspOption)
+{
+    if (m_pfnChooseBitmap)
+        return m_pfnChooseBitmap(bmpDspOption);
+    return QFileDialog::getOpenFileName(this, QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの選択"), QString(),
+                                        QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp *.BMP);;画像 (*.bmp *.png *.jpg *.jpeg)"));
+}
+
+bool CKivelonView::EditLineSettings(LineSettings* line)
+{
+    if (m_pfnEditLine)
+        return m_pfnEditLine(line);
+    CLineDrawDlg dlg(this);
+    dlg.Set(line->shape, line->style, line->width);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    dlg.Get(&line->shape, &line->style, &line->width);
+    return true;
+}
+
+void CKivelonView::OpenTextEntry(const std::string& text)
+{
+    m_strEntry = Cp932ToUnicode(text);
+    // Asked once the mouse message is done, as the modeless dialog would show.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_pCanvas->IsInPlaceEditing())
+            return;
+        QString typed = m_strEntry;
+        bool ok = false;
+        if (m_pfnAskText) {
+            ok = m_pfnAskText(&typed);
+        } else {
+            typed = QInputDialog::getMultiLineText(this, QStringLiteral("ﾃｷｽﾄ入力"), QStringLiteral("ﾃｷｽﾄ(&T):"),
+                                                   typed, &ok);
+        }
+        m_strEntry = ok ? typed : QString();
+        CommitTextEntry();
+    });
+}
+
+void CKivelonView::CommitTextEntry()
+{
+    if (!m_pCanvas->IsInPlaceEditing())
+        return;
+    QString text = m_strEntry;
+    m_strEntry.clear();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    std::optional<std::string> bytes = UnicodeToCp932(text);
+    if (!bytes) {
+        AfxMessageBox(QStringLiteral("シフトJISで表せない文字があるため、それらの文字は「?」になります。"),
+                      MB_OK | MB_ICONEXCLAMATION);
+        bytes = UnicodeToCp932Lossy(text);
+    }
+    m_pCanvas->EndTextEdit(*bytes);
+}
+
+void CKivelonView::ShowStatusMessage(const QString& text) { emit statusMessage(text); }
+
+void CKivelonView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    m_pCanvas->OnLButtonDown(MouseFlags(event), at.x(), at.y());
+}
+
+void CKivelonView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The arrow, unless the canvas asks for another cursor.
+    const int before = m_nCursor;
+    m_nCursor = IDC_ARROW;
+    const QPoint at = event->position().toPoint();
+    m_pCanvas->OnMouseMove(MouseFlags(event), at.x(), at.y());
+    if (m_nCursor != before) {
+        const int now = m_nCursor;
+        m_nCursor = before;
+        SetCursor(now);
+    }
+}
+
+void CKivelonView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    m_pCanvas->OnLButtonUp(MouseFlags(event), at.x(), at.y());
+}
+
+void CKivelonView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Only one text, embedded item or line drawing selected opens anything.
+    const int types = m_pCanvas->GetSelectedTypes();
+    if (m_pCanvas->GetSelCount() != 1 || (types != SELTYPE_TEXT && types != SELTYPE_OLE && types != SELTYPE_LINE))
+        return;
+    const QPoint at = event->position().toPoint();
+    m_pCanvas->OnLButtonDblClk(MouseFlags(event), at.x(), at.y());
 }

@@ -39,6 +39,18 @@ public:
     POINT GetScrollOffset() const override;
     void InvalidateClientRect(const RECT& rect, bool erase) override;
     void InvalidateAll(bool erase) override;
+    SIZE GetClientSize() const override;
+    void SetScrollOffset(POINT offset) override;
+    std::unique_ptr<CDC> GetDC() override;
+    void SetCursor(int cursorId) override;
+    void PostCommand(int id) override;
+    QString ChooseBitmapFile(int bmpDspOption) override;
+    bool EditLineSettings(LineSettings* line) override;
+    void OpenTextEntry(const std::string& text) override;
+    void CommitTextEntry() override;
+    void ShowStatusMessage(const QString& text) override;
+    // The cursor last set over the page (a cursor number).
+    int CurrentCursor() const { return m_nCursor; }
 
     // Text import options read at start.
     int m_nImportLines = 40;
@@ -47,6 +59,19 @@ public:
 
     // Tests and the page command: the page dialog, returning the chosen page or 0.
     std::function<UINT(UINT current, UINT count)> m_pfnAskPage;
+    // Tests and the tools: the bitmap chooser (full path or empty), the line
+    // dialog (false on Cancel) and text entry (false on Cancel).
+    std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
+    std::function<bool(LineSettings*)> m_pfnEditLine;
+    std::function<bool(QString* text)> m_pfnAskText;
+
+signals:
+    // A message for the status bar.
+    void statusMessage(const QString& text);
+    // A dropped file that is neither a picture nor a text: open it as a document.
+    void openDocumentRequested(const QString& path);
+    // A dropped text file to import.
+    void importTextRequested(const QString& path);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -55,11 +80,18 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     void OnCanvasChanged(CPageCanvas* canvas);
     void BuildCommandMap();
+    void BuildLineCommands();
     void UpdateScrollBars();
     void Repaint() { InvalidateAll(true); }
     // Draws the invalid parts of the back buffer: background, then the page.
@@ -72,6 +104,18 @@ private:
     void OnPageAdd();
     void OnPageDelete();
     void ToggleDisplayOption(int id);
+    // Object commands, the clipboard and dropped files (view_objects.cpp).
+    void BuildObjectCommands();
+    void OnEditCopy(bool cut);
+    void OnEditPaste();
+    bool CanPaste() const;
+    void OnObjectTransparent();
+    void PlaceDroppedFiles(const QStringList& paths);
+    void PastePicture(const QImage& image, POINT topLeft);
+    // Makes a text object of typed or pasted text at the visible corner.
+    void PasteText(const QString& text);
+    // Ensures the back buffer matches the viewport.
+    void EnsureBackBuffer();
 
     CKivelonDoc* m_pDocument;
     CPageCanvas* m_pCanvas = nullptr;
@@ -79,6 +123,11 @@ private:
     // comes up first.
     bool m_bCtrlEnter = false;
     bool m_bPrinting = false;
+    BOOL m_bTransparentState = FALSE;
+    bool m_bCanPaste = false;
+    int m_nCursor = 0;
+    // Text entry through the stand-in dialog: the text typed, until committed.
+    QString m_strEntry;
 
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn

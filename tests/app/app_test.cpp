@@ -14,6 +14,7 @@
 #include "app/kivelon_app.h"
 #include "app/message_box_ui.h"
 #include "document/page_canvas.h"
+#include "platform/compound_file.h"
 #include "platform/profile.h"
 #include "res/resource.h"
 #include "support/test_env.h"
@@ -308,4 +309,36 @@ TEST(App, TheCaptionAndPanesFollowTheDocument)
     EXPECT_EQ(frame->findChild<QLabel*>("pane1")->text(), QString::fromUtf8("  3 / 4 ﾍﾟｰｼﾞ  "));
     a.app.GetDocument()->SetMusicFile("/music/tune.mid");
     EXPECT_EQ(frame->findChild<QLabel*>("pane2")->text(), "tune.mid");
+}
+
+TEST(App, OpeningAFileWithoutAnEmbeddedStorageNamesTheItem)
+{
+    // A stream naming item 4, in a compound file without "Embedding 4".
+    std::vector<std::uint8_t> stream{'K', 'V', 'N', 'F', 'I', 'L', 'E', '3', 0, 1, 0, 1, 0, 0, 0};
+    OBJECTRECORD ole;
+    ole.m_nType = OBJTYPE_OLE;
+    ole.m_nPage = 1;
+    BYTE rec[RECORD_SIZE_V3];
+    WriteRecord(ole, rec);
+    stream.insert(stream.end(), rec, rec + sizeof rec);
+    for (std::uint32_t v : {0x100u, 4u, 1u})
+        for (int i = 0; i < 4; ++i)
+            stream.push_back(std::uint8_t(v >> (8 * i)));
+    stream.insert(stream.end(), {0, 0, 1, 0, 0, 0});
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(CStorageNode{"Contents", false, stream, {}, {}});
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(WriteCompoundFile(root, &image).Ok());
+    QString path = TempDir() + "/lost.kvn";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+    f.close();
+    App a;
+    MessageBoxRecorder boxes;
+    ASSERT_TRUE(a.app.OpenDocumentFile(path));
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages[0].contains("Embedding 4")) << boxes.messages[0].toStdString();
+    EXPECT_EQ(a.app.GetDocument()->GetPathName(), path);
 }

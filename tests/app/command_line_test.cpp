@@ -92,10 +92,10 @@ TEST(CommandLine, WrongArgumentsSayWhatIsWrong)
         {{"a.kvn", "b.kvn"}, "一つだけ"},
         {{"--bogus"}, "不明なオプションです: --bogus"},
         {{"-x", "a.kvn"}, "不明なオプションです: -x"},
-        {{"-info", "a.kvn"}, "不明なオプションです"},
+        {{"-info", "a.kvn"}, "不明なオプションです: -info"},
         {{"--info", "a.kvn", "--convert", "b.kvn", "c.kvn"}, "--info と --convert は一緒に"},
         {{"--print", "a.kvn", "-Embedding"}, "一緒に"},
-        {{"--no-splash=yes"}, "正しくありません"},
+        {{"--no-splash=yes"}, "値は付けられません: --no-splash=yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.args));

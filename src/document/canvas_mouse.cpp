@@ -1,0 +1,151 @@
+// The four mouse handlers: what every tool shares, then the active tool.
+#include "document/canvas_tool.h"
+#include "document/canvas_view.h"
+#include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
+
+namespace {
+constexpr int kHandOpen = IDC_HAND_OPEN;
+constexpr int kToolIds[4] = {ID_TOOL_CURSOR, ID_TOOL_TEXT, ID_TOOL_BITMAP, ID_TOOL_LINE};
+
+int ToolSlot(int toolId)
+{
+    for (int i = 0; i < 4; ++i)
+        if (kToolIds[i] == toolId)
+            return i;
+    return -1;
+}
+}  // namespace
+
+void CPageCanvas::InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool)
+{
+    if (int slot = ToolSlot(toolId); slot >= 0)
+        m_apTools[std::size_t(slot)] = std::move(tool);
+}
+
+ICanvasTool* CPageCanvas::ActiveTool() const
+{
+    int slot = ToolSlot(m_tools.m_nTool);
+    return slot >= 0 ? m_apTools[std::size_t(slot)].get() : nullptr;
+}
+
+POINT CPageCanvas::PagePoint(int x, int y) const
+{
+    const POINT scroll = GetScrollOffset();
+    return POINT{ClampLong(std::int64_t(x) + scroll.x), ClampLong(std::int64_t(y) + scroll.y)};
+}
+
+void CPageCanvas::StartDrag(POINT p)
+{
+    m_tools.m_drag.m_rcDrag = RECT{p.x, p.y, p.x, p.y};
+    m_tools.m_drag.m_bMouseDown = TRUE;
+}
+
+BOOL CPageCanvas::SetHandleCursor(int handle)
+{
+    int cursor;
+    switch (handle) {
+    case 1: case 4: cursor = IDC_SIZENWSE; break;
+    case 2: case 3: cursor = IDC_SIZENESW; break;
+    case 5: case 6: cursor = IDC_SIZENS; break;
+    case 7: case 8: cursor = IDC_SIZEWE; break;
+    default: return FALSE;
+    }
+    if (m_pView)
+        m_pView->SetCursor(cursor);
+    return TRUE;
+}
+
+void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
+{
+    const POINT p = PagePoint(x, y);
+    // A click while text entry is open only commits it.
+    if (m_tools.m_text.m_bInPlaceEditing) {
+        if (m_pView)
+            m_pView->CommitTextEntry();
+        m_tools.m_text.m_nEditListPos = 0;
+        m_tools.m_nTool = ID_TOOL_CURSOR;
+        return;
+    }
+    DiscardSnapshot();
+    if (m_tools.m_bItemActive) {
+        const CPageObject* item = FindSelected(0);
+        if ((!item || !PtInRect(item->GetRect(), p)) && m_pView)
+            m_pView->PostCommand(ID_CANCEL_EDIT_CNTR);
+        return;
+    }
+    if (ICanvasTool* tool = ActiveTool())
+        tool->OnPress(*this, flags, p);
+}
+
+void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
+{
+    const POINT p = PagePoint(x, y);
+    if (m_tools.m_drag.m_bMouseDown)
+        if (ICanvasTool* tool = ActiveTool())
+            tool->OnDrag(*this, flags, p);
+    // Hover feedback.
+    if (m_nSelCount > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
+        for (int index : PageList()) {
+            const CPageObject* obj = GetObject(index);
+            if (obj->IsSelected() && PtInRect(HitRect(*obj, TRUE), p)) {
+                if (m_pView)
+                    m_pView->SetCursor(kHandOpen);
+                break;
+            }
+        }
+    }
+    if (m_pView && m_tools.m_nTool != ID_TOOL_CURSOR && ToolSlot(m_tools.m_nTool) >= 0)
+        m_pView->SetCursor(IDC_CROSS);
+}
+
+void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
+{
+    if (!m_tools.m_drag.m_bMouseDown)
+        return;
+    const POINT p = PagePoint(x, y);
+    if (ICanvasTool* tool = ActiveTool())
+        tool->OnRelease(*this, flags, p);
+    m_tools.m_drag.m_bMouseDown = FALSE;
+}
+
+void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
+{
+    const POINT p = PagePoint(x, y);
+    if (PageList().empty() || m_nSelCount == 0)
+        return;
+    if (m_tools.m_text.m_bInPlaceEditing) {
+        OnLButtonDown(flags, x, y);
+        return;
+    }
+    DiscardSnapshot();
+    const std::vector<int>& list = PageList();
+    for (std::size_t pos = 0; pos < list.size(); ++pos) {
+        CPageObject* obj = GetObject(list[pos]);
+        if (!obj->IsSelected() || !PtInRect(obj->GetRect(), p))
+            continue;
+        switch (obj->GetType()) {
+        case OBJTYPE_TEXT:
+            m_tools.m_text.m_nEditListPos = int(pos) + 1;
+            BeginTextEdit(obj, obj->GetRect());
+            return;
+        case OBJTYPE_OLE:
+            if (m_pView)
+                m_pView->PostCommand(ID_OLE_VERB_FIRST);
+            return;
+        case OBJTYPE_LINE: {
+            LineSettings line;
+            obj->GetLine(&line.shape, &line.width, &line.style);
+            if (line.shape == ID_LINE_FREEHAND || !m_pView || !m_pView->EditLineSettings(&line))
+                return;
+            obj->SetLine(line.shape, line.width, line.style);
+            AddDirtyRect(obj->GetRect());
+            FlushDirtyRect();
+            SetModified();
+            return;
+        }
+        default:
+            break;
+        }
+    }
+}

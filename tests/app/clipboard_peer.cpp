@@ -1,0 +1,48 @@
+// Not a test: one side of a copy and paste between two programs on one X
+// server, driven by tests/app/clipboard_x11_test.cpp.
+//   clipboard_peer copy FILE    opens FILE, copies page 1, keeps the clipboard until killed
+//   clipboard_peer paste OUT    pastes into a new document and saves it as OUT
+//   clipboard_peer image OUT    a plain Qt program: saves the clipboard's picture as OUT
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <cstdio>
+
+#include "app/kivelon_app.h"
+#include "document/page_canvas.h"
+#include "res/resource.h"
+
+int main(int argc, char** argv)
+{
+    QApplication qt(argc, argv);
+    if (argc != 3)
+        return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]), path = QString::fromLocal8Bit(argv[2]);
+    if (mode == "image") {
+        const QImage image = QGuiApplication::clipboard()->image();
+        return !image.isNull() && image.save(path) ? 0 : 1;
+    }
+    CKivelonApp app;
+    app.m_bShowDialogs = false;
+    if (!app.InitInstance(mode == "copy" ? QStringList{"--no-splash", path} : QStringList{"--no-splash"}))
+        return 1;
+    CPageCanvas& canvas = *app.GetDocument()->GetCanvas();
+    if (mode == "copy") {
+        for (int index : canvas.PageList())
+            canvas.GetObject(index)->SetSelected(TRUE);
+        canvas.AddToSelCount(canvas.GetPageListCount());
+        if (!app.GetRouter()->Execute(ID_EDIT_COPY))
+            return 1;
+        std::printf("copied\n");
+        std::fflush(stdout);
+        return qt.exec();
+    }
+    if (mode == "paste") {
+        // The clipboard's owner answers through the event loop.
+        qt.processEvents();
+        if (!app.GetRouter()->Execute(ID_EDIT_PASTE))
+            return 1;
+        return app.GetDocument()->OnSaveDocument(path).Ok() ? 0 : 1;
+    }
+    return 2;
+}
