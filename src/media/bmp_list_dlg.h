@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "command/command_routing.h"
-#include "media/dialog_stand_in.h"
+#include "dialogs/dialog_base.h"
 
 class CBmpListLoader;
 class CBmpListPane;

@@ -2,7 +2,7 @@
 // How the bitmap tool asks for a file: the thumbnail browser (0) or the file
 // dialog (1).
 
-#include "media/dialog_stand_in.h"
+#include "dialogs/dialog_base.h"
 
 class CPageCanvas;
 

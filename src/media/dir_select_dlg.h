@@ -4,7 +4,7 @@
 // it (".." to the parent). Ends with IDC_DIR_OK when accepted. The chooser
 // keeps its current folder to itself; the process's working directory stays.
 
-#include "media/dialog_stand_in.h"
+#include "dialogs/dialog_base.h"
 
 class QListWidget;
 class QLineEdit;

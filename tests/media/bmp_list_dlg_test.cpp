@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QSemaphore>
 #include <QWheelEvent>

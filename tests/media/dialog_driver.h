@@ -14,7 +14,7 @@
 #include "media/bmp_list_dlg.h"
 #include "media/bmp_list_layout.h"
 #include "media/bmp_list_pane.h"
-#include "media/dialog_stand_in.h"
+#include "dialogs/dialog_base.h"
 
 class DialogDriver {
 public:
@@ -26,6 +26,9 @@ public:
             if (m_steps.empty()) {
                 ADD_FAILURE() << "a dialog opened that no step answers: " << dialog.objectName().toStdString();
             } else {
+                // Input reaches a window the user can see: after it is shown
+                // and painted.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
                 Step step = std::move(m_steps.front());
                 m_steps.pop_front();
                 step(dialog);
