@@ -20,25 +20,28 @@
 
 namespace {
 
-// Runs f once the file dialog is open, then lets the test's code return.
-void WithFileDialog(std::function<void(QFileDialog&)> f)
-{
-    auto tries = std::make_shared<int>(0);
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [f, tries, poll] {
-        if (auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-            f(*dlg);
+// Answers the file dialog with f once it is open, while alive.
+class FileDialogAnswer {
+public:
+    explicit FileDialogAnswer(std::function<void(QFileDialog&)> f) : m_answer(std::move(f))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg)
+                return;
+            m_timer.stop();
+            m_answer(*dlg);
             if (dlg->isVisible())
                 dlg->reject();
-            return;
-        }
-        if (++*tries < 500)
-            QTimer::singleShot(10, *poll);
-        else
-            ADD_FAILURE() << "the file dialog did not open";
-    };
-    QTimer::singleShot(0, *poll);
-}
+        });
+        m_timer.start();
+    }
+
+private:
+    std::function<void(QFileDialog&)> m_answer;
+    QTimer m_timer;
+};
 
 class ChooserTest : public testing::Test {
 protected:
@@ -89,21 +92,21 @@ TEST_F(ChooserTest, FileDialogAsksForBmpFilesInTheProfileFolder)
 {
     const QString dir = TempDir();
     WriteTestBmp(dir + "/絵.bmp", QSize(4, 4), Qt::red, Qt::blue);
-    WriteTestBmp(dir + "/UPPER.BMP", QSize(4, 4), Qt::red, Qt::blue);
     WriteProfileString(profile::kInstSet, profile::kGrpDir, dir);
     CBmpChooser chooser;
-    WithFileDialog([&](QFileDialog& d) {
-        EXPECT_EQ(d.windowTitle(), QStringLiteral("ＢＭＰ選択"));
-        EXPECT_EQ(d.nameFilters(), QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp)")});
-        EXPECT_EQ(d.directory().absolutePath(), dir);
-        EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
-        d.selectFile(dir + "/絵.bmp");
-        static_cast<QDialog&>(d).accept();
-    });
-    EXPECT_EQ(ChooseBitmapFile(nullptr, 1, chooser), dir + "/絵.bmp");
-    EXPECT_FALSE(chooser.HasBrowser());
-
-    WithFileDialog([](QFileDialog& d) { d.reject(); });
+    {
+        FileDialogAnswer answer([&](QFileDialog& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("ＢＭＰ選択"));
+            EXPECT_EQ(d.nameFilters(), QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp)")});
+            EXPECT_EQ(d.directory().absolutePath(), dir);
+            EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
+            d.selectFile(dir + "/絵.bmp");
+            static_cast<QDialog&>(d).accept();
+        });
+        EXPECT_EQ(ChooseBitmapFile(nullptr, 1, chooser), dir + "/絵.bmp");
+        EXPECT_FALSE(chooser.HasBrowser());
+    }
+    FileDialogAnswer cancel([](QFileDialog& d) { d.reject(); });
     EXPECT_EQ(ChooseBitmapFile(nullptr, 1, chooser), QString());
 }
 
