@@ -86,7 +86,8 @@ CBmpListDlg::CBmpListDlg(QWidget* parent)
     m_pClient->setAttribute(Qt::WA_OpaquePaintEvent);
     m_pClient->setFocusPolicy(Qt::StrongFocus);
     m_pClient->installEventFilter(this);
-    // The dialog is closed by its finished signal whichever way it ends.
+    // However the browser ends (double-click, Enter, Esc, menu, close box),
+    // its list and listing go with its window.
     connect(this, &QDialog::finished, this, [this] { OnDestroy(); });
 }
 
@@ -117,7 +118,6 @@ BOOL CBmpListDlg::OnInitDialog()
     m_pScrollBar->setGeometry(kClientWidth, menuHeight, barWidth, kClientHeight);
     if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().topLeft());
-    UpdateScrollRange(BmpListScrollMaximum(m_pList->GetCount()));
     m_pScrollBar->setValue(m_nScrollPos);
     m_pClient->setFocus();
     return FALSE;

@@ -33,8 +33,6 @@ void PassGate(int index)
 
 }  // namespace
 
-QString CBmpEntry::Path() const { return QDir(m_strDir).filePath(m_strName); }
-
 CBmpListLoader::CBmpListLoader(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<CBmpEntry>();
