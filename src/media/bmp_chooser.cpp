@@ -38,7 +38,7 @@ BitmapFileAnswer SetBitmapFileAnswer(BitmapFileAnswer answer)
 QString ChooseBitmapFileInDialog(QWidget* parent)
 {
     QFileDialog dlg(parent, QStringLiteral("ＢＭＰ選択"), DecideBmpDirectory(QString(), false),
-                    QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp)"));
+                    QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp);;画像 Files (*.bmp *.png *.jpg *.jpeg)"));
     // Qt's own dialog: its name filter ignores case ("*.BMP" files show) and
     // it speaks the program's language wherever it runs.
     dlg.setOption(QFileDialog::DontUseNativeDialog);

@@ -60,7 +60,10 @@ QStringList CBmpListLoader::ListBmpFiles(const QString& directory)
         return {};
     // Name filters match regardless of case unless told otherwise. Unreadable
     // files are listed too: they show as placeholders rather than vanish.
-    QStringList names = dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::NoSort);
+    // PNG and JPEG pictures are placed as bitmaps too, so they are listed with them.
+    QStringList names = dir.entryList({QStringLiteral("*.bmp"), QStringLiteral("*.png"), QStringLiteral("*.jpg"),
+                                       QStringLiteral("*.jpeg")},
+                                      QDir::Files, QDir::NoSort);
     SortNamesForDisplay(&names);
     return names;
 }

@@ -8,7 +8,7 @@ QImage MakeBmpThumbnail(const QString& path, Status* error)
 {
     Status status;
     DWORD size = 0;
-    HDIB dib = CDibHelper::LoadBmpFile(path, &size, &status);
+    HDIB dib = CDibHelper::LoadPictureFile(path, &size, &status);
     if (!dib) {
         if (error)
             *error = status;

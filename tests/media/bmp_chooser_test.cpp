@@ -97,7 +97,8 @@ TEST_F(ChooserTest, FileDialogAsksForBmpFilesInTheProfileFolder)
     {
         FileDialogAnswer answer([&](QFileDialog& d) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("ＢＭＰ選択"));
-            EXPECT_EQ(d.nameFilters(), QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp)")});
+            EXPECT_EQ(d.nameFilters(), (QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ Files (*.bmp)"),
+                                                    QStringLiteral("画像 Files (*.bmp *.png *.jpg *.jpeg)")}));
             EXPECT_EQ(d.directory().absolutePath(), dir);
             EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
             d.selectFile(dir + "/絵.bmp");

@@ -80,13 +80,15 @@ private:
 TEST(BmpListFiles, MatchesAnyCaseSkipsHiddenAndFoldersAndSortsByName)
 {
     const QString dir = TempDir();
-    for (const char* name : {"b.bmp", "A.BMP", "c.Bmp", "pic10.bmp", "pic2.bmp", "note.png", ".hidden.bmp",
-                             "bmp", "写真.bmp"})
+    for (const char* name : {"b.bmp", "A.BMP", "c.Bmp", "pic10.bmp", "pic2.bmp", "note.txt", ".hidden.bmp",
+                             "bmp", "写真.bmp", "photo.JPG", "drawing.png"})
         WriteTestBmp(QDir(dir).filePath(QString::fromUtf8(name)), QSize(2, 2), Qt::red, Qt::blue);
     QDir(dir).mkdir(QStringLiteral("folder.bmp"));
     const QStringList names = CBmpListLoader::ListBmpFiles(dir);
-    EXPECT_EQ(names.mid(0, 5), (QStringList{"A.BMP", "b.bmp", "c.Bmp", "pic2.bmp", "pic10.bmp"}));
-    EXPECT_EQ(names.size(), 6);
+    // Pictures placed as bitmaps are listed with them.
+    EXPECT_EQ(names.mid(0, 7), (QStringList{"A.BMP", "b.bmp", "c.Bmp", "drawing.png", "photo.JPG", "pic2.bmp",
+                                            "pic10.bmp"}));
+    EXPECT_EQ(names.size(), 8);
     EXPECT_TRUE(names.contains(QStringLiteral("写真.bmp")));
     EXPECT_TRUE(CBmpListLoader::ListBmpFiles(dir + "/none").isEmpty());
     EXPECT_TRUE(CBmpListLoader::ListBmpFiles(QString()).isEmpty());
