@@ -22,6 +22,12 @@ CPageCanvas::CPageCanvas() : m_pDibHelper(std::make_unique<CDibHelper>())
 
 CPageCanvas::~CPageCanvas() = default;
 
+void CPageCanvas::SetBmpDspOption(int option)
+{
+    m_nBmpDspOption = option;
+    WriteProfileInt(profile::kSettings, kBmpDspOption, option);
+}
+
 POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
 
 void CPageCanvas::SetModified()

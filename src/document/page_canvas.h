@@ -217,6 +217,8 @@ public:
     // Invalidates the whole view, erasing.
     void Repaint();
     int GetBmpDspOption() const { return m_nBmpDspOption; }
+    // Keeps the option and writes it to the profile at once.
+    void SetBmpDspOption(int option);
 
 private:
     void PagesChanged();

@@ -1,6 +1,5 @@
 #include "view/kivelon_view.h"
 
-#include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +20,7 @@
 #include "res/pictures.h"
 #include "res/resource.h"
 #include "dialogs/line_draw_dlg.h"
+#include "media/bmp_list_options_dlg.h"
 #include "view/mouse_tools.h"
 
 #include <algorithm>
@@ -107,6 +107,8 @@ CKivelonView::~CKivelonView()
 
 void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
 {
+    // The browser belonged to the canvas that went: its folder and pick too.
+    m_bmpChooser.Forget();
     m_pCanvas = canvas;
     m_pCanvas->SetView(this);
     InstallMouseTools(*m_pCanvas);
@@ -169,6 +171,7 @@ void CKivelonView::BuildCommandMap()
         ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
+    OnCommand(ID_OPTION_BMPLIST, [this](int) { EditBmpDspOption(this, m_pCanvas); });
     BuildObjectCommands();
     BuildLineCommands();
     BuildSettingsCommands();
@@ -471,8 +474,7 @@ QString CKivelonView::ChooseBitmapFile(int bmpDspOption)
 {
     if (m_pfnChooseBitmap)
         return m_pfnChooseBitmap(bmpDspOption);
-    return QFileDialog::getOpenFileName(this, QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの選択"), QString(),
-                                        QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ (*.bmp *.BMP);;画像 (*.bmp *.png *.jpg *.jpeg)"));
+    return ::ChooseBitmapFile(this, bmpDspOption, m_bmpChooser);
 }
 
 bool CKivelonView::EditLineSettings(LineSettings* line)

@@ -10,6 +10,7 @@
 
 #include "command/command_routing.h"
 #include "document/canvas_view.h"
+#include "media/bmp_chooser.h"
 #include "platform/status.h"
 #include "platform/win_types.h"
 
@@ -49,6 +50,8 @@ public:
     void OpenTextEntry(const std::string& text) override;
     void CommitTextEntry() override;
     void ShowStatusMessage(const QString& text) override;
+    // The bitmap browser the bitmap tool keeps while the canvas lasts.
+    CBmpChooser& BmpChooser() { return m_bmpChooser; }
     // The cursor last set over the page (a cursor number).
     int CurrentCursor() const { return m_nCursor; }
 
@@ -127,6 +130,8 @@ private:
     int m_nCursor = 0;
     // Text entry through the stand-in dialog: the text typed, until committed.
     QString m_strEntry;
+    // Made at the bitmap tool's first use; a new canvas starts without one.
+    CBmpChooser m_bmpChooser;
 
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn

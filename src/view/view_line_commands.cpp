@@ -29,19 +29,23 @@ constexpr LineSetting kSettings[] = {
 void CKivelonView::BuildLineCommands()
 {
     for (const LineSetting& s : kSettings) {
+        const auto get = s.get;
+        const auto set = s.set;
         for (int id : s.commands) {
-            OnCommand(id, [this, &s](int cmd) {
-                if ((m_pCanvas->*s.get)() != cmd)
-                    (m_pCanvas->*s.set)(cmd);
+            OnCommand(id, [this, get, set](int cmd) {
+                CPageCanvas* canvas = m_pCanvas;
+                if ((canvas->*get)() != cmd)
+                    (canvas->*set)(cmd);
             });
             // Grey unless the line tool is active; then the current value is checked.
-            OnUpdate(id, [this, &s](CCmdUI* ui) {
-                if (m_pCanvas->GetTool() != ID_TOOL_LINE) {
+            OnUpdate(id, [this, get](CCmdUI* ui) {
+                CPageCanvas* canvas = m_pCanvas;
+                if (canvas->GetTool() != ID_TOOL_LINE) {
                     ui->Enable(false);
                     return;
                 }
                 ui->Enable(true);
-                ui->SetCheck((m_pCanvas->*s.get)() == ui->m_nID ? 1 : 0);
+                ui->SetCheck((canvas->*get)() == ui->m_nID ? 1 : 0);
             });
         }
     }

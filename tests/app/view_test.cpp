@@ -6,6 +6,8 @@
 
 #include "app/kivelon_app.h"
 #include "document/page_canvas.h"
+#include "media/bmp_list_dlg.h"
+#include "media/bmp_list_options_dlg.h"
 #include "platform/profile.h"
 #include "res/resource.h"
 #include "support/test_env.h"
@@ -168,4 +170,44 @@ TEST(View, AppendingPastTheLastPossiblePageDoesNothing)
     f.app.GetRouter()->Execute(ID_PAGE_NEXT);
     EXPECT_EQ(f.canvas().GetPageCount(), MAX_PAGE_COUNT);
     EXPECT_EQ(f.canvas().GetCurPage(), MAX_PAGE_COUNT);
+}
+
+// The bitmap tool's chooser: the option command writes the option; the
+// browser is kept between uses and goes with the canvas.
+TEST(View, BmpListOptionAndKeptBrowser)
+{
+    ViewFixture f;
+    CDialogBase::ShowHook previous = CDialogBase::SetShowHook([](CDialogBase& d) {
+        QTest::mouseClick(d.GetDlgItem(IDC_BMPLIST_NAMES), Qt::LeftButton);
+        QTest::mouseClick(d.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    f.app.GetRouter()->Execute(ID_OPTION_BMPLIST);
+    EXPECT_EQ(f.canvas().GetBmpDspOption(), 1);
+    EXPECT_EQ(GetProfileInt("Settings", "BmpDspOption", 0), 1);
+
+    const QString dir = TempDir();
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir + "/a.bmp", "BMP"));
+    WriteProfileString("INST_SET", "GRP_DIR", dir);
+    // Picks the first picture once it is there, or presses Enter.
+    bool pick = true;
+    CDialogBase::SetShowHook([&pick](CDialogBase& d) {
+        auto& browser = dynamic_cast<CBmpListDlg&>(d);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.IsLoading(); }, 30000));
+        browser.Client()->repaint();
+        if (pick)
+            QTest::mouseDClick(browser.Client(), Qt::LeftButton, {}, QPoint(60, 60));
+        else
+            QTest::keyClick(browser.Client(), Qt::Key_Return);
+    });
+    EXPECT_EQ(f.view()->ChooseBitmapFile(0), dir + "/a.bmp");
+    pick = false;
+    EXPECT_EQ(f.view()->ChooseBitmapFile(0), dir + "/a.bmp");
+    EXPECT_TRUE(f.view()->BmpChooser().HasBrowser());
+    f.app.OnFileNew();
+    EXPECT_FALSE(f.view()->BmpChooser().HasBrowser());
+    EXPECT_EQ(f.view()->ChooseBitmapFile(0), QString());
+    CDialogBase::SetShowHook(std::move(previous));
 }

@@ -1,0 +1,26 @@
+#include "media/bmp_list_layout.h"
+
+using namespace bmplist;
+
+int BmpListScrollMaximum(int count)
+{
+    const int maximum = (count / kColumns) * kRowPitch;
+    return maximum == 0 ? kRowPitch : maximum;
+}
+
+int BmpListScrollTarget(int code, int pos, int thumb, int maximum)
+{
+    const int snapped = pos - pos % kRowPitch;
+    const int page = kVisibleRows * kRowPitch;
+    switch (code) {
+    case SB_LINEUP: return snapped > kRowPitch ? snapped - kRowPitch : 0;
+    case SB_LINEDOWN: return snapped < maximum - kRowPitch ? snapped + kRowPitch : maximum;
+    case SB_PAGEUP: return snapped > page ? snapped - page : 0;
+    case SB_PAGEDOWN: return snapped < maximum - page ? snapped + page : maximum;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: return thumb;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return maximum;
+    default: return pos;
+    }
+}

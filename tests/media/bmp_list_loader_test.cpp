@@ -1,0 +1,235 @@
+// Listing a folder's BMP files and making their thumbnails on the worker.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+#include <set>
+
+#include "bmp_files.h"
+#include "media/bmp_list_layout.h"
+#include "media/bmp_list_loader.h"
+#include "media/bmp_thumbnail.h"
+#include "support/test_env.h"
+
+namespace {
+
+// Runs a listing to its end on the event loop and returns what arrived.
+QList<CBmpEntry> ListAll(const QString& dir)
+{
+    CBmpListLoader loader;
+    QList<CBmpEntry> got;
+    bool done = false;
+    QObject::connect(&loader, &CBmpListLoader::entriesAdded, [&](const QList<CBmpEntry>& e) { got += e; });
+    QObject::connect(&loader, &CBmpListLoader::finished, [&] { done = true; });
+    loader.Start(dir);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000)) << "listing did not end";
+    EXPECT_FALSE(loader.IsLoading());
+    return got;
+}
+
+QStringList Names(const QList<CBmpEntry>& entries)
+{
+    QStringList names;
+    for (const CBmpEntry& e : entries)
+        names << e.m_strName;
+    return names;
+}
+
+// Holds the worker before a given file until released. The state is shared
+// with the worker, which may still be passing the gate as the test ends.
+class WorkerGate {
+public:
+    explicit WorkerGate(int holdAt) : m_state(std::make_shared<State>())
+    {
+        CBmpListLoader::SetWorkerGateForTests([state = m_state, holdAt](int index) {
+            if (index == holdAt) {
+                state->reached.release();
+                state->open.acquire();
+            }
+        });
+    }
+    ~WorkerGate()
+    {
+        CBmpListLoader::SetWorkerGateForTests(nullptr);
+        Release();
+    }
+    bool WaitReached() { return m_state->reached.tryAcquire(1, 30000); }
+    void Release()
+    {
+        if (!m_released)
+            m_state->open.release();
+        m_released = true;
+    }
+
+private:
+    struct State {
+        QSemaphore reached;
+        QSemaphore open;
+    };
+    std::shared_ptr<State> m_state;
+    bool m_released = false;
+};
+
+}  // namespace
+
+TEST(BmpListFiles, MatchesAnyCaseSkipsHiddenAndFoldersAndSortsByName)
+{
+    const QString dir = TempDir();
+    for (const char* name : {"b.bmp", "A.BMP", "c.Bmp", "pic10.bmp", "pic2.bmp", "note.txt", ".hidden.bmp",
+                             "bmp", "写真.bmp", "photo.JPG", "drawing.png"})
+        WriteTestBmp(QDir(dir).filePath(QString::fromUtf8(name)), QSize(2, 2), Qt::red, Qt::blue);
+    QDir(dir).mkdir(QStringLiteral("folder.bmp"));
+    const QStringList names = CBmpListLoader::ListBmpFiles(dir);
+    // Pictures placed as bitmaps are listed with them.
+    EXPECT_EQ(names.mid(0, 7), (QStringList{"A.BMP", "b.bmp", "c.Bmp", "drawing.png", "photo.JPG", "pic2.bmp",
+                                            "pic10.bmp"}));
+    EXPECT_EQ(names.size(), 8);
+    EXPECT_TRUE(names.contains(QStringLiteral("写真.bmp")));
+    EXPECT_TRUE(CBmpListLoader::ListBmpFiles(dir + "/none").isEmpty());
+    EXPECT_TRUE(CBmpListLoader::ListBmpFiles(QString()).isEmpty());
+}
+
+// The suite's "bad" folder: every file is listed; the refused ones come as
+// entries without a picture, the rest as cell-sized thumbnails.
+TEST(BmpListLoader, BadSuiteFilesAreListedAndRefusedOnesHaveNoPicture)
+{
+    const QString dir = TestDataPath("bmp/bmpsuite/b");
+    const QList<CBmpEntry> entries = ListAll(dir);
+    EXPECT_EQ(Names(entries), CBmpListLoader::ListBmpFiles(dir));
+    ASSERT_EQ(entries.size(), 13);
+    std::set<QString> withoutPicture;
+    for (const CBmpEntry& e : entries) {
+        EXPECT_EQ(e.m_strDir, dir);
+        EXPECT_EQ(e.m_nSelected, 0);
+        if (e.HasPicture())
+            EXPECT_EQ(e.m_thumb.size(), QSize(bmplist::kPictureWidth, bmplist::kPictureHeight));
+        else
+            withoutPicture.insert(e.m_strName);
+    }
+    EXPECT_EQ(withoutPicture, (std::set<QString>{"badbitcount.bmp", "badheadersize.bmp", "badwidth.bmp",
+                                                 "reallybig.bmp", "shortfile.bmp"}));
+}
+
+TEST(BmpListLoader, GoodSuiteFilesAllHavePictures)
+{
+    for (const char* folder : {"bmp/bmpsuite/g", "bmp/bmptestsuite/valid"}) {
+        const QList<CBmpEntry> entries = ListAll(TestDataPath(folder));
+        EXPECT_GE(entries.size(), 18) << folder;
+        for (const CBmpEntry& e : entries)
+            EXPECT_TRUE(e.HasPicture()) << folder << "/" << e.m_strName.toStdString();
+    }
+}
+
+TEST(BmpListLoader, FolderWithoutBmpFilesOrMissingFolderEndsEmpty)
+{
+    EXPECT_TRUE(ListAll(TempDir()).isEmpty());
+    EXPECT_TRUE(ListAll(TempDir() + "/gone").isEmpty());
+}
+
+// The thumbnail fills the picture area whatever the file's proportions, with
+// the file's top at the top, for bottom-up and top-down files alike.
+TEST(BmpThumbnail, StretchesToThePictureAreaTopUp)
+{
+    const QString path = TempDir() + "/wide.bmp";
+    ASSERT_TRUE(WriteTestBmp(path, QSize(300, 20), Qt::red, Qt::green));
+    const QImage thumb = MakeBmpThumbnail(path);
+    ASSERT_EQ(thumb.size(), QSize(106, 110));
+    EXPECT_EQ(thumb.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(thumb.pixel(105, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(thumb.pixel(0, 109), qRgb(0, 255, 0));
+    EXPECT_EQ(thumb.pixel(105, 70), qRgb(0, 255, 0));
+
+    const QImage bottomUp = MakeBmpThumbnail(TestDataPath("bmp/bmptestsuite/valid/24bpp-imagesize-zero.bmp"));
+    const QImage topDown = MakeBmpThumbnail(TestDataPath("bmp/bmptestsuite/valid/24bpp-topdown-320x240.bmp"));
+    ASSERT_FALSE(bottomUp.isNull());
+    EXPECT_EQ(bottomUp, topDown);
+}
+
+TEST(BmpThumbnail, RefusedFileSaysWhy)
+{
+    Status status;
+    EXPECT_TRUE(MakeBmpThumbnail(TestDataPath("bmp/bmpsuite/b/badwidth.bmp"), &status).isNull());
+    EXPECT_FALSE(status.Ok());
+    EXPECT_TRUE(MakeBmpThumbnail(TestDataPath("bmp/bmpsuite/q/rgb24jpeg.bmp"), &status).isNull());
+    EXPECT_FALSE(status.Ok());
+    EXPECT_FALSE(MakeBmpThumbnail(TestDataPath("bmp/bmpsuite/g/pal8-0.bmp"), &status).isNull());
+    EXPECT_TRUE(status.Ok());
+}
+
+// While the worker is held in the middle of a folder, the entries before it
+// have arrived and the event loop runs; a new listing then drops the old one.
+TEST(BmpListLoader, EntriesArriveWhileListingAndANewListingDropsTheOld)
+{
+    const QString big = TempDir();
+    WriteBmpFolder(big, 300);
+    const QString small = TempDir();
+    WriteBmpFolder(small, 3, QSize(8, 8));
+
+    CBmpListLoader loader;
+    QList<CBmpEntry> got;
+    int finished = 0;
+    QObject::connect(&loader, &CBmpListLoader::entriesAdded, [&](const QList<CBmpEntry>& e) { got += e; });
+    QObject::connect(&loader, &CBmpListLoader::finished, [&] { ++finished; });
+    {
+        WorkerGate gate(200);
+        loader.Start(big);
+        ASSERT_TRUE(gate.WaitReached());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return got.size() >= 100; }, 30000));
+        EXPECT_TRUE(loader.IsLoading());
+        EXPECT_LE(got.size(), 200);
+        for (const CBmpEntry& e : got)
+            EXPECT_EQ(e.m_strDir, big);
+
+        got.clear();
+        loader.Start(small);
+        EXPECT_EQ(loader.Directory(), small);
+        gate.Release();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 30000));
+    QTest::qWait(50);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Names(got), (QStringList{"pic0001.bmp", "pic0002.bmp", "pic0003.bmp"}));
+    for (const CBmpEntry& e : got)
+        EXPECT_EQ(e.m_strDir, small);
+}
+
+TEST(BmpListLoader, CancelledListingSendsNothingMore)
+{
+    const QString dir = TempDir();
+    WriteBmpFolder(dir, 100);
+    CBmpListLoader loader;
+    int batches = 0, finished = 0;
+    QObject::connect(&loader, &CBmpListLoader::entriesAdded, [&] { ++batches; });
+    QObject::connect(&loader, &CBmpListLoader::finished, [&] { ++finished; });
+    {
+        WorkerGate gate(50);
+        loader.Start(dir);
+        ASSERT_TRUE(gate.WaitReached());
+        loader.Cancel();
+        EXPECT_FALSE(loader.IsLoading());
+    }
+    batches = 0;
+    QTest::qWait(100);
+    EXPECT_EQ(batches, 0);
+    EXPECT_EQ(finished, 0);
+}
+
+// Destroying the loader while its worker is busy waits for the worker and
+// leaves nothing behind to arrive at a dead object.
+TEST(BmpListLoader, DestroyedWhileListing)
+{
+    const QString dir = TempDir();
+    WriteBmpFolder(dir, 200);
+    for (int i = 0; i < 3; ++i) {
+        auto loader = std::make_unique<CBmpListLoader>();
+        loader->Start(dir);
+        QTest::qWait(i * 5);
+        loader.reset();
+    }
+    QTest::qWait(20);
+}
