@@ -4,6 +4,7 @@
 #include "dialogs/dir_settings_dlg.h"
 #include "dialogs/page_dlg.h"
 #include "document/page_canvas.h"
+#include "media/dir_select_dlg.h"
 #include "res/resource.h"
 #include "view/kivelon_view.h"
 
@@ -18,6 +19,7 @@ void CKivelonView::BuildSettingsCommands()
     });
     OnCommand(ID_OPTION_CURDIR, [this](int) {
         CDirSettingsDlg dlg(this);
+        dlg.m_pfnChooseDir = DirChooserOf<CDirSelectDlg>(IDC_DIR_OK);
         dlg.DoModal();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <optional>
 
 #include "dialog_answer.h"
@@ -157,4 +158,30 @@ TEST(DirSettingsDlg, AChooserDialogTakesTheStartAndGivesTheFolderOnlyWhenAccepte
         EXPECT_EQ(seen, "/start");
         EXPECT_EQ(path, c.after) << c.end;
     }
+}
+
+TEST(DirSettingsDlg, WithoutAChooserOfItsOwnItBrowsesInTheDesktopsFolderDialog)
+{
+    ResetProfile();
+    WriteProfileString("INST_SET", "MUSIC_DIR", "/music");
+    const QString pictures = TempDir();
+    QString startedIn;
+    DialogAnswer answer([&](CDialogBase& d) {
+        Type(d, IDC_BMP_DIR, "/");
+        WhenOpens<QFileDialog>([&](QFileDialog& fd) {
+            startedIn = fd.directory().absolutePath();
+            fd.setDirectory(pictures);
+            static_cast<QDialog&>(fd).accept();  // as its Choose button does
+        });
+        Click(d, IDC_BMP_DIR_BROWSE);
+        EXPECT_EQ(Text(d, IDC_BMP_DIR), pictures);
+        WhenOpens<QFileDialog>([](QFileDialog& fd) { fd.reject(); });
+        Click(d, IDC_MUSIC_DIR_BROWSE);
+        EXPECT_EQ(Text(d, IDC_MUSIC_DIR), "/music");
+        Click(d, IDOK);
+    });
+    CDirSettingsDlg dlg;
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(startedIn, "/");
+    EXPECT_EQ(ProfileDirs(), (Dirs{pictures, "/music"}));
 }

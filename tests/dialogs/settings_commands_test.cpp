@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDir>
 #include <QMainWindow>
 #include <QPushButton>
 
@@ -14,6 +14,7 @@
 #include "dialogs/dir_settings_dlg.h"
 #include "dialogs/page_dlg.h"
 #include "document/page_canvas.h"
+#include "media/dir_select_dlg.h"
 #include "platform/profile.h"
 #include "render/pixels.h"
 #include "res/resource.h"
@@ -102,33 +103,43 @@ TEST(SettingsCommands, ColoursReloadThePensAfterOkAndTheViewIsRepaintedEitherWay
     EXPECT_FALSE(f.app.GetDocument()->IsModified());
 }
 
-TEST(SettingsCommands, DirectoriesAreChosenInTheFolderDialogAndStoredOnOk)
+TEST(SettingsCommands, DirectoriesAreChosenInTheDirectoryChooserAndStoredOnOk)
 {
     AppFixture f;
-    const QString pictures = TempDir();
-    WriteProfileString("INST_SET", "MUSIC_DIR", "/music");
-    QString startedIn;
+    const QString root = TempDir();
+    const QString pictures = root + QString::fromUtf8("/絵本");
+    const QString music = root + QString::fromUtf8("/音楽");
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(music));
+    WriteProfileString("INST_SET", "MUSIC_DIR", music);
+    QStringList chooserStarts;
     DialogAnswer answer([&](CDialogBase& d) {
+        if (d.objectName() == QString::number(IDD_DIR_SELECT)) {
+            chooserStarts << Text(d, IDC_DIR_PATH);
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(IDC_DIR_LIST));
+            const auto found = list->findItems(QString::fromUtf8("絵本"), Qt::MatchExactly);
+            if (found.isEmpty()) {
+                Click(d, IDCANCEL);
+                return;
+            }
+            list->doItemsLayout();
+            ClickRow(d, IDC_DIR_LIST, list->row(found[0]));
+            Click(d, IDC_DIR_OK);
+            return;
+        }
         EXPECT_EQ(d.windowTitle(), QString::fromUtf8("ｶﾚﾝﾄﾃﾞｨﾚｸﾄﾘ設定"));
-        Type(d, IDC_BMP_DIR, "/");
-        WhenOpens<QFileDialog>([&](QFileDialog& fd) {
-            startedIn = fd.directory().absolutePath();
-            fd.setDirectory(pictures);
-            static_cast<QDialog&>(fd).accept();  // as its Choose button does
-        });
+        Type(d, IDC_BMP_DIR, root);
         Click(d, IDC_BMP_DIR_BROWSE);
         EXPECT_EQ(Text(d, IDC_BMP_DIR), pictures);
-        // A cancelled folder dialog changes nothing.
-        WhenOpens<QFileDialog>([](QFileDialog& fd) { fd.reject(); });
+        // Cancelled in the music folder, which has no "絵本": nothing changes.
         Click(d, IDC_MUSIC_DIR_BROWSE);
-        EXPECT_EQ(Text(d, IDC_MUSIC_DIR), "/music");
+        EXPECT_EQ(Text(d, IDC_MUSIC_DIR), music);
         Click(d, IDOK);
     });
     EXPECT_TRUE(f.router().Execute(ID_OPTION_CURDIR));
-    EXPECT_EQ(answer.shown, 1);
-    EXPECT_EQ(startedIn, "/");
+    EXPECT_EQ(answer.shown, 3);
+    EXPECT_EQ(chooserStarts, (QStringList{root, music}));
     EXPECT_EQ(GetProfileString("INST_SET", "GRP_DIR"), pictures);
-    EXPECT_EQ(GetProfileString("INST_SET", "MUSIC_DIR"), "/music");
+    EXPECT_EQ(GetProfileString("INST_SET", "MUSIC_DIR"), music);
     EXPECT_FALSE(f.app.GetDocument()->IsModified());
 }
 
