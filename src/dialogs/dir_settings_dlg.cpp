@@ -26,7 +26,7 @@ struct DirValue {
     int edit;
     const char* key;
 };
-constexpr DirValue kValues[] = {{IDC_BMP_DIR, profile_keys::kGrpDir}, {IDC_MUSIC_DIR, profile_keys::kMusicDir}};
+constexpr DirValue kValues[] = {{IDC_BMP_DIR, profile::kGrpDir}, {IDC_MUSIC_DIR, profile::kMusicDir}};
 
 }  // namespace
 
@@ -53,7 +53,7 @@ CDirSettingsDlg::CDirSettingsDlg(QWidget* parent) : CDialogBase(kTemplate, paren
 BOOL CDirSettingsDlg::OnInitDialog()
 {
     for (const DirValue& v : kValues)
-        SetDlgItemText(v.edit, GetProfileString(profile_keys::kInstSet, v.key));
+        SetDlgItemText(v.edit, GetProfileString(profile::kInstSet, v.key));
     return TRUE;
 }
 
@@ -68,6 +68,6 @@ void CDirSettingsDlg::OnOK()
 {
     // An emptied edit is stored empty too, which brings back the default folder.
     for (const DirValue& v : kValues)
-        WriteProfileString(profile_keys::kInstSet, v.key, GetDlgItemText(v.edit));
+        WriteProfileString(profile::kInstSet, v.key, GetDlgItemText(v.edit));
     EndDialog(IDOK);
 }

@@ -6,13 +6,7 @@
 #include <functional>
 
 #include "dialogs/dialog_base.h"
-
-namespace profile_keys {
-inline constexpr const char* kInstSet = "INST_SET";
-// Empty or missing: the browsers' own default folder.
-inline constexpr const char* kGrpDir = "GRP_DIR";
-inline constexpr const char* kMusicDir = "MUSIC_DIR";
-}  // namespace profile_keys
+#include "dialogs/dir_settings_keys.h"
 
 // Controls of dialog 154
 constexpr int IDC_BMP_DIR = 1021;

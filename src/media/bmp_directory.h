@@ -5,10 +5,7 @@
 
 #include <QString>
 
-namespace profile {
-inline constexpr const char* kInstSet = "INST_SET";
-inline constexpr const char* kGrpDir = "GRP_DIR";
-}  // namespace profile
+#include "dialogs/dir_settings_keys.h"
 
 // The folder to list when the browser opens or changes directory. remembered
 // is the browser's remembered directory (may be empty); keepGiven asks to list
