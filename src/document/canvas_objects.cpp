@@ -165,3 +165,33 @@ BOOL CPageCanvas::PlaceDroppedBitmap(const QString& path, int index, Status* why
     Repaint();
     return TRUE;
 }
+
+CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item)
+{
+    DeselectAll();
+    TakeSnapshot();
+    // 200 x 200 units, 10 units inside the visible corner of the page.
+    const POINT s = GetScrollOffset();
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(10 + std::int64_t(s.x)), ClampLong(10 + std::int64_t(s.y)),
+                                          ClampLong(210 + std::int64_t(s.x)), ClampLong(210 + std::int64_t(s.y))});
+    obj->SetPage(GetCurPage());
+    obj->SetItem(item);
+    obj->SetZOrder(GetPageListCount());
+    obj->SetSelected(TRUE);
+    ++m_nSelCount;
+    CPageObject* added = AddObject(std::move(obj));
+    RebuildPageList();
+    SetModified();
+    Repaint();
+    return added;
+}
+
+CKivelonCntrItem* CPageCanvas::SelectedItem() const
+{
+    // Exactly one object selected, and that one an embedded item.
+    if (m_nSelCount != 1 || GetSelectedTypes() != SELTYPE_OLE)
+        return nullptr;
+    const CPageObject* obj = FindSelected(OBJTYPE_OLE);
+    return obj ? obj->GetItem() : nullptr;
+}

@@ -21,6 +21,13 @@ std::shared_ptr<const CStorageNode> EmptyStorage()
 
 CKivelonCntrItem::CKivelonCntrItem(CKivelonDoc* container) : m_pContainer(container), m_pStorage(EmptyStorage()) {}
 
+void CKivelonCntrItem::SetStorage(CStorageNode storage)
+{
+    m_pStorage = std::make_shared<const CStorageNode>(std::move(storage));
+    std::lock_guard lock(m_presentationMutex);
+    m_pPresentation.reset();
+}
+
 void CKivelonCntrItem::WriteEmpty(CArchive& ar)
 {
     ar << OLE_ITEM_TAG << DWORD(0) << DVASPECT_CONTENT << WORD(0) << DVASPECT_CONTENT;
@@ -69,6 +76,8 @@ void CKivelonCntrItem::Serialize(CArchive& ar)
 
     if (auto stored = m_pContainer->TakeEmbedding(number)) {
         m_pStorage = std::move(stored);
+        std::lock_guard lock(m_presentationMutex);
+        m_pPresentation.reset();
     } else {
         m_bStorageMissing = true;
         qCDebug(lcItem) << "no storage for embedded item" << number;

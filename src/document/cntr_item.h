@@ -3,12 +3,14 @@
 // survives loading and saving unchanged even though it cannot be shown here.
 
 #include <memory>
+#include <mutex>
 
 #include "platform/compound_file.h"
 #include "platform/win_types.h"
 
 class CArchive;
 class CKivelonDoc;
+struct CItemPresentation;
 
 constexpr DWORD DVASPECT_CONTENT = 1;
 constexpr DWORD DVASPECT_ICON = 4;
@@ -28,10 +30,21 @@ public:
     void SetItemNumber(DWORD n) { m_dwItemNumber = n; }
     // Storages are never changed here, so copies of an item share one.
     const CStorageNode& Storage() const { return *m_pStorage; }
-    void SetStorage(CStorageNode storage) { m_pStorage = std::make_shared<const CStorageNode>(std::move(storage)); }
+    void SetStorage(CStorageNode storage);
     // The file named the item, but held no storage for it.
     bool IsStorageMissing() const { return m_bStorageMissing; }
     DWORD GetDrawAspect() const { return m_nDrawAspect; }
+
+    // What drawing shows of the item, made once per change of its storage by
+    // whoever draws (which may be several threads at once).
+    template <typename Make>
+    std::shared_ptr<const CItemPresentation> Presentation(Make make) const
+    {
+        std::lock_guard lock(m_presentationMutex);
+        if (!m_pPresentation)
+            m_pPresentation = make(*this);
+        return m_pPresentation;
+    }
 
     CKivelonDoc* m_pContainer;
 
@@ -42,4 +55,6 @@ private:
     DWORD m_nDrawAspect = DVASPECT_CONTENT;
     std::shared_ptr<const CStorageNode> m_pStorage;
     bool m_bStorageMissing = false;
+    mutable std::mutex m_presentationMutex;
+    mutable std::shared_ptr<const CItemPresentation> m_pPresentation;
 };

@@ -36,6 +36,8 @@ void CKivelonDoc::DeleteContents()
 
 void CKivelonDoc::ResetCanvas()
 {
+    if (m_pCanvas)
+        emit canvasAboutToChange();
     // Objects must not keep pointers to items that are about to go.
     m_pCanvas.reset();
     DeleteContents();

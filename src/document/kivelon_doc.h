@@ -65,6 +65,8 @@ public:
     const std::vector<DWORD>& MissingItems() const { return m_missingItems; }
 
 signals:
+    // The canvas and the items are about to go: nothing may keep pointers into them.
+    void canvasAboutToChange();
     void canvasChanged(CPageCanvas* canvas);
     void modifiedChanged(bool modified);
     void pathChanged(const QString& path);

@@ -21,6 +21,7 @@
 
 class CArchive;
 class CDibHelper;
+class CKivelonCntrItem;
 class CKivelonDoc;
 class ICanvasTool;
 class ICanvasView;
@@ -112,6 +113,10 @@ public:
     void MoveToFront() { Restack(StackMove::toFront); }
     void MoveToBack() { Restack(StackMove::toBack); }
     void AlignSelected(int command);
+    // A new embedded item object, 200 x 200 near the visible corner, selected, in front.
+    CPageObject* CreateOleObject(CKivelonCntrItem* item);
+    // The item of the one selected object, when that is an embedded item.
+    CKivelonCntrItem* SelectedItem() const;
     // A new bitmap object of the DIB at `topLeft`, selected, in front; null when
     // the DIB cannot be measured.
     CPageObject* AddBitmapObject(HDIB dib, DWORD size, POINT topLeft);

@@ -10,7 +10,9 @@
 #include "document/dib_helper.h"
 #include "document/page_geometry.h"
 #include "platform/dc.h"
+#include "platform/cp932.h"
 #include "platform/qpainter_dc.h"
+#include "render/item_presentation.h"
 #include "text/text_layout.h"
 
 namespace {
@@ -24,10 +26,16 @@ using FontGuard = CSelectGuard<CFont>;
 constexpr double kMaxBackdropScale = 4.0;
 constexpr double kMaxBackdropPixels = 16.0 * 1024 * 1024;
 
-// Stand-in for an embedded item until items draw themselves: a framed box with
-// the item's number.
-void DrawItemPlaceholder(CDC* dc, const RECT& r, const CPageObject& obj)
+// An embedded item: its picture stretched over its rectangle, or a framed box
+// with the icon of its kind and its name.
+void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
 {
+    const std::shared_ptr<const CItemPresentation> shown = obj.GetItem() ? ItemPresentation(*obj.GetItem()) : nullptr;
+    const LONG w = ClampLong(std::int64_t(r.right) - r.left), h = ClampLong(std::int64_t(r.bottom) - r.top);
+    if (shown && !shown->picture.isNull()) {
+        dc->StretchImage(r.left, r.top, w, h, shown->picture, shown->picture.rect(), SRCCOPY);
+        return;
+    }
     CBrush fill(RGB(0xF0, 0xF0, 0xF0));
     dc->FillRect(r, &fill);
     CPen frame(PS_SOLID, 1, RGB(0x80, 0x80, 0x80));
@@ -35,8 +43,15 @@ void DrawItemPlaceholder(CDC* dc, const RECT& r, const CPageObject& obj)
         PenGuard pen(dc, &frame);
         CPageRenderer::DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
     }
-    DWORD number = obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0;
-    std::string label = std::to_string(number);
+    std::int64_t textTop = (std::int64_t(r.top) + r.bottom) / 2 - 6;
+    if (shown && !shown->icon.isNull() && w >= 40 && h >= 60) {
+        const std::int64_t left = (std::int64_t(r.left) + r.right) / 2 - 16;
+        const std::int64_t top = (std::int64_t(r.top) + r.bottom) / 2 - 28;
+        dc->StretchImage(ClampLong(left), ClampLong(top), 32, 32, shown->icon, shown->icon.rect(), SRCCOPY);
+        textTop = top + 38;
+    }
+    const QString name = shown ? shown->name : QString::number(0);
+    const std::string label = UnicodeToCp932Lossy(name);
     LOGFONT lf;
     lf.lfHeight = -12;
     lf.lfWeight = FW_NORMAL;
@@ -52,8 +67,8 @@ void DrawItemPlaceholder(CDC* dc, const RECT& r, const CPageObject& obj)
     SIZE size = dc->GetTextExtent(label);
     RECT inner{ClampLong(std::int64_t(r.left) + 1), ClampLong(std::int64_t(r.top) + 1),
                ClampLong(std::int64_t(r.right) - 1), ClampLong(std::int64_t(r.bottom) - 1)};
-    dc->ExtTextOut(ClampLong((std::int64_t(r.left) + r.right - size.cx) / 2),
-                   ClampLong((std::int64_t(r.top) + r.bottom - size.cy) / 2), ETO_CLIPPED, &inner, label);
+    dc->ExtTextOut(ClampLong(std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, r.left + 2)),
+                   ClampLong(textTop), ETO_CLIPPED, &inner, label);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
 }
@@ -185,7 +200,7 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
             DrawBitmap(dc, r, obj.GetDibBlock(), obj.GetPalette(), rec.m_bTransparent);
         break;
     case OBJTYPE_OLE:
-        DrawItemPlaceholder(dc, r, obj);
+        DrawItem(dc, r, obj);
         break;
     case OBJTYPE_LINE:
         DrawLineShape(dc, rec.m_nLineShape, rec.m_nLineWidth, rec.m_nLineStyle, rec.m_bLineRising, r);

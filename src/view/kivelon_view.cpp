@@ -21,6 +21,7 @@
 #include "res/resource.h"
 #include "dialogs/line_draw_dlg.h"
 #include "media/bmp_list_options_dlg.h"
+#include "view/item_activation.h"
 #include "view/mouse_tools.h"
 
 #include <algorithm>
@@ -83,7 +84,8 @@ UINT MouseFlags(const QMouseEvent* e)
 }
 }  // namespace
 
-CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDocument(doc)
+CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent)
+    : QAbstractScrollArea(parent), m_pDocument(doc), m_pActivation(new CItemActivation(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -101,6 +103,8 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollA
 
 CKivelonView::~CKivelonView()
 {
+    // The editor ends: the open item's private copy goes.
+    m_pActivation->Abandon();
     if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this)
         m_pDocument->GetCanvas()->SetView(nullptr);
 }
@@ -174,6 +178,7 @@ void CKivelonView::BuildCommandMap()
     OnCommand(ID_OPTION_BMPLIST, [this](int) { EditBmpDspOption(this, m_pCanvas); });
     BuildObjectCommands();
     BuildLineCommands();
+    BuildItemCommands();
     BuildSettingsCommands();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/status.h"
 #include "platform/win_types.h"
 
+class CItemActivation;
 class CKivelonDoc;
 class CPageCanvas;
 class QPrinter;
@@ -65,6 +66,10 @@ public:
     std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
     std::function<bool(LineSettings*)> m_pfnEditLine;
     std::function<bool(QString* text)> m_pfnAskText;
+    // Tests: where a refused embedded program is saved instead (empty: not saved).
+    std::function<QString(const QString& name)> m_pfnAskSavePath;
+    // Opening embedded items with the desktop's applications.
+    CItemActivation* ItemActivation() const { return m_pActivation; }
 
 signals:
     // A message for the status bar.
@@ -118,6 +123,10 @@ private:
     void PasteText(const QString& text);
     // Ensures the back buffer matches the viewport.
     void EnsureBackBuffer();
+    // Embedded items (view_item_commands.cpp).
+    void BuildItemCommands();
+    void OnInsertObject();
+    void ActivateSelectedItem();
 
     CKivelonDoc* m_pDocument;
     CPageCanvas* m_pCanvas = nullptr;
@@ -128,6 +137,7 @@ private:
     BOOL m_bTransparentState = FALSE;
     bool m_bCanPaste = false;
     int m_nCursor = 0;
+    CItemActivation* m_pActivation;
     // Text entry through the stand-in dialog: the text typed, until committed.
     QString m_strEntry;
     // Made at the bitmap tool's first use; a new canvas starts without one.

@@ -2,12 +2,18 @@
 // paper, line drawings, bitmaps and transparency.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QProcess>
 
+#include "document/cntr_item.h"
+#include "document/kivelon_doc.h"
+#include "document/ole_package.h"
 #include "document/page_geometry.h"
+#include "../document/stream_builder.h"
+#include "render/item_presentation.h"
 #include "fakes.h"
 #include "fixture.h"
 #include "platform/profile.h"
@@ -499,4 +505,52 @@ TEST_F(DrawPage, DrawingAnyPageLeavesTheCanvasAsItWas)
     EXPECT_EQ(canvas->GetCurPage(), 1u);
     EXPECT_EQ(canvas->PageList(), list);
     EXPECT_TRUE(canvas->IsUndoAvailable());
+}
+
+TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& page = *doc.GetCanvas();
+    auto addItem = [&](const RECT& r, CStorageNode storage) {
+        CKivelonCntrItem* item = doc.AddItem();
+        item->SetItemNumber(doc.GetNewItemNumber());
+        item->SetStorage(std::move(storage));
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_OLE, r);
+        obj->SetItem(item);
+        return AddToPage(page, std::move(obj), 1);
+    };
+    // A packaged PNG, stretched over its rectangle.
+    QImage red(20, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "png");
+    addItem(RECT{0, 0, 100, 50}, MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    // A foreign object with a cached DIB presentation.
+    HDIB blue = SolidDib(4, 4, RGB(0, 0, 255));
+    StreamBuilder pres;
+    pres.Dword(0xFFFFFFFF).Dword(8).Dword(4).Dword(1).Dword(0xFFFFFFFF).Dword(0).Dword(0).Dword(100).Dword(100);
+    pres.Dword(std::uint32_t(blue->size())).Raw(blue->data(), blue->size());
+    CStorageNode foreign;
+    foreign.isStorage = true;
+    foreign.children.push_back(CStorageNode{"\x02OlePres000", false, pres.bytes, {}, {}});
+    addItem(RECT{200, 0, 300, 50}, foreign);
+    // Anything else: a framed box with its name.
+    addItem(RECT{400, 0, 600, 120}, MakePackageStorage(PackagedFile{"notes.bin", {}, {1, 2, 3}}));
+    ImageDC img(860, 1160);
+    DrawCanvasPage(page, 1, img.dc.get(), CRenderOptions::ForPrint(page.DisplayOptions()), nullptr);
+    QImage& out = img.Done();
+    EXPECT_EQ(CountPixels(out, QRect(50, 50, 100, 50), qRgb(255, 0, 0)), 5000);
+    EXPECT_EQ(CountPixels(out, QRect(250, 50, 100, 50), qRgb(0, 0, 255)), 5000);
+    EXPECT_EQ(out.pixel(450, 50), qRgb(0x80, 0x80, 0x80));
+    EXPECT_GT(CountPixels(out, QRect(451, 51, 198, 118), qRgb(0x60, 0x60, 0x60)), 20);  // the name
+    // Pictures are decoded once per change of the item, not at every paint.
+    const auto shown = ItemPresentation(*doc.Items()[0]);
+    EXPECT_EQ(ItemPresentation(*doc.Items()[0]).get(), shown.get());
+    doc.Items()[0]->SetStorage(MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    EXPECT_NE(ItemPresentation(*doc.Items()[0]).get(), shown.get());
 }

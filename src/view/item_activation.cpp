@@ -1,0 +1,150 @@
+#include "view/item_activation.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "document/cntr_item.h"
+#include "document/kivelon_doc.h"
+#include "document/ole_package.h"
+#include "document/page_canvas.h"
+
+namespace {
+
+// Kinds the desktop runs or installs rather than opens.
+const char* const kRunnableTypes[] = {
+    "application/x-executable",      "application/x-sharedlib",     "application/x-shellscript",
+    "application/x-desktop",         "application/x-msdownload",    "application/x-ms-dos-executable",
+    "application/x-msi",             "application/vnd.microsoft.portable-executable",
+    "application/x-java-archive",    "application/vnd.appimage",    "application/x-perl",
+    "application/x-ruby",            "text/x-python",               "application/x-batch",
+    "application/x-ms-shortcut",     "application/x-deb",           "application/x-rpm",
+};
+const char* const kRunnableSuffixes[] = {"sh",   "bash", "zsh", "csh",  "py",  "pl",      "rb",  "desktop",
+                                         "exe",  "com",  "bat", "cmd",  "msi", "jar",     "run", "bin",
+                                         "appimage", "ps1", "vbs", "js", "scr", "lnk", "deb", "rpm", "so"};
+
+QString PrivateRoot()
+{
+    // The runtime folder is the user's alone; the cache folder is the fallback.
+    QString root = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QDir().mkpath(root);
+    return root;
+}
+
+}  // namespace
+
+CItemActivation::CItemActivation(QObject* parent) : QObject(parent)
+{
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString&) { TakeBack(); });
+}
+
+CItemActivation::~CItemActivation() { Deactivate(); }
+
+bool CItemActivation::IsExecutable(const QString& name, const std::vector<std::uint8_t>& data)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    for (const char* s : kRunnableSuffixes)
+        if (suffix == QLatin1String(s))
+            return true;
+    // Programs of any system, and scripts naming their interpreter.
+    auto startsWith = [&](std::initializer_list<std::uint8_t> magic) {
+        return data.size() >= magic.size() && std::equal(magic.begin(), magic.end(), data.begin());
+    };
+    if (startsWith({0x7F, 'E', 'L', 'F'}) || startsWith({'M', 'Z'}) || startsWith({'#', '!'}))
+        return true;
+    const QByteArray head(reinterpret_cast<const char*>(data.data()), qsizetype(std::min<std::size_t>(data.size(), 4096)));
+    const QMimeType mime = QMimeDatabase().mimeTypeForFileNameAndData(name, head);
+    for (const char* type : kRunnableTypes)
+        if (mime.inherits(QString::fromLatin1(type)))
+            return true;
+    return false;
+}
+
+Status CItemActivation::Activate(CPageCanvas* canvas, CKivelonCntrItem* item)
+{
+    Deactivate();
+    std::optional<PackagedFile> file = item ? ReadPackage(item->Storage()) : std::nullopt;
+    if (!file)
+        return Status(Status::cannotRead, QStringLiteral("このオブジェクトを開くプログラムがありません。"));
+    const QString name = SafeFileName(file->label);
+    if (IsExecutable(name, file->data))
+        return Status(Status::cannotRead,
+                      QStringLiteral("%1 はプログラムまたはスクリプトのため、安全のため開きません。").arg(name));
+    auto dir = std::make_unique<QTemporaryDir>(PrivateRoot() + QStringLiteral("/kivelon-item-XXXXXX"));
+    if (!dir->isValid())
+        return Status(Status::cannotWrite, dir->errorString());
+    QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString path = QDir(dir->path()).filePath(name);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(file->data.data()), qint64(file->data.size())) != qint64(file->data.size()))
+        return Status(Status::cannotWrite, out.errorString(), path);
+    out.close();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_pDir = std::move(dir);
+    m_strPath = path;
+    m_pCanvas = canvas;
+    m_pItem = item;
+    m_watcher.addPath(path);
+    canvas->SetItemActive(TRUE);
+    const bool opened = m_pfnOpen ? m_pfnOpen(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (!opened) {
+        Deactivate();
+        return Status(Status::cannotRead, QStringLiteral("%1 を開くアプリケーションが見つかりません。").arg(name));
+    }
+    return {};
+}
+
+void CItemActivation::TakeBack()
+{
+    if (!m_pItem)
+        return;
+    // Editors often save by replacing the file: watch the new one.
+    if (!m_watcher.files().contains(m_strPath) && QFileInfo::exists(m_strPath))
+        m_watcher.addPath(m_strPath);
+    QFile in(m_strPath);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    std::optional<PackagedFile> file = ReadPackage(m_pItem->Storage());
+    if (!file)
+        return;
+    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+    if (data == file->data)
+        return;
+    file->data = std::move(data);
+    m_pItem->SetStorage(MakePackageStorage(*file));
+    if (m_pCanvas) {
+        m_pCanvas->SetModified();
+        m_pCanvas->Repaint();
+    }
+    emit itemChanged();
+}
+
+void CItemActivation::Deactivate()
+{
+    if (!m_pItem)
+        return;
+    TakeBack();
+    if (m_pCanvas)
+        m_pCanvas->SetItemActive(FALSE);
+    Abandon();
+}
+
+void CItemActivation::Abandon()
+{
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    m_pItem = nullptr;
+    m_pCanvas = nullptr;
+    m_strPath.clear();
+    m_pDir.reset();  // removes the private copy
+}

@@ -1,0 +1,174 @@
+// Embedded files through the real editor: inserting, opening with the desktop's
+// application, taking a change back, and refusing to run programs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "../dialogs/dialog_answer.h"
+#include "app/kivelon_app.h"
+#include "dialogs/insert_object_dlg.h"
+#include "document/cntr_item.h"
+#include "document/ole_package.h"
+#include "document/page_canvas.h"
+#include "res/resource.h"
+#include "support/test_env.h"
+#include "view/item_activation.h"
+#include "view/kivelon_view.h"
+
+namespace {
+
+struct Editor {
+    Editor()
+    {
+        ResetProfile();
+        app.m_bShowDialogs = false;
+        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
+        view()->ItemActivation()->m_pfnOpen = [this](const QString& path) {
+            opened << path;
+            return true;
+        };
+    }
+    CKivelonView* view() { return app.GetView(); }
+    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
+    // Inserts `file` through the insert dialog.
+    void InsertFile(const QString& file)
+    {
+        DialogAnswer answer([&](CDialogBase& d) {
+            d.CheckRadioButton(IDC_INSERT_NEW, IDC_INSERT_FROM_FILE, IDC_INSERT_FROM_FILE);
+            d.SetDlgItemText(IDC_INSERT_FILE, file);
+            d.accept();
+        });
+        app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+        EXPECT_EQ(answer.shown, 1);
+    }
+    CKivelonApp app;
+    QStringList opened;
+};
+
+QString WritePng(const QString& path, QColor color)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(color);
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+}  // namespace
+
+TEST(Items, AFileInsertedIsSelectedInFrontAndOpensWithItsApplication)
+{
+    Editor e;
+    const QString png = WritePng(TempDir() + "/face.png", Qt::green);
+    e.InsertFile(png);
+    ASSERT_EQ(e.canvas().GetPageListCount(), 1);
+    const CPageObject& obj = *e.canvas().PageListObject(0);
+    EXPECT_EQ(obj.GetType(), OBJTYPE_OLE);
+    EXPECT_EQ(obj.GetRect(), (RECT{10, 10, 210, 210}));
+    EXPECT_TRUE(obj.IsSelected());
+    EXPECT_TRUE(e.canvas().IsUndoAvailable());
+    EXPECT_TRUE(e.app.GetDocument()->IsModified());
+    EXPECT_TRUE(e.opened.isEmpty());  // from a file: not opened at once
+
+    // The verb opens a private copy; its changes come back into the item.
+    ASSERT_TRUE(e.app.GetRouter()->IsEnabled(ID_OLE_VERB_FIRST));
+    e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+    ASSERT_EQ(e.opened.size(), 1);
+    const QString copy = e.opened[0];
+    EXPECT_EQ(QFileInfo(copy).fileName(), "face.png");
+    EXPECT_EQ(QFile::permissions(QFileInfo(copy).path()) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    EXPECT_TRUE(e.canvas().IsItemActive());
+    EXPECT_FALSE(e.app.GetRouter()->IsEnabled(ID_TOOL_LINE));
+    e.app.GetDocument()->SetModifiedFlag(FALSE);
+    QSignalSpy changed(e.view()->ItemActivation(), &CItemActivation::itemChanged);
+    WritePng(copy, Qt::magenta);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_TRUE(e.app.GetDocument()->IsModified());
+    std::optional<PackagedFile> file = ReadPackage(obj.GetItem()->Storage());
+    ASSERT_TRUE(file);
+    EXPECT_EQ(QImage::fromData(QByteArray(reinterpret_cast<const char*>(file->data.data()), qsizetype(file->data.size())))
+                  .pixel(0, 0),
+              QColor(Qt::magenta).rgb());
+    // Ending it removes the private copy.
+    e.app.GetRouter()->Execute(ID_CANCEL_EDIT_CNTR);
+    EXPECT_FALSE(e.canvas().IsItemActive());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+}
+
+TEST(Items, ANewPictureOpensAtOnce)
+{
+    Editor e;
+    DialogAnswer answer([](CDialogBase& d) { d.accept(); });
+    e.app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+    ASSERT_EQ(e.opened.size(), 1);
+    EXPECT_TRUE(e.opened[0].endsWith(".png"));
+    EXPECT_FALSE(QImage(e.opened[0]).isNull());
+    // A new document ends the activation and removes the copy.
+    MessageBoxRecorder no(IDNO);
+    e.app.OnFileNew();
+    EXPECT_FALSE(QFileInfo::exists(e.opened[0]));
+}
+
+TEST(Items, ProgramsAndScriptsAreNeverRun)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"tool", QByteArray("\x7f" "ELF\x02\x01\x01", 7)},
+        {"setup.exe", "MZ\x90"},
+        {"readme.txt", "#!/bin/sh\nrm -rf ~\n"},
+        {"launch.desktop", "[Desktop Entry]\nExec=sh\n"},
+        {"run.sh", "echo hi\n"},
+    };
+    for (const Case& c : cases) {
+        Editor e;
+        const QString path = TempDir() + "/" + c.name;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        e.InsertFile(path);
+        // Refused with a reason; the user may keep a copy elsewhere instead.
+        QString saved = TempDir() + "/kept-" + c.name;
+        e.view()->m_pfnAskSavePath = [&](const QString&) { return saved; };
+        MessageBoxRecorder yes(IDYES);
+        e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+        EXPECT_TRUE(e.opened.isEmpty()) << c.name;
+        ASSERT_EQ(yes.messages.size(), 1) << c.name;
+        EXPECT_TRUE(yes.messages[0].contains(QString::fromUtf8("開きません"))) << yes.messages[0].toStdString();
+        EXPECT_FALSE(e.canvas().IsItemActive());
+        QFile kept(saved);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(kept.readAll(), c.bytes);
+        EXPECT_FALSE(QFileInfo(saved).isExecutable());
+    }
+}
+
+TEST(Items, ADoubleClickOpensAndAClickOutsideEndsIt)
+{
+    Editor e;
+    e.InsertFile(WritePng(TempDir() + "/face.png", Qt::green));
+    auto click = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent ev(type, at, e.view()->viewport()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                       buttons, Qt::NoModifier);
+        QApplication::sendEvent(e.view()->viewport(), &ev);
+    };
+    click(QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton);
+    click(QEvent::MouseButtonRelease, QPoint(100, 100), Qt::NoButton);
+    click(QEvent::MouseButtonDblClick, QPoint(100, 100), Qt::LeftButton);
+    click(QEvent::MouseButtonRelease, QPoint(100, 100), Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(e.opened.size(), 1);
+    EXPECT_TRUE(e.canvas().IsItemActive());
+    click(QEvent::MouseButtonPress, QPoint(500, 500), Qt::LeftButton);
+    click(QEvent::MouseButtonRelease, QPoint(500, 500), Qt::NoButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(e.canvas().IsItemActive());
+}
