@@ -27,7 +27,6 @@
 
 namespace {
 using profile::kSettings;
-constexpr const char* kMusicFile = "Music File";
 constexpr const char* kOptTextLine = "Opt Text Line";
 constexpr const char* kOptTextMode = "Opt Text Mode";
 constexpr const char* kOptTextCheck = "Opt Text Check";
@@ -115,9 +114,7 @@ void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
 
 void CKivelonView::OnInitialUpdate()
 {
-    QString music = GetProfileString(kSettings, kMusicFile);
-    if (!music.isEmpty())
-        m_pDocument->SetMusicFile(music);
+    LoadMusicFile();
     m_nImportLines = GetProfileInt(kSettings, kOptTextLine, 40);
     m_nImportMode = GetProfileInt(kSettings, kOptTextMode, 0);
     m_bImportCheck = GetProfileInt(kSettings, kOptTextCheck, 0);
@@ -171,6 +168,7 @@ void CKivelonView::BuildCommandMap()
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
     BuildObjectCommands();
     BuildLineCommands();
+    BuildMusicCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)

@@ -10,10 +10,12 @@
 
 #include "command/command_routing.h"
 #include "document/canvas_view.h"
+#include "media/audio_output.h"
 #include "platform/status.h"
 #include "platform/win_types.h"
 
 class CKivelonDoc;
+class CMusicPlayer;
 class CPageCanvas;
 class QPrinter;
 
@@ -64,6 +66,11 @@ public:
     std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
     std::function<bool(LineSettings*)> m_pfnEditLine;
     std::function<bool(QString* text)> m_pfnAskText;
+    // Tests and the music commands: where the music sounds, the music chooser
+    // (opening folder -> full path or empty) and the start of the mixer.
+    AudioOutputFactory m_pfnMakeAudioOutput;
+    std::function<QString(const QString& folder)> m_pfnChooseMusic;
+    std::function<bool(const QString& program, const QStringList& arguments)> m_pfnStartProgram;
 
 signals:
     // A message for the status bar.
@@ -116,6 +123,15 @@ private:
     void PasteText(const QString& text);
     // Ensures the back buffer matches the viewport.
     void EnsureBackBuffer();
+    // Background music (view_music_commands.cpp).
+    void BuildMusicCommands();
+    void LoadMusicFile();
+    void OnMusicPlay();
+    void OnMusicStop();
+    void OnMusicSelect();
+    void OnMusicVolume();
+    // The end of a piece, or another word from the player about a device.
+    void OnMusicNotify(int code, UINT device);
 
     CKivelonDoc* m_pDocument;
     CPageCanvas* m_pCanvas = nullptr;
@@ -128,6 +144,15 @@ private:
     int m_nCursor = 0;
     // Text entry through the stand-in dialog: the text typed, until committed.
     QString m_strEntry;
+
+    // The music state: it lasts as long as the view, whatever the document.
+    BOOL m_bPlaying = FALSE;
+    BOOL m_bMusicAvailable = FALSE;
+    BOOL m_bRepeat = FALSE;
+    QString m_strMusicPath;
+    UINT m_wDeviceID = 0;
+    // Made at the first play; a child of the view, so it goes with it.
+    CMusicPlayer* m_pPlayer = nullptr;
 
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn
