@@ -9,12 +9,9 @@ struct DesktopMixer {
     const char* argument;  // or null
 };
 constexpr DesktopMixer kDesktopMixers[] = {
-    {"GNOME", "gnome-control-center", "sound"},
-    {"Unity", "gnome-control-center", "sound"},
-    {"KDE", "systemsettings", "kcm_pulseaudio"},
-    {"X-Cinnamon", "cinnamon-settings", "sound"},
-    {"Budgie", "budgie-control-center", "sound"},
-    {"MATE", "mate-volume-control", nullptr},
+    {"GNOME", "gnome-control-center", "sound"},   {"Unity", "gnome-control-center", "sound"},
+    {"KDE", "systemsettings", "kcm_pulseaudio"},  {"X-Cinnamon", "cinnamon-settings", "sound"},
+    {"Budgie", "budgie-control-center", "sound"}, {"MATE", "mate-volume-control", nullptr},
 };
 // Mixers of the sound server, for every desktop (XFCE and LXQt use these).
 constexpr const char* kMixers[] = {"pavucontrol", "pavucontrol-qt"};

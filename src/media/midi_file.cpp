@@ -1,22 +1,35 @@
 #include "media/midi_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 // Ticks a track may run to; the player counts them in an int.
 constexpr std::uint64_t kMaxTicks = std::numeric_limits<int>::max() / 2;
 
-std::uint32_t Be32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-std::uint16_t Be16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-std::uint32_t Le32(const std::uint8_t* p) { return std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0]; }
-bool IsId(const std::uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+std::uint32_t Be32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+std::uint16_t Be16(const std::uint8_t* p)
+{
+    return std::uint16_t(p[0] << 8 | p[1]);
+}
+std::uint32_t Le32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[3]) << 24 | p[2] << 16 | p[1] << 8 | p[0];
+}
+bool IsId(const std::uint8_t* p, const char* id)
+{
+    return std::memcmp(p, id, 4) == 0;
+}
 
 void PutBe32(std::vector<std::uint8_t>* out, std::size_t at, std::uint32_t v)
 {
@@ -39,7 +52,10 @@ void PutVlq(std::vector<std::uint8_t>* out, std::uint32_t v)
     out->push_back(bytes[0]);
 }
 
-Status NotMidi(const char* why) { return Status(Status::damaged, QString::fromUtf8(why)); }
+Status NotMidi(const char* why)
+{
+    return Status(Status::damaged, QString::fromUtf8(why));
+}
 
 // Reads one track's events, from data to end, and writes them out plainly.
 // Returns false when the track ended in damage rather than at End of Track.

@@ -1,13 +1,17 @@
 #include "media/music_device.h"
 
-#include <QFile>
 #include <fluidsynth.h>
+
+#include <QFile>
 
 #include "media/music_log.h"
 
 CMusicDevice::CMusicDevice(std::function<void()> onEnd) : m_onEnd(std::move(onEnd)) {}
 
-CMusicDevice::~CMusicDevice() { Close(); }
+CMusicDevice::~CMusicDevice()
+{
+    Close();
+}
 
 bool CMusicDevice::OpenOutput(std::unique_ptr<CAudioOutput> output, const QString& soundFont)
 {

@@ -1,6 +1,7 @@
 #include "media/music_log.h"
 
 #include <fluidsynth.h>
+
 #include <mutex>
 
 Q_LOGGING_CATEGORY(lcMusic, "kivelon.music", QtWarningMsg)

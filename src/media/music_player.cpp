@@ -33,7 +33,8 @@ UINT CMusicPlayer::Play(const QString& path)
     auto device = std::make_unique<CMusicDevice>([this, id] {
         // On the output's thread; the device is closed, and its thread gone,
         // before this object is.
-        QMetaObject::invokeMethod(this, [this, id] { OnEnd(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { OnEnd(id); }, Qt::QueuedConnection);
     });
     if (!device->OpenOutput(m_makeOutput(), MusicSoundFont()))
         return 0;

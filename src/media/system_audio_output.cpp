@@ -96,4 +96,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CAudioOutput> MakeSystemAudioOutput() { return std::make_unique<CSystemAudioOutput>(); }
+std::unique_ptr<CAudioOutput> MakeSystemAudioOutput()
+{
+    return std::make_unique<CSystemAudioOutput>();
+}

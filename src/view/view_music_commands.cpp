@@ -80,8 +80,7 @@ void CKivelonView::OnMusicNotify(int code, UINT)
 
 void CKivelonView::OnMusicSelect()
 {
-    const QString folder =
-        MusicChooserFolder(GetProfileString(music::kInstSet, music::kMusicDir), QDir::currentPath());
+    const QString folder = MusicChooserFolder(GetProfileString(music::kInstSet, music::kMusicDir), QDir::currentPath());
     QString path;
     if (m_pfnChooseMusic) {
         path = m_pfnChooseMusic(folder);

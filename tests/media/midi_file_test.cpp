@@ -1,3 +1,5 @@
+#include "media/midi_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "media/midi_file.h"
 #include "support/test_env.h"
 
 namespace {
@@ -19,8 +20,14 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-Bytes Be32(std::uint32_t v) { return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)}; }
-Bytes Le32(std::uint32_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)}; }
+Bytes Be32(std::uint32_t v)
+{
+    return {std::uint8_t(v >> 24), std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+}
+Bytes Le32(std::uint32_t v)
+{
+    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+}
 
 // A chunk; declared gives a length other than the real one.
 Bytes Chunk(const char* id, const Bytes& data, std::optional<std::uint32_t> declared = {})
@@ -32,7 +39,10 @@ Bytes Header(int format, int tracks, int division = 96)
     return Chunk("MThd", {0, std::uint8_t(format), 0, std::uint8_t(tracks), std::uint8_t(division >> 8),
                           std::uint8_t(division)});
 }
-Bytes Track(const Bytes& events, std::optional<std::uint32_t> declared = {}) { return Chunk("MTrk", events, declared); }
+Bytes Track(const Bytes& events, std::optional<std::uint32_t> declared = {})
+{
+    return Chunk("MTrk", events, declared);
+}
 
 // A quarter note at 96 ticks a quarter.
 const Bytes kNote = {0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40};
@@ -47,7 +57,10 @@ struct MendCase {
     Bytes firstTrack;  // the events the synthesizer gets
 };
 
-void PrintTo(const MendCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MidiMending : public testing::TestWithParam<MendCase> {};
 
@@ -62,7 +75,8 @@ TEST_P(MidiMending, KeepsWhatComesBeforeTheDamage)
     EXPECT_EQ(song.damaged, c.damaged);
     ASSERT_GE(song.smf.size(), 22u);
     EXPECT_EQ(song.smf[11], c.tracks);
-    const std::uint32_t length = std::uint32_t(song.smf[18]) << 24 | song.smf[19] << 16 | song.smf[20] << 8 | song.smf[21];
+    const std::uint32_t length =
+        std::uint32_t(song.smf[18]) << 24 | song.smf[19] << 16 | song.smf[20] << 8 | song.smf[21];
     EXPECT_EQ(Bytes(song.smf.begin() + 22, song.smf.begin() + 22 + length), c.firstTrack);
 
     // What the synthesizer gets is a whole file that reads the same again.
@@ -75,41 +89,45 @@ TEST_P(MidiMending, KeepsWhatComesBeforeTheDamage)
 
 const Bytes kNoteAndEnd = kNote + kEnd;
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, MidiMending,
-    testing::Values(
-        MendCase{"Whole", Header(0, 1) + Track(kNoteAndEnd), 96, 1, false, kNoteAndEnd},
-        MendCase{"RunningStatusWrittenOut", Header(0, 1) + Track(Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00} + kEnd), 96,
-                 1, false, Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x90, 0x3C, 0x00} + kEnd},
-        MendCase{"RunningStatusOverATextEvent",
-                 Header(0, 1) + Track(Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x01, 'a', 0x60, 0x3C, 0x00} + kEnd),
-                 96, 1, false, Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x01, 'a', 0x60, 0x90, 0x3C, 0x00} + kEnd},
-        MendCase{"SystemExclusive", Header(0, 1) + Track(Bytes{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7} + kNoteAndEnd),
-                 96, 1, false, Bytes{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7} + kNoteAndEnd},
-        MendCase{"CutInsideAnEvent", Header(0, 1) + Track(kNote + Bytes{0x60, 0x90, 0x3E}), 96, 1, true, kNoteAndEnd},
-        MendCase{"DataByteWithTopBit", Header(0, 1) + Track(kNote + Bytes{0x60, 0x90, 0x3E, 0x90} + kEnd), 96, 1, true,
-                 kNoteAndEnd},
-        MendCase{"RealTimeMessageInATrack", Header(0, 1) + Track(kNote + Bytes{0x00, 0xF8} + kEnd), 96, 1, true,
-                 kNoteAndEnd},
-        MendCase{"DeltaTimeOfFiveBytes", Header(0, 1) + Track(kNote + Bytes{0x81, 0x81, 0x81, 0x81, 0x00, 0x90, 0x3C, 0x64}),
-                 96, 1, true, kNoteAndEnd},
-        MendCase{"SysExLongerThanTheTrack", Header(0, 1) + Track(kNote + Bytes{0x00, 0xF0, 0x40, 0x01}), 96, 1, true,
-                 kNoteAndEnd},
-        MendCase{"NoEndOfTrack", Header(0, 1) + Track(kNote), 96, 1, true, kNoteAndEnd},
-        MendCase{"TrackLongerThanTheFile", Header(0, 1) + Track(kNoteAndEnd, 1000), 96, 1, true, kNoteAndEnd},
-        MendCase{"UnknownChunkSkipped", Header(0, 1) + Chunk("Junk", {1, 2, 3}) + Track(kNoteAndEnd), 96, 1, false,
-                 kNoteAndEnd},
-        MendCase{"SecondTrackMissing", Header(1, 2) + Track(kNoteAndEnd), 96, 1, true, kNoteAndEnd},
-        MendCase{"LongestTrackCounts", Header(1, 2) + Track(kEnd) + Track(kNote + kNote + kEnd), 192, 2, false, kEnd},
-        MendCase{"InsideRmid",
-                 [] {
-                     const Bytes smf = Header(0, 1) + Track(kNoteAndEnd);
-                     const Bytes data = Bytes{'d', 'a', 't', 'a'} + Le32(std::uint32_t(smf.size())) + smf;
-                     return Bytes{'R', 'I', 'F', 'F'} + Le32(std::uint32_t(4 + data.size())) + Bytes{'R', 'M', 'I', 'D'} +
-                            data;
-                 }(),
-                 96, 1, false, kNoteAndEnd}),
-    [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
+Bytes Rmid(const Bytes& smf)
+{
+    const Bytes data = Bytes{'d', 'a', 't', 'a'} + Le32(std::uint32_t(smf.size())) + smf;
+    return Bytes{'R', 'I', 'F', 'F'} + Le32(std::uint32_t(4 + data.size())) + Bytes{'R', 'M', 'I', 'D'} + data;
+}
+
+// clang-format off
+const MendCase kMendCases[] = {
+    {"Whole", Header(0, 1) + Track(kNoteAndEnd), 96, 1, false, kNoteAndEnd},
+    {"RunningStatusWrittenOut",
+     Header(0, 1) + Track(Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x3C, 0x00} + kEnd), 96, 1, false,
+     Bytes{0x00, 0x90, 0x3C, 0x64, 0x60, 0x90, 0x3C, 0x00} + kEnd},
+    {"RunningStatusOverATextEvent",
+     Header(0, 1) + Track(Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x01, 'a', 0x60, 0x3C, 0x00} + kEnd),
+     96, 1, false,
+     Bytes{0x00, 0x90, 0x3C, 0x64, 0x00, 0xFF, 0x01, 0x01, 'a', 0x60, 0x90, 0x3C, 0x00} + kEnd},
+    {"SystemExclusive",
+     Header(0, 1) + Track(Bytes{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7} + kNoteAndEnd), 96, 1, false,
+     Bytes{0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7} + kNoteAndEnd},
+    {"CutInsideAnEvent", Header(0, 1) + Track(kNote + Bytes{0x60, 0x90, 0x3E}), 96, 1, true, kNoteAndEnd},
+    {"DataByteWithTopBit", Header(0, 1) + Track(kNote + Bytes{0x60, 0x90, 0x3E, 0x90} + kEnd), 96, 1, true,
+     kNoteAndEnd},
+    {"RealTimeMessageInATrack", Header(0, 1) + Track(kNote + Bytes{0x00, 0xF8} + kEnd), 96, 1, true, kNoteAndEnd},
+    {"DeltaTimeOfFiveBytes",
+     Header(0, 1) + Track(kNote + Bytes{0x81, 0x81, 0x81, 0x81, 0x00, 0x90, 0x3C, 0x64}), 96, 1, true, kNoteAndEnd},
+    {"SysExLongerThanTheTrack", Header(0, 1) + Track(kNote + Bytes{0x00, 0xF0, 0x40, 0x01}), 96, 1, true,
+     kNoteAndEnd},
+    {"NoEndOfTrack", Header(0, 1) + Track(kNote), 96, 1, true, kNoteAndEnd},
+    {"TrackLongerThanTheFile", Header(0, 1) + Track(kNoteAndEnd, 1000), 96, 1, true, kNoteAndEnd},
+    {"UnknownChunkSkipped", Header(0, 1) + Chunk("Junk", {1, 2, 3}) + Track(kNoteAndEnd), 96, 1, false,
+     kNoteAndEnd},
+    {"SecondTrackMissing", Header(1, 2) + Track(kNoteAndEnd), 96, 1, true, kNoteAndEnd},
+    {"LongestTrackCounts", Header(1, 2) + Track(kEnd) + Track(kNote + kNote + kEnd), 192, 2, false, kEnd},
+    {"InsideRmid", Rmid(Header(0, 1) + Track(kNoteAndEnd)), 96, 1, false, kNoteAndEnd},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Files, MidiMending, testing::ValuesIn(kMendCases),
+                         [](const testing::TestParamInfo<MendCase>& info) { return std::string(info.param.name); });
 
 TEST(MidiFile, RefusesWhatIsNoPlayableMidiFile)
 {

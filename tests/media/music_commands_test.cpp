@@ -26,8 +26,8 @@ struct MusicState {
 };
 std::ostream& operator<<(std::ostream& os, const MusicState& s)
 {
-    return os << "{play " << s.play << ", stop " << s.stop << ", repeat " << s.repeat << ", checked "
-              << s.repeatChecked << "}";
+    return os << "{play " << s.play << ", stop " << s.stop << ", repeat " << s.repeat << ", checked " << s.repeatChecked
+              << "}";
 }
 constexpr MusicState kNoMusic{false, false, false, false};
 constexpr MusicState kStopped{true, false, true, false};
@@ -142,7 +142,10 @@ TEST(MusicCommands, APlayThatFailsLeavesThePieceStopped)
     } cases[] = {
         {"missing file", TempDir() + "/gone.mid", true, true, {}},
         {"no audio output", TestDataPath(kScale), false, true, {}},
-        {"output does not start", TestDataPath(kScale), true, false,
+        {"output does not start",
+         TestDataPath(kScale),
+         true,
+         false,
          {QStringLiteral("ＭＩＤＩが使用できないか、他で使用中です。")}},
     };
     for (const auto& c : cases) {

@@ -1,10 +1,11 @@
+#include "media/music_player.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <thread>
 
-#include "media/music_player.h"
 #include "media/music_settings.h"
 #include "offline_outputs.h"
 #include "platform/profile.h"
@@ -157,7 +158,12 @@ TEST_F(MusicPlayerTest, FailuresLeaveNothingOpen)
         {"missing SoundFont", midi, TempDir() + "/missing.sf2", true, true, {}},
         {"no SoundFont", midi, midi, true, true, {}},
         {"no audio output", midi, {}, false, true, {}},
-        {"output does not start", midi, {}, true, false, {QStringLiteral("ＭＩＤＩが使用できないか、他で使用中です。")}},
+        {"output does not start",
+         midi,
+         {},
+         true,
+         false,
+         {QStringLiteral("ＭＩＤＩが使用できないか、他で使用中です。")}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
