@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -171,6 +173,47 @@ TEST(MidiFile, ReadsRealFilesAndRefusesOthers)
     EXPECT_EQ(ReadMidiFile(notMidi, &song).Path(), notMidi);
     for (const QString& path : {TempDir() + "/missing.mid", TempDir()})
         EXPECT_EQ(ReadMidiFile(path, &song).GetCode(), Status::cannotRead) << path.toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Every file of the shared set cut at every length, and with each byte in turn
+// overwritten: refused, or mended into a file that reads the same again. Under
+// the sanitizers this also shows that nothing is read outside the bytes.
+TEST(MidiFile, EveryCutAndEveryBadByteIsRefusedOrMended)
+{
+    const QDir root(TestDataPath("midi"));
+    int files = 0;
+    for (const QString& folder : QStringList{"valid", "edge", "bad"}) {
+        for (const QFileInfo& info : QDir(root.filePath(folder)).entryInfoList({"*.mid"}, QDir::Files)) {
+            SCOPED_TRACE(info.fileName().toStdString());
+            ++files;
+            QFile file(info.filePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray data = file.readAll();
+            const Bytes whole(data.begin(), data.end());
+            auto check = [](std::span<const std::uint8_t> bytes, std::size_t at) {
+                MidiSong song, again;
+                if (!ParseMidiFile(bytes, &song).Ok())
+                    return;
+                ASSERT_TRUE(ParseMidiFile(song.smf, &again).Ok()) << at;
+                EXPECT_FALSE(again.damaged) << at;
+                EXPECT_EQ(again.ticks, song.ticks) << at;
+            };
+            for (std::size_t cut = 0; cut < whole.size(); ++cut)
+                check(std::span(whole).first(cut), cut);
+            for (std::size_t at = 0; at < whole.size(); ++at) {
+                for (std::uint8_t b : {0x00, 0x7F, 0x80, 0xFF}) {
+                    Bytes bad = whole;
+                    bad[at] = b;
+                    check(bad, at);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(files, 11);
 }
 
 }  // namespace
