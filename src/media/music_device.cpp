@@ -2,8 +2,6 @@
 
 #include <fluidsynth.h>
 
-#include <QFile>
-
 #include "media/music_log.h"
 
 CMusicDevice::CMusicDevice(std::function<void()> onEnd) : m_onEnd(std::move(onEnd)) {}
@@ -13,29 +11,10 @@ CMusicDevice::~CMusicDevice()
     Close();
 }
 
-bool CMusicDevice::OpenOutput(std::unique_ptr<CAudioOutput> output, const QString& soundFont)
+bool CMusicDevice::OpenOutput(std::unique_ptr<CAudioOutput> output, std::unique_ptr<CSynthesizer> synth)
 {
-    RouteSynthesizerLog();
-    const QByteArray font = QFile::encodeName(soundFont);
-    // The loader takes anything; a file that is no SoundFont must not reach it.
-    if (!fluid_is_soundfont(font.constData())) {
-        qCWarning(lcMusic) << "no SoundFont at" << soundFont;
-        return false;
-    }
-    m_pSettings = new_fluid_settings();
-    if (!m_pSettings)
-        return false;
-    fluid_settings_setnum(m_pSettings, "synth.sample-rate", kSampleRate);
-    // The player keeps time by the sound rendered, so offline sound has the
-    // length it would have in real time.
-    fluid_settings_setstr(m_pSettings, "player.timing-source", "sample");
-    fluid_settings_setint(m_pSettings, "synth.lock-memory", 0);
-    m_pSynth = new_fluid_synth(m_pSettings);
-    if (!m_pSynth || fluid_synth_sfload(m_pSynth, font.constData(), 1) == FLUID_FAILED) {
-        qCWarning(lcMusic) << "cannot load the SoundFont" << soundFont;
-        return false;
-    }
-    if (!output || !output->Open(kSampleRate, this)) {
+    m_pSynth = std::move(synth);
+    if (!m_pSynth || !output || !output->Open(CSynthesizer::kSampleRate, this)) {
         qCWarning(lcMusic) << "no audio output is available";
         return false;
     }
@@ -48,7 +27,7 @@ bool CMusicDevice::Start(const MidiSong& song)
     if (!m_pOutput || m_pPlayer)
         return false;
     // The output plays silence until started: nothing renders while this is set up.
-    m_pPlayer = new_fluid_player(m_pSynth);
+    m_pPlayer = new_fluid_player(m_pSynth->Synth());
     if (!m_pPlayer)
         return false;
     fluid_player_set_tick_callback(m_pPlayer, &CMusicDevice::OnTick, this);
@@ -58,7 +37,7 @@ bool CMusicDevice::Start(const MidiSong& song)
     return m_pOutput->Start();
 }
 
-void CMusicDevice::Close()
+std::unique_ptr<CSynthesizer> CMusicDevice::Close()
 {
     if (m_pOutput)
         m_pOutput->Close();
@@ -67,16 +46,13 @@ void CMusicDevice::Close()
         delete_fluid_player(m_pPlayer);
     m_pPlayer = nullptr;
     if (m_pSynth)
-        delete_fluid_synth(m_pSynth);
-    m_pSynth = nullptr;
-    if (m_pSettings)
-        delete_fluid_settings(m_pSettings);
-    m_pSettings = nullptr;
+        m_pSynth->Reset();
+    return std::move(m_pSynth);
 }
 
 void CMusicDevice::Render(int frames, float* left, float* right)
 {
-    fluid_synth_write_float(m_pSynth, frames, left, 0, 1, right, 0, 1);
+    fluid_synth_write_float(m_pSynth->Synth(), frames, left, 0, 1, right, 0, 1);
     if (m_bEndReported || !m_pPlayer)
         return;
     // The last tick marks the end; the player's own "done" comes seconds later

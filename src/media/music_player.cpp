@@ -4,6 +4,7 @@
 #include "media/music_device.h"
 #include "media/music_log.h"
 #include "media/music_settings.h"
+#include "media/synthesizer.h"
 #include "platform/message_box.h"
 
 CMusicPlayer::CMusicPlayer(AudioOutputFactory makeOutput, QObject* parent)
@@ -15,6 +16,7 @@ CMusicPlayer::~CMusicPlayer()
 {
     // Each close waits for its output's thread, so none is left behind.
     m_devices.clear();
+    m_pSpare.reset();
 }
 
 UINT CMusicPlayer::Play(const QString& path)
@@ -36,10 +38,17 @@ UINT CMusicPlayer::Play(const QString& path)
         QMetaObject::invokeMethod(
             this, [this, id] { OnEnd(id); }, Qt::QueuedConnection);
     });
-    if (!device->OpenOutput(m_makeOutput(), MusicSoundFont()))
+    const QString soundFont = MusicSoundFont();
+    std::unique_ptr<CSynthesizer> synth =
+        m_pSpare && m_pSpare->Serves(soundFont) ? std::move(m_pSpare) : CSynthesizer::Load(soundFont);
+    if (!synth)
         return 0;
+    if (!device->OpenOutput(m_makeOutput(), std::move(synth))) {
+        m_pSpare = device->Close();
+        return 0;
+    }
     if (!device->Start(song)) {
-        device->Close();
+        m_pSpare = device->Close();
         AfxMessageBox(QStringLiteral("ＭＩＤＩが使用できないか、他で使用中です。"), MB_OK);
         return 0;
     }
@@ -50,8 +59,11 @@ UINT CMusicPlayer::Play(const QString& path)
 
 BOOL CMusicPlayer::Close(UINT device)
 {
-    // Erasing closes the device.
-    m_devices.erase(device);
+    const auto it = m_devices.find(device);
+    if (it == m_devices.end())
+        return TRUE;
+    m_pSpare = it->second->Close();
+    m_devices.erase(it);
     return TRUE;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/win_types.h"
 
 class CMusicDevice;
+class CSynthesizer;
 
 // The code notify gives for a piece that played to its end.
 inline constexpr int MCI_NOTIFY_SUCCESSFUL = 1;
@@ -39,5 +40,7 @@ private:
 
     AudioOutputFactory m_makeOutput;
     std::map<UINT, std::unique_ptr<CMusicDevice>> m_devices;
+    // The synthesizer of the last device closed, SoundFont loaded, for the next.
+    std::unique_ptr<CSynthesizer> m_pSpare;
     UINT m_nLastDevice = 0;
 };

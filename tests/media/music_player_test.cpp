@@ -165,6 +165,9 @@ TEST_F(MusicPlayerTest, FailuresLeaveNothingOpen)
          false,
          {QStringLiteral("ＭＩＤＩが使用できないか、他で使用中です。")}},
     };
+    // A piece played before leaves its synthesizer for the next: another
+    // SoundFont must not be taken for it.
+    ASSERT_EQ(player.Close(player.Play(midi)), TRUE);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfileString(profile::kSettings, music::kSoundFont, c.soundFont);
