@@ -193,6 +193,8 @@ Status ParseMidiFile(std::span<const std::uint8_t> file, MidiSong* song)
         return NotMidi("SMPTE の時間で書かれた MIDI ファイルは演奏できません。");
 
     MidiSong out;
+    // Status bytes written out take at most half as much again.
+    out.smf.reserve(bytes.size() + bytes.size() / 2 + 64);
     out.smf = {'M', 'T', 'h', 'd', 0, 0, 0, 6, bytes[8], bytes[9], 0, 0, bytes[12], bytes[13]};
     std::size_t at = 8 + headerSize;
     while (out.tracks < trackCount && bytes.size() - at >= 8) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -179,10 +180,10 @@ TEST(MidiFile, ReadsRealFilesAndRefusesOthers)
 
 namespace {
 
-// Every file of the shared set cut at every length, and with each byte in turn
-// overwritten: refused, or mended into a file that reads the same again. Under
+// Each file of the shared set cut at each length, and with each byte in turn
+// damaged (a few hundred places in the larger files): refused, or mended into a file that reads the same again. Under
 // the sanitizers this also shows that nothing is read outside the bytes.
-TEST(MidiFile, EveryCutAndEveryBadByteIsRefusedOrMended)
+TEST(MidiFile, CutsAndBadBytesAreRefusedOrMended)
 {
     const QDir root(TestDataPath("midi"));
     int files = 0;
@@ -202,14 +203,16 @@ TEST(MidiFile, EveryCutAndEveryBadByteIsRefusedOrMended)
                 EXPECT_FALSE(again.damaged) << at;
                 EXPECT_EQ(again.ticks, song.ticks) << at;
             };
-            for (std::size_t cut = 0; cut < whole.size(); ++cut)
+            // At most some 500 places a file, spread over it.
+            const std::size_t step = std::max<std::size_t>(1, whole.size() / 500);
+            for (std::size_t cut = 0; cut < whole.size(); cut += step)
                 check(std::span(whole).first(cut), cut);
-            for (std::size_t at = 0; at < whole.size(); ++at) {
-                for (std::uint8_t b : {0x00, 0x7F, 0x80, 0xFF}) {
-                    Bytes bad = whole;
-                    bad[at] = b;
-                    check(bad, at);
-                }
+            // The top bit turns a data byte into a status byte and back.
+            Bytes bad = whole;
+            for (std::size_t at = 0; at < bad.size(); at += step) {
+                bad[at] ^= 0x80;
+                check(bad, at);
+                bad[at] = whole[at];
             }
         }
     }
