@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "dialogs/dialog_base.h"
-#include "dialogs/dir_settings_keys.h"
+#include "platform/profile.h"
 
 // Controls of dialog 154
 constexpr int IDC_BMP_DIR = 1021;

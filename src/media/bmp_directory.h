@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "dialogs/dir_settings_keys.h"
+#include "platform/profile.h"
 
 // The folder to list when the browser opens or changes directory. remembered
 // is the browser's remembered directory (may be empty); keepGiven asks to list

@@ -10,6 +10,11 @@ inline constexpr const char* kOrganization = "K-LUMARO";
 inline constexpr const char* kApplication = "Kivelon";
 // The section most options live in.
 inline constexpr const char* kSettings = "Settings";
+// The folders the directory settings keep for the picture and music choosers;
+// empty or missing: each chooser's own default folder.
+inline constexpr const char* kInstSet = "INST_SET";
+inline constexpr const char* kGrpDir = "GRP_DIR";
+inline constexpr const char* kMusicDir = "MUSIC_DIR";
 }  // namespace profile
 
 int GetProfileInt(const QString& section, const QString& key, int defaultValue);

@@ -28,7 +28,6 @@
 
 namespace {
 using profile::kSettings;
-constexpr const char* kMusicFile = "Music File";
 constexpr const char* kOptTextLine = "Opt Text Line";
 constexpr const char* kOptTextMode = "Opt Text Mode";
 constexpr const char* kOptTextCheck = "Opt Text Check";
@@ -121,9 +120,7 @@ void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
 
 void CKivelonView::OnInitialUpdate()
 {
-    QString music = GetProfileString(kSettings, kMusicFile);
-    if (!music.isEmpty())
-        m_pDocument->SetMusicFile(music);
+    LoadMusicFile();
     m_nImportLines = GetProfileInt(kSettings, kOptTextLine, 40);
     m_nImportMode = GetProfileInt(kSettings, kOptTextMode, 0);
     m_bImportCheck = GetProfileInt(kSettings, kOptTextCheck, 0);
@@ -180,6 +177,7 @@ void CKivelonView::BuildCommandMap()
     BuildLineCommands();
     BuildItemCommands();
     BuildSettingsCommands();
+    BuildMusicCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)

@@ -11,11 +11,13 @@
 #include "command/command_routing.h"
 #include "document/canvas_view.h"
 #include "media/bmp_chooser.h"
+#include "media/audio_output.h"
 #include "platform/status.h"
 #include "platform/win_types.h"
 
 class CItemActivation;
 class CKivelonDoc;
+class CMusicPlayer;
 class CPageCanvas;
 class QPrinter;
 
@@ -70,6 +72,11 @@ public:
     std::function<QString(const QString& name)> m_pfnAskSavePath;
     // Opening embedded items with the desktop's applications.
     CItemActivation* ItemActivation() const { return m_pActivation; }
+    // Tests and the music commands: where the music sounds, the music chooser
+    // (opening folder -> full path or empty) and the start of the mixer.
+    AudioOutputFactory m_pfnMakeAudioOutput;
+    std::function<QString(const QString& folder)> m_pfnChooseMusic;
+    std::function<bool(const QString& program, const QStringList& arguments)> m_pfnStartProgram;
 
 signals:
     // A message for the status bar.
@@ -127,6 +134,15 @@ private:
     void BuildItemCommands();
     void OnInsertObject();
     void ActivateSelectedItem();
+    // Background music (view_music_commands.cpp).
+    void BuildMusicCommands();
+    void LoadMusicFile();
+    void OnMusicPlay();
+    void OnMusicStop();
+    void OnMusicSelect();
+    void OnMusicVolume();
+    // The end of a piece, or another word from the player about a device.
+    void OnMusicNotify(int code, UINT device);
 
     CKivelonDoc* m_pDocument;
     CPageCanvas* m_pCanvas = nullptr;
@@ -142,6 +158,15 @@ private:
     QString m_strEntry;
     // Made at the bitmap tool's first use; a new canvas starts without one.
     CBmpChooser m_bmpChooser;
+
+    // The music state: it lasts as long as the view, whatever the document.
+    BOOL m_bPlaying = FALSE;
+    BOOL m_bMusicAvailable = FALSE;
+    BOOL m_bRepeat = FALSE;
+    QString m_strMusicPath;
+    UINT m_wDeviceID = 0;
+    // Made at the first play; a child of the view, so it goes with it.
+    CMusicPlayer* m_pPlayer = nullptr;
 
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn
