@@ -16,6 +16,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "app/frame_help.h"
 #include "app/frame_pictures.h"
 #include "app/splash_wnd.h"
 #include "app/window_placement.h"
@@ -65,9 +66,14 @@ CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(pa
 
 CMainFrame::~CMainFrame() = default;
 
-// The frame's own commands: the bars and the status bar.
+// The frame's own commands: the bars, the status bar and help.
 void CMainFrame::RegisterFrameCommands()
 {
+    m_pHelp = new CFrameHelp(this, m_pRouter);
+    for (int id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP})
+        OnCommand(id, [this](int) { m_pHelp->ShowContents(); });
+    OnCommand(ID_CONTEXT_HELP, [this](int) { m_pHelp->EnterContextHelp(); });
+
     for (int id : {ID_VIEW_DRAWBAR, ID_VIEW_MUSICBAR, ID_VIEW_TEXTBAR, ID_VIEW_OBJECTBAR, ID_VIEW_DRAWTOOLBAR,
                    ID_VIEW_TOOLBAR}) {
         OnCommand(id, [this](int cmd) { ToggleBar(cmd); });

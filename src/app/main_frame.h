@@ -18,6 +18,7 @@
 #include "platform/win_types.h"
 #include "res/menu_table.h"
 
+class CFrameHelp;
 class CKivelonDoc;
 class QAction;
 class QLabel;
@@ -86,6 +87,9 @@ public:
     // Where Shift+F10 and the Menu key open the popup menu.
     QPoint KeyboardPopupPosition() const;
 
+    // The user guide and context help (F1, Shift+F1, the Help menu).
+    CFrameHelp* Help() const { return m_pHelp; }
+
     QLabel* Pane(int index) const { return m_apPanes[index]; }
     // Pane 0, the message pane: menu and button prompts, else IdleMessage().
     void SetMessageText(const QString& text);
@@ -145,4 +149,5 @@ private:
     QTimer* m_pIdleTimer = nullptr;
     QSet<QMenu*> m_openMenus;
     bool m_bPanesHidden = false;
+    CFrameHelp* m_pHelp = nullptr;
 };

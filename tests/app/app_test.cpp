@@ -182,8 +182,8 @@ TEST(App, CommandsNobodyHandlesAreDisabled)
     EXPECT_TRUE(r->IsEnabled(ID_PAGE_NEXT));
     EXPECT_FALSE(r->IsEnabled(ID_PAGE_PREV));
     EXPECT_FALSE(r->IsEnabled(ID_EDIT_UNDO));
-    EXPECT_FALSE(r->IsEnabled(ID_HELP_FINDER));
-    EXPECT_FALSE(r->Execute(ID_HELP_FINDER));
+    EXPECT_FALSE(r->IsEnabled(ID_NEXT_PANE));
+    EXPECT_FALSE(r->Execute(ID_NEXT_PANE));
 }
 
 TEST(App, PrintingAllPagesToPdfGivesOnePageEachAndKeepsTheCurrentPage)

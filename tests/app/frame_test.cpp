@@ -265,7 +265,7 @@ TEST_F(FrameTest, BarCommandsToggleTheirBarAtOnce)
 TEST_F(FrameTest, CommandsWithoutAHandlerAreDisabledAndNotSent)
 {
     EXPECT_TRUE(frame->CommandAction(ID_FILE_NEW)->isEnabled());
-    for (int id : {ID_FILE_SAVE, ID_HELP_FINDER, ID_OBJECT_FORWARD, ID_OLE_VERB_FIRST, ID_CONTEXT_HELP})
+    for (int id : {ID_FILE_SAVE, ID_OBJECT_FORWARD, ID_OLE_VERB_FIRST, ID_OLE_INSERT_NEW})
         EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
     EXPECT_FALSE(frame->CommandAction(ID_EDIT_PASTE)->isEnabled());
     EXPECT_TRUE(frame->CommandAction(ID_TOOL_TEXT)->isChecked());
