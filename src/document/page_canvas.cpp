@@ -22,6 +22,13 @@ CPageCanvas::CPageCanvas() : m_pDibHelper(std::make_unique<CDibHelper>())
 
 CPageCanvas::~CPageCanvas() = default;
 
+void CPageCanvas::SetView(ICanvasView* view)
+{
+    if (view != m_pView && m_pInPlaceEdit)
+        CloseTextEntry();
+    m_pView = view;
+}
+
 POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
 
 void CPageCanvas::SetModified()
