@@ -64,7 +64,11 @@ struct BasicStyle {
     bool italic;
 };
 constexpr BasicStyle kBasicStyles[] = {
-    {"Regular", FW_NORMAL, false}, {"Bold", FW_BOLD, false}, {"Italic", FW_NORMAL, true}, {"Bold Italic", FW_BOLD, true}};
+    {"Regular", FW_NORMAL, false},
+    {"Bold", FW_BOLD, false},
+    {"Italic", FW_NORMAL, true},
+    {"Bold Italic", FW_BOLD, true},
+};
 
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -126,8 +130,9 @@ CFontDlg::CFontDlg(QWidget* parent) : CDialogBase(kTemplate, parent)
         sizes->addItem(QString::number(pt));
 
     // A list's choice shows in its edit; typing in an edit finds the entry.
-    for (auto [editId, listId] : {std::pair{IDC_FONT_FACE, IDC_FONT_FACE_LIST}, std::pair{IDC_FONT_STYLE, IDC_FONT_STYLE_LIST},
-                                  std::pair{IDC_FONT_SIZE, IDC_FONT_SIZE_LIST}}) {
+    constexpr std::pair<int, int> kEditsAndLists[] = {
+        {IDC_FONT_FACE, IDC_FONT_FACE_LIST}, {IDC_FONT_STYLE, IDC_FONT_STYLE_LIST}, {IDC_FONT_SIZE, IDC_FONT_SIZE_LIST}};
+    for (auto [editId, listId] : kEditsAndLists) {
         QLineEdit* edit = EditOf(editId);
         QListWidget* list = ListOf(listId);
         connect(list, &QListWidget::currentTextChanged, this, [this, edit, listId](const QString& text) {

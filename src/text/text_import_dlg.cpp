@@ -85,7 +85,8 @@ BOOL CTextImportDlgBase::OnInitDialog()
     spin->SetPos(m_nLines);
     SetDlgItemText(IDC_IMPORT_LINES, QString::number(spin->GetPos()));
     EnableLineControls(m_nMode == 1);
-    CheckRadioButton(IDC_IMPORT_ONE_PAGE, IDC_IMPORT_BY_LINES, m_nMode == 1 ? IDC_IMPORT_BY_LINES : IDC_IMPORT_ONE_PAGE);
+    CheckRadioButton(IDC_IMPORT_ONE_PAGE, IDC_IMPORT_BY_LINES,
+                     m_nMode == 1 ? IDC_IMPORT_BY_LINES : IDC_IMPORT_ONE_PAGE);
     return TRUE;
 }
 

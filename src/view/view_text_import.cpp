@@ -63,7 +63,9 @@ void CKivelonView::ImportTextFile(const QString& path)
     if (!source.unencodable.empty()) {
         QStringList where;
         for (std::size_t i = 0; i < source.unencodable.size(); ++i)
-            where << QStringLiteral("%1行目 %2").arg(source.unencodableLines[i]).arg(DescribeCharacters({source.unencodable[i]}));
+            where << QStringLiteral("%1行目 %2")
+                         .arg(source.unencodableLines[i])
+                         .arg(DescribeCharacters({source.unencodable[i]}));
         AfxMessageBox(QStringLiteral("%1 にはシフトJISで表せない文字があるため、読み込みませんでした。\n%2")
                           .arg(QFileInfo(path).fileName(), where.join(QLatin1Char('\n'))),
                       MB_OK | MB_ICONEXCLAMATION);
