@@ -125,9 +125,7 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     frame->setCentralWidget(m_pView);
     connect(m_pView, &CKivelonView::statusMessage, frame, &CMainFrame::SetMessageText);
     connect(m_pView, &CKivelonView::openDocumentRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
-    connect(m_pView, &CKivelonView::importTextRequested, frame, [frame](const QString& path) {
-        frame->SetMessageText(QStringLiteral("%1: ﾃｷｽﾄﾌｧｲﾙの読み込みはまだできません").arg(path));
-    });
+    connect(m_pView, &CKivelonView::importTextRequested, m_pView, &CKivelonView::ImportTextFile);
     m_router.SetTargets({m_pView, m_docCommands.get(), frame, this});
     RefreshRecentFileMenu();
     // The first document: the view and the frame hear of it.
@@ -166,6 +164,9 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
 
 bool CKivelonApp::SaveModified()
 {
+    // A text still in the text dialog belongs to the document.
+    if (m_pView && !m_pView->FinishTextEntry())
+        return false;
     if (!m_pDocument->IsModified())
         return true;
     QString name = DocumentTitle(*m_pDocument);

@@ -47,21 +47,39 @@ int CDialogBase::DoModal()
     // A dialog may end while it opens; then it never shows.
     if (m_bEnded)
         return result();
-    if (defaultFocus) {
-        for (QObject* child : children()) {
-            auto* w = qobject_cast<QWidget*>(child);
-            if (w && w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
-                w->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
+    if (defaultFocus)
+        FocusFirstControl();
     if (Hook())
         QTimer::singleShot(0, this, [this] {
             if (Hook() && isVisible())
                 Hook()(*this);
         });
     return exec();
+}
+
+void CDialogBase::ShowModeless()
+{
+    m_bEnded = false;
+    setModal(false);
+    const BOOL defaultFocus = OnInitDialog();
+    if (m_bEnded)
+        return;
+    if (defaultFocus)
+        FocusFirstControl();
+    show();
+    raise();
+    activateWindow();
+}
+
+void CDialogBase::FocusFirstControl()
+{
+    for (QObject* child : children()) {
+        auto* w = qobject_cast<QWidget*>(child);
+        if (w && w->isEnabled() && !w->isHidden() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void CDialogBase::EndDialog(int result)

@@ -19,6 +19,9 @@ public:
 
     // Opens the dialog, runs it until it ends and returns what it ended with.
     int DoModal();
+    // Opens the dialog modeless: OnInitDialog, then shown in front of its owner.
+    // It lives until its owner deletes it; EndDialog only hides it.
+    void ShowModeless();
     void EndDialog(int result);
 
     QWidget* GetDlgItem(int id) const { return ::GetDlgItem(this, id); }
@@ -53,5 +56,7 @@ protected:
     void OnBnClickedRange(int first, int last, std::function<void(int id)> handler);
 
 private:
+    void FocusFirstControl();
+
     bool m_bEnded = false;
 };

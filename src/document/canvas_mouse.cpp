@@ -59,12 +59,11 @@ BOOL CPageCanvas::SetHandleCursor(int handle)
 void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
 {
     const POINT p = PagePoint(x, y);
-    // A click while text entry is open only commits it.
+    // A click while text entry is open only commits it; a text the dialog
+    // refuses keeps the entry open.
     if (m_tools.m_text.m_bInPlaceEditing) {
-        if (m_pView)
-            m_pView->CommitTextEntry();
-        m_tools.m_text.m_nEditListPos = 0;
-        m_tools.m_nTool = ID_TOOL_CURSOR;
+        if (EndTextEdit())
+            m_tools.m_nTool = ID_TOOL_CURSOR;
         return;
     }
     DiscardSnapshot();

@@ -25,6 +25,11 @@ void CPageCanvas::Renumber(const std::vector<int>& order)
 void CPageCanvas::DeleteSelected()
 {
     TakeSnapshot();
+    RemoveSelected();
+}
+
+void CPageCanvas::RemoveSelected()
+{
     std::vector<CPageObject*> drawn;
     for (int index : PageList())
         drawn.push_back(GetObject(index));

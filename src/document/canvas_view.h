@@ -8,8 +8,10 @@
 #include <memory>
 #include <string>
 
+#include "document/text_edit_dialog.h"
 #include "platform/dc.h"
 #include "platform/geometry.h"
+#include "platform/logfont.h"
 
 // Cursors beside the program's own 144 and 145 (the hands).
 constexpr int IDC_ARROW = 32512;
@@ -49,10 +51,11 @@ public:
     virtual QString ChooseBitmapFile(int /*bmpDspOption*/) { return {}; }
     // The line drawing dialog; false when cancelled.
     virtual bool EditLineSettings(LineSettings*) { return false; }
-    // Opens text entry for `text`; the view calls EndTextEdit when it ends.
-    virtual void OpenTextEntry(const std::string& /*text*/) {}
-    // Ends open text entry at once, committing what was typed (EndTextEdit).
-    virtual void CommitTextEntry() {}
+    // A new text editing dialog over the view, not shown yet; null when there
+    // is no window to show one.
+    virtual std::unique_ptr<ITextEditDialog> CreateTextEditDialog() { return nullptr; }
+    // The font dialog on a font, its colour and style name; false when cancelled.
+    virtual bool ChooseFont(LOGFONT*, COLORREF*, std::string* /*styleName*/) { return false; }
     // A short message in the status bar.
     virtual void ShowStatusMessage(const QString&) {}
 };

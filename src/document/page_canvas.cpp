@@ -28,6 +28,13 @@ void CPageCanvas::SetBmpDspOption(int option)
     WriteProfileInt(profile::kSettings, kBmpDspOption, option);
 }
 
+void CPageCanvas::SetView(ICanvasView* view)
+{
+    if (view != m_pView && m_pInPlaceEdit)
+        CloseTextEntry();
+    m_pView = view;
+}
+
 POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
 
 void CPageCanvas::SetModified()

@@ -12,12 +12,14 @@
 #include "document/canvas_pages.h"
 #include "document/display_options.h"
 #include "document/page_object.h"
+#include "document/text_edit_dialog.h"
 #include "document/tool_state.h"
 #include "document/undo_snapshot.h"
 #include "document/user_fonts.h"
 #include "platform/geometry.h"
 #include "platform/logfont.h"
 #include "platform/status.h"
+#include "res/resource.h"
 
 class CArchive;
 class CDibHelper;
@@ -31,6 +33,16 @@ constexpr int SELTYPE_TEXT = 1;
 constexpr int SELTYPE_BITMAP = 2;
 constexpr int SELTYPE_OLE = 4;
 constexpr int SELTYPE_LINE = 8;
+
+// ApplyTextStyle kinds
+constexpr int TEXTSTYLE_BOLD = 1;
+constexpr int TEXTSTYLE_ITALIC = 2;
+constexpr int TEXTSTYLE_UNDERLINE = 4;
+constexpr int TEXTSTYLE_SIZE = 8;
+constexpr int TEXTSTYLE_JUSTFIT = 16;
+constexpr int TEXTSTYLE_FRAMEFIT = ID_TEXT_FRAME_FIT;
+// ApplyFont: the font chosen in the font dialog, after the three user fonts.
+constexpr int FONT_FROM_DIALOG = 3;
 
 // Serialization modes
 constexpr int SERIALIZE_DOCUMENT = 0;
@@ -51,7 +63,9 @@ public:
     CPageCanvas(const CPageCanvas&) = delete;
     CPageCanvas& operator=(const CPageCanvas&) = delete;
 
-    void SetView(ICanvasView* view) { m_pView = view; }
+    // A text editing dialog open over another view closes, its text lost: the
+    // window goes with its view.
+    void SetView(ICanvasView* view);
     ICanvasView* GetView() const { return m_pView; }
     void SetDocument(CKivelonDoc* doc) { m_pDocument = doc; }
     CKivelonDoc* GetDocument() const { return m_pDocument; }
@@ -127,12 +141,44 @@ public:
     // ---- Text entry (canvas_text_entry.cpp) ----
     // The frame a text gets when the user drew none, from character counts.
     SIZE EstimateTextFrame(const std::string& text, BOOL wrap) const;
+    // The text tool's frame (m_rcDrag) is dragged: the dialog opens empty for a new text.
+    void BeginNewText();
     void BeginTextEdit(CPageObject* obj, const RECT& frame);
     void EditSelectedText();
-    // Commits the text typed into the text dialog and closes text entry.
-    void EndTextEdit(const std::string& text);
+    // Commits the dialog's text and closes text entry. False when the dialog
+    // refused its text (a character CP932 cannot hold): entry stays open.
+    BOOL EndTextEdit();
+    // Makes a text object of what the dialog's split took out; EndTextEdit follows.
+    void SplitText();
+    void JoinTexts();
+    // Plain clipboard text: the dialog takes it, EndTextPaste makes the object.
+    ITextEditDialog* BeginTextPaste();
+    void EndTextPaste();
     // A new text object of pasted text at the visible corner, selected.
     void PasteText(const std::string& text);
+    // Keeps an open dialog over the point where text entry began.
+    void RepositionInPlaceEdit();
+    ITextEditDialog* GetInPlaceEdit() const { return m_pInPlaceEdit.get(); }
+    // The object text entry edits, if it still exists (null for a new text).
+    CPageObject* EditedObject() const;
+
+    // ---- Text formatting and user fonts (text/canvas_text_format.cpp) ----
+    // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
+    void ApplyFont(int n);
+    // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
+    // (value 1 larger, 0 smaller), just fit, frame fit.
+    void ApplyTextStyle(int kind, int value);
+    void SetTextAlign(int align);
+    // TRUE when no selected text lacks bold, italic or underline (kind 1, 2, 4).
+    BOOL AllSelectedTextsHave(int kind) const;
+    // 4: no text selected; 3: the alignments differ; else the common one.
+    int GetSelectedTextAlign() const;
+    // The font dialog on user font n; the change goes to the profile at once.
+    void ChangeUserFont(int n);
+
+    // ---- Text import (text/text_import.cpp) ----
+    // One text object of an imported page at the page's top-left corner, selected.
+    void CreateImportedText(const std::string& text);
 
     // Display options ("View Grid", "View Rect", "Grid Put") and frame pens
     const CDisplayOptions& DisplayOptions() const { return m_display; }
@@ -230,6 +276,12 @@ private:
     ICanvasTool* ActiveTool() const;
     enum class StackMove { forward, backward, toFront, toBack };
     void Restack(StackMove how);
+    // Deletes the selected objects of the current page; the callers take the snapshot.
+    void RemoveSelected();
+    // Closes the dialog and leaves text entry, committing nothing.
+    void CloseTextEntry();
+    // A new text object in the default style, in front, selected.
+    CPageObject* AddTextObject(const RECT& frame, std::string text);
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
     void StoreStream(CArchive& ar, int mode) const;
@@ -250,4 +302,6 @@ private:
     ICanvasView* m_pView = nullptr;
     CKivelonDoc* m_pDocument = nullptr;
     int m_nLoadedVersion = 0;
+    // The open text editing dialog, a window of m_pView.
+    std::unique_ptr<ITextEditDialog> m_pInPlaceEdit;
 };

@@ -6,6 +6,12 @@
 #include "platform/byte_order.h"
 #include "platform/cp932.h"
 
+CPageObject::SerialNumber::SerialNumber()
+{
+    static std::uint64_t last = 0;
+    value = ++last;
+}
+
 void WriteRecord(const OBJECTRECORD& r, BYTE* out)
 {
     le::put32(out + 0, DWORD(r.m_nType));

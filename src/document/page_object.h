@@ -3,6 +3,7 @@
 // Its record is stored byte for byte in documents, on the clipboard and in undo.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -148,15 +149,27 @@ public:
     void SetLineRising(BOOL b) { m_rec.m_bLineRising = b; }
     BOOL GetLineRising() const { return m_rec.m_bLineRising; }
 
+    // Tells objects apart for the whole run: no two objects, copies included,
+    // ever have the same number, so a kept pointer can be checked for reuse.
+    std::uint64_t Serial() const { return m_serial.value; }
+
     // The whole record, for the serializer and undo.
     const OBJECTRECORD& Record() const { return m_rec; }
     OBJECTRECORD& Record() { return m_rec; }
 
 private:
+    struct SerialNumber {
+        SerialNumber();
+        SerialNumber(const SerialNumber&) : SerialNumber() {}
+        SerialNumber& operator=(const SerialNumber&) { return *this; }
+        std::uint64_t value;
+    };
+
     OBJECTRECORD m_rec;
     std::string m_strText;
     std::string m_strStyleName;
     std::shared_ptr<const CPalette> m_pPalette;
     CKivelonCntrItem* m_pItem = nullptr;
     HDIB m_dib;
+    SerialNumber m_serial;
 };

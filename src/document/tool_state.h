@@ -2,6 +2,8 @@
 // The state of the mouse tools, kept by the canvas: what is shared by all tools
 // (the active tool, the drag), and one small part for each tool that needs one.
 
+#include <cstdint>
+
 #include "platform/geometry.h"
 #include "platform/win_types.h"
 #include "res/resource.h"
@@ -28,12 +30,17 @@ struct CLineToolState {
 };
 
 // The text tool and text entry: whether the text dialog is open, which object
-// it edits (0 a new text, else 1 + its page list position), and whether the
-// next committed text gets an estimated frame.
+// it edits (0 a new text, else 1 + its page list position when editing began),
+// and whether the next committed text gets an estimated frame. The edited
+// object itself is kept with its serial number: pages may turn and objects come
+// and go while the dialog is open, and the commit must find that object or
+// know that it is gone.
 struct CTextToolState {
     BOOL m_bInPlaceEditing = FALSE;
     int m_nEditListPos = 0;
     BOOL m_bFitNextText = FALSE;
+    CPageObject* m_pEditObject = nullptr;
+    std::uint64_t m_nEditSerial = 0;
 };
 
 struct CToolState {

@@ -1,7 +1,9 @@
 #include "platform/cp932.h"
 
+#include <QStringList>
 #include <cerrno>
 #include <iconv.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -118,4 +120,45 @@ std::string UnicodeToCp932Lossy(const QString& s)
                 return true;
             });
     return out;
+}
+
+std::vector<UnencodableChar> FindUnencodableCp932(const QString& s, std::size_t max)
+{
+    std::vector<UnencodableChar> found;
+    // Texts repeat their characters: each is asked of iconv once.
+    std::unordered_map<char32_t, bool> known;
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n && found.size() < max;) {
+        char32_t c = p[i];
+        qsizetype width = 1;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+            c = QChar::surrogateToUcs4(p[i], p[i + 1]);
+            width = 2;
+        }
+        if (c >= 0x80) {
+            auto it = known.find(c);
+            if (it == known.end()) {
+                const bool ok = UnicodeToCp932(QString(reinterpret_cast<const QChar*>(p + i), width)).has_value();
+                it = known.emplace(c, ok).first;
+                if (!ok)
+                    found.push_back(UnencodableChar{c, i});
+            }
+        }
+        i += width;
+    }
+    return found;
+}
+
+QString DescribeCharacters(const std::vector<UnencodableChar>& chars)
+{
+    QStringList parts;
+    for (const UnencodableChar& u : chars) {
+        const char32_t c = u.ch;
+        // Control and lone surrogate code points do not show: the number alone names them.
+        const bool shows = QChar::isPrint(c) && !QChar::isSurrogate(c);
+        const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+        parts << (shows ? QStringLiteral("「%1」(%2)").arg(QString::fromUcs4(&c, 1), code) : code);
+    }
+    return parts.join(QStringLiteral("、"));
 }

@@ -146,6 +146,22 @@ void InstallFontSubstitutions()
         QFont::insertSubstitution(QString::fromUtf8(a.face), QString::fromLatin1(a.family));
 }
 
+std::vector<WindowsFace> WindowsJapaneseFaces()
+{
+    const QString fullWidth = QStringLiteral("ＭＳ");
+    std::vector<WindowsFace> faces;
+    for (const FaceAlias& a : kAliases) {
+        const QString face = QString::fromUtf8(a.face);
+        if (!face.startsWith(fullWidth))
+            continue;
+        const QLatin1StringView family(a.family);
+        const bool mincho = family.contains(QLatin1StringView("Mincho"));
+        const bool proportional = family == QLatin1StringView(kPMincho) || family == QLatin1StringView(kPGothic);
+        faces.push_back({face, BYTE((mincho ? FF_ROMAN : FF_MODERN) | (proportional ? VARIABLE_PITCH : FIXED_PITCH))});
+    }
+    return faces;
+}
+
 QString ResolveFontFamily(const QString& face, BYTE pitchAndFamily)
 {
     QString name = face.trimmed();

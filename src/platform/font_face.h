@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp932.h"
 #include "platform/gdi.h"
@@ -78,6 +79,14 @@ private:
 // back by its pitch and family byte (roman: Mincho, else Gothic; variable pitch:
 // the proportional one).
 QString ResolveFontFamily(const QString& face, BYTE pitchAndFamily);
+
+// The Windows Japanese faces that documents name, spelt as they name them
+// ("ＭＳ 明朝"), each with a pitch and family byte that falls back to its design.
+struct WindowsFace {
+    QString face;
+    BYTE pitchAndFamily;
+};
+std::vector<WindowsFace> WindowsJapaneseFaces();
 
 // Registers the Windows face names with QFont, so that QFont("ＭＳ 明朝") draws in
 // a Mincho face anywhere in the program. Done once; needs a QGuiApplication.

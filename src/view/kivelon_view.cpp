@@ -11,7 +11,6 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
-#include "platform/cp932.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/qpainter_dc.h"
@@ -21,6 +20,7 @@
 #include "res/resource.h"
 #include "dialogs/line_draw_dlg.h"
 #include "media/bmp_list_options_dlg.h"
+#include "text/text_import.h"
 #include "view/item_activation.h"
 #include "view/mouse_tools.h"
 
@@ -28,9 +28,9 @@
 
 namespace {
 using profile::kSettings;
-constexpr const char* kOptTextLine = "Opt Text Line";
-constexpr const char* kOptTextMode = "Opt Text Mode";
-constexpr const char* kOptTextCheck = "Opt Text Check";
+using profile::kOptTextCheck;
+using profile::kOptTextLine;
+using profile::kOptTextMode;
 
 RECT PageArea(const QRect& client, POINT scroll)
 {
@@ -178,6 +178,8 @@ void CKivelonView::BuildCommandMap()
     BuildItemCommands();
     BuildSettingsCommands();
     BuildMusicCommands();
+    BuildTextCommands();
+    BuildTextImportCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
@@ -490,42 +492,6 @@ bool CKivelonView::EditLineSettings(LineSettings* line)
         return false;
     dlg.Get(&line->shape, &line->style, &line->width);
     return true;
-}
-
-void CKivelonView::OpenTextEntry(const std::string& text)
-{
-    m_strEntry = Cp932ToUnicode(text);
-    // Asked once the mouse message is done, as the modeless dialog would show.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_pCanvas->IsInPlaceEditing())
-            return;
-        QString typed = m_strEntry;
-        bool ok = false;
-        if (m_pfnAskText) {
-            ok = m_pfnAskText(&typed);
-        } else {
-            typed = QInputDialog::getMultiLineText(this, QStringLiteral("ﾃｷｽﾄ入力"), QStringLiteral("ﾃｷｽﾄ(&T):"),
-                                                   typed, &ok);
-        }
-        m_strEntry = ok ? typed : QString();
-        CommitTextEntry();
-    });
-}
-
-void CKivelonView::CommitTextEntry()
-{
-    if (!m_pCanvas->IsInPlaceEditing())
-        return;
-    QString text = m_strEntry;
-    m_strEntry.clear();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    std::optional<std::string> bytes = UnicodeToCp932(text);
-    if (!bytes) {
-        AfxMessageBox(QStringLiteral("シフトJISで表せない文字があるため、それらの文字は「?」になります。"),
-                      MB_OK | MB_ICONEXCLAMATION);
-        bytes = UnicodeToCp932Lossy(text);
-    }
-    m_pCanvas->EndTextEdit(*bytes);
 }
 
 void CKivelonView::ShowStatusMessage(const QString& text) { emit statusMessage(text); }

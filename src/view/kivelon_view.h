@@ -50,8 +50,8 @@ public:
     void PostCommand(int id) override;
     QString ChooseBitmapFile(int bmpDspOption) override;
     bool EditLineSettings(LineSettings* line) override;
-    void OpenTextEntry(const std::string& text) override;
-    void CommitTextEntry() override;
+    std::unique_ptr<ITextEditDialog> CreateTextEditDialog() override;
+    bool ChooseFont(LOGFONT* lf, COLORREF* color, std::string* styleName) override;
     void ShowStatusMessage(const QString& text) override;
     // The bitmap browser the bitmap tool keeps while the canvas lasts.
     CBmpChooser& BmpChooser() { return m_bmpChooser; }
@@ -63,11 +63,10 @@ public:
     int m_nImportMode = 0;
     BOOL m_bImportCheck = FALSE;
 
-    // Tests and the tools: the bitmap chooser (full path or empty), the line
-    // dialog (false on Cancel) and text entry (false on Cancel).
+    // Tests and the tools: the bitmap chooser (full path or empty) and the line
+    // dialog (false on Cancel).
     std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
     std::function<bool(LineSettings*)> m_pfnEditLine;
-    std::function<bool(QString* text)> m_pfnAskText;
     // Tests: where a refused embedded program is saved instead (empty: not saved).
     std::function<QString(const QString& name)> m_pfnAskSavePath;
     // Opening embedded items with the desktop's applications.
@@ -77,6 +76,15 @@ public:
     AudioOutputFactory m_pfnMakeAudioOutput;
     std::function<QString(const QString& folder)> m_pfnChooseMusic;
     std::function<bool(const QString& program, const QStringList& arguments)> m_pfnStartProgram;
+    // Tests: the text file to import (full path or empty) in place of the file dialog.
+    std::function<QString()> m_pfnChooseTextFile;
+
+    // Text import (view_text_import.cpp): the file into the document, in one
+    // text or a page at a time, as the options say.
+    void ImportTextFile(const QString& path);
+    // Commits an open text entry, as before a document is closed; false when the
+    // text cannot be committed (the user has been told why).
+    bool FinishTextEntry();
 
 signals:
     // A message for the status bar.
@@ -126,8 +134,18 @@ private:
     void OnObjectTransparent();
     void PlaceDroppedFiles(const QStringList& paths);
     void PastePicture(const QImage& image, POINT topLeft);
-    // Makes a text object of typed or pasted text at the visible corner.
-    void PasteText(const QString& text);
+    // Text entry, formatting and fonts (view_text_commands.cpp), text import
+    // (view_text_import.cpp).
+    void BuildTextCommands();
+    void BuildTextImportCommands();
+    // Bold, italic or underline, each with its question and flag.
+    struct Toggle;
+    static const Toggle kToggles[3];
+    void OnTextToggle(int id);
+    void OnTextAlign(int align);
+    void OnFileImportText();
+    void OnOptionTextImport();
+    void PasteText();
     // Ensures the back buffer matches the viewport.
     void EnsureBackBuffer();
     // Embedded items (view_item_commands.cpp).
@@ -154,8 +172,6 @@ private:
     bool m_bCanPaste = false;
     int m_nCursor = 0;
     CItemActivation* m_pActivation;
-    // Text entry through the stand-in dialog: the text typed, until committed.
-    QString m_strEntry;
     // Made at the bitmap tool's first use; a new canvas starts without one.
     CBmpChooser m_bmpChooser;
 
@@ -167,6 +183,10 @@ private:
     UINT m_wDeviceID = 0;
     // Made at the first play; a child of the view, so it goes with it.
     CMusicPlayer* m_pPlayer = nullptr;
+    // The states of the bold, italic and underline commands: the selected texts all have it.
+    BOOL m_bBold = FALSE;
+    BOOL m_bItalic = FALSE;
+    BOOL m_bUnderline = FALSE;
 
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn

@@ -170,11 +170,7 @@ void CTextTool::OnDrag(CPageCanvas& canvas, UINT, POINT p) { DragBand(canvas, p)
 void CTextTool::OnRelease(CPageCanvas& canvas, UINT, POINT p)
 {
     EndBand(canvas, p);
-    CTextToolState& entry = canvas.Tools().m_text;
-    entry.m_bInPlaceEditing = TRUE;
-    entry.m_nEditListPos = 0;
-    if (canvas.GetView())
-        canvas.GetView()->OpenTextEntry(std::string());
+    canvas.BeginNewText();
 }
 
 // ---- bitmap ----

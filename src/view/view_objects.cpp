@@ -163,24 +163,10 @@ void CKivelonView::OnEditPaste()
         m_pCanvas->SetModified();
         Repaint();
     } else if (data->hasText()) {
-        PasteText(data->text());
+        PasteText();
     } else if (data->hasImage()) {
         PastePicture(qvariant_cast<QImage>(data->imageData()), m_pCanvas->GetScrollOffset());
     }
-}
-
-void CKivelonView::PasteText(const QString& text)
-{
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    std::optional<std::string> bytes = UnicodeToCp932(lines);
-    if (!bytes) {
-        AfxMessageBox(QStringLiteral("シフトJISで表せない文字があるため、それらの文字は「?」になります。"),
-                      MB_OK | MB_ICONEXCLAMATION);
-        bytes = UnicodeToCp932Lossy(lines);
-    }
-    if (!bytes->empty())
-        m_pCanvas->PasteText(*bytes);
 }
 
 void CKivelonView::PastePicture(const QImage& image, POINT topLeft)

@@ -8,7 +8,9 @@
 #include <QClipboard>
 #include <QMainWindow>
 #include <QMimeData>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -18,6 +20,7 @@
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "res/resource.h"
+#include "text/text_edit_dlg.h"
 #include "support/test_env.h"
 #include "view/kivelon_view.h"
 
@@ -188,19 +191,24 @@ TEST(Mouse, TheBitmapToolPlacesTheChosenPictureOrNothing)
 TEST(Mouse, TheTextToolMakesATextWithAnEstimatedFrame)
 {
     Editor e;
-    e.view()->m_pfnAskText = [](QString* text) {
-        *text = QString::fromUtf8("あいう\nabcdefgh");
-        return true;
-    };
     e.router()->Execute(ID_TOOL_TEXT);
     e.Click(POINT{50, 60});
-    QTest::qWait(1);
-    QApplication::processEvents();
+    auto* dialog = dynamic_cast<CTextEditDlg*>(e.canvas().GetInPlaceEdit());
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("あいう"));
+    QApplication::sendEvent(dialog->Edit(), &typed);
+    QTest::keyClick(dialog->Edit(), Qt::Key_Return);
+    QTest::keyClicks(dialog->Edit(), "abcdefgh");
+    // A click on the page commits the text.
+    e.Click(POINT{600, 600});
     ASSERT_EQ(e.canvas().GetPageListCount(), 1);
     const CPageObject& text = *e.canvas().PageListObject(0);
     EXPECT_EQ(text.GetRect(), (RECT{50, 60, 114, 94}));
     EXPECT_EQ(Cp932ToUnicode(text.Text()), QString::fromUtf8("あいう\r\nabcdefgh"));
     EXPECT_EQ(e.canvas().GetTool(), ID_TOOL_CURSOR);
+    EXPECT_FALSE(e.canvas().GetInPlaceEdit());
     EXPECT_TRUE(e.app.GetDocument()->IsModified());
 }
 
@@ -310,7 +318,11 @@ TEST(DroppedFiles, PicturesCascadeAndTheFirstOtherFileIsHandedOn)
     QObject::connect(e.view(), &CKivelonView::openDocumentRequested, [&](const QString& p) { opened << p; });
     QObject::connect(e.view(), &CKivelonView::importTextRequested, [&](const QString& p) { imported << p; });
     const QString text = TempDir() + "/story.txt";
-    QFile(text).open(QIODevice::WriteOnly);
+    {
+        QFile story(text);
+        ASSERT_TRUE(story.open(QIODevice::WriteOnly));
+        story.write("once upon a time\r\n");
+    }
     const QString bmp = TestDataPath("bmp/bmpsuite/g/rgb24.bmp");
     const QString png = TempDir() + "/red.png";
     QImage red(8, 6, QImage::Format_RGB32);
@@ -325,16 +337,19 @@ TEST(DroppedFiles, PicturesCascadeAndTheFirstOtherFileIsHandedOn)
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(e.view()->viewport(), &drop);
-    QApplication::processEvents();
     ASSERT_EQ(e.canvas().GetPageListCount(), 2);
     EXPECT_EQ(e.RectAt(0), (RECT{20, 20, 147, 84}));  // the second file of the drop
     EXPECT_EQ(e.RectAt(1), (RECT{40, 40, 48, 46}));   // a PNG made a DIB
     EXPECT_EQ(CDibHelper::GetDibBitCount(e.canvas().PageListObject(1)->GetDibBlock()->bytes()), 24);
     EXPECT_FALSE(e.canvas().PageListObject(0)->IsSelected());
     EXPECT_TRUE(e.canvas().PageListObject(1)->IsSelected());
-    EXPECT_EQ(imported, QStringList{text});
-    EXPECT_TRUE(opened.isEmpty());
     // Undo takes back the last picture placed.
     e.router()->Execute(ID_EDIT_UNDO);
     EXPECT_EQ(e.canvas().GetPageListCount(), 1);
+    // The text file is imported once the drop is done.
+    QApplication::processEvents();
+    EXPECT_EQ(imported, QStringList{text});
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_EQ(e.canvas().GetPageListCount(), 2);
+    EXPECT_EQ(e.canvas().PageListObject(1)->Text(), "once upon a time\r\n");
 }

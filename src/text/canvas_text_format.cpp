@@ -1,0 +1,155 @@
+// The text formatting commands on the selected texts of the current page, and
+// the user fonts. Each change is one undoable step.
+#include "document/canvas_view.h"
+#include "document/page_canvas.h"
+
+namespace {
+
+// Style names that the bold and italic commands write.
+const char* StyleName(bool bold, bool italic)
+{
+    if (bold)
+        return italic ? "Bold Italic" : "Bold";
+    return italic ? "Italic" : "Regular";
+}
+
+// The selected texts of the current page, back to front.
+template <typename Canvas>
+auto SelectedTexts(Canvas& canvas)
+{
+    std::vector<CPageObject*> texts;
+    for (int index : canvas.PageList()) {
+        CPageObject* obj = canvas.GetObject(index);
+        if (obj->IsSelected() && obj->GetType() == OBJTYPE_TEXT)
+            texts.push_back(obj);
+    }
+    return texts;
+}
+
+}  // namespace
+
+void CPageCanvas::ApplyFont(int n)
+{
+    const std::vector<CPageObject*> texts = SelectedTexts(*this);
+    if (texts.empty())
+        return;
+    LOGFONT lf;
+    COLORREF color = 0;
+    std::string style;
+    if (n >= 0 && n < USER_FONT_COUNT) {
+        lf = m_fonts.Font(n);
+        color = m_fonts.Color(n);
+        style = m_fonts.Style(n);
+    } else {
+        // The dialog opens on the backmost text; a cancelled dialog leaves the
+        // undo snapshot as it was.
+        const CPageObject& first = *texts.front();
+        lf = first.Record().m_logFont;
+        color = first.Record().m_crTextColor;
+        style = first.StyleName();
+        if (!m_pView || !m_pView->ChooseFont(&lf, &color, &style))
+            return;
+    }
+    DiscardSnapshot();
+    TakeSnapshot();
+    for (CPageObject* obj : texts) {
+        obj->SetFont(&lf, style.c_str(), color);
+        AddDirtyRect(obj->GetRect());
+    }
+    FlushDirtyRect();
+    SetModified();
+}
+
+void CPageCanvas::ApplyTextStyle(int kind, int value)
+{
+    DiscardSnapshot();
+    TakeSnapshot();
+    for (CPageObject* obj : SelectedTexts(*this)) {
+        LOGFONT lf = obj->Record().m_logFont;
+        std::string style = obj->StyleName();
+        const COLORREF color = obj->Record().m_crTextColor;
+        switch (kind) {
+        case TEXTSTYLE_BOLD:
+            lf.lfWeight = value ? FW_BOLD : FW_NORMAL;
+            style = StyleName(value, lf.lfItalic != 0);
+            break;
+        case TEXTSTYLE_ITALIC:
+            lf.lfItalic = value ? 1 : 0;
+            style = StyleName(lf.lfWeight != FW_NORMAL, value);
+            break;
+        case TEXTSTYLE_UNDERLINE:
+            lf.lfUnderline = BYTE(value);
+            break;
+        case TEXTSTYLE_SIZE:
+            if (value && lf.lfHeight > -999)
+                lf.lfHeight -= 2;
+            else if (!value && lf.lfHeight < -2)
+                lf.lfHeight += 2;
+            break;
+        case TEXTSTYLE_JUSTFIT: {
+            const RECT& r = obj->GetRect();
+            lf.lfHeight = ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, obj->Text(), lf);
+            break;
+        }
+        case TEXTSTYLE_FRAMEFIT:
+            FitFrameToText(obj);
+            break;
+        default:
+            break;
+        }
+        obj->SetFont(&lf, style.c_str(), color);
+        AddDirtyRect(obj->GetRect());
+    }
+    FlushDirtyRect();
+    SetModified();
+}
+
+void CPageCanvas::SetTextAlign(int align)
+{
+    DiscardSnapshot();
+    TakeSnapshot();
+    for (CPageObject* obj : SelectedTexts(*this)) {
+        obj->SetAlign(align);
+        AddDirtyRect(obj->GetRect());
+    }
+    FlushDirtyRect();
+    SetModified();
+}
+
+BOOL CPageCanvas::AllSelectedTextsHave(int kind) const
+{
+    for (const CPageObject* obj : SelectedTexts(*this)) {
+        const LOGFONT& lf = obj->Record().m_logFont;
+        const bool lacks = (kind == TEXTSTYLE_BOLD && lf.lfWeight == FW_NORMAL) ||
+                           (kind == TEXTSTYLE_ITALIC && lf.lfItalic == 0) ||
+                           (kind == TEXTSTYLE_UNDERLINE && lf.lfUnderline == 0);
+        if (lacks)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+int CPageCanvas::GetSelectedTextAlign() const
+{
+    int align = 4;
+    for (const CPageObject* obj : SelectedTexts(*this)) {
+        if (align == 4)
+            align = obj->GetAlign();
+        else if (align != obj->GetAlign())
+            return 3;
+    }
+    return align;
+}
+
+void CPageCanvas::ChangeUserFont(int n)
+{
+    if (n < 0 || n >= USER_FONT_COUNT || !m_pView)
+        return;
+    LOGFONT lf = m_fonts.Font(n);
+    COLORREF color = m_fonts.Color(n);
+    std::string style = m_fonts.Style(n);
+    if (!m_pView->ChooseFont(&lf, &color, &style))
+        return;
+    m_fonts.Set(n, lf, style.c_str(), color);
+    m_fonts.Save(n);
+}
