@@ -141,8 +141,12 @@ CPageObject* CPageCanvas::AddBitmapObject(HDIB dib, DWORD size, POINT topLeft)
     auto palette = std::make_shared<CPalette>();
     if (CDibHelper::MakeDibPalette(dib, palette.get()))
         obj->SetPalette(palette);
+    return AddSelectedInFront(std::move(obj));
+}
+
+CPageObject* CPageCanvas::AddSelectedInFront(PageObjectPtr obj)
+{
     obj->SetZOrder(GetPageListCount());
-    obj->SetTransparent(FALSE);
     obj->SetPage(GetCurPage());
     obj->SetSelected(TRUE);
     ++m_nSelCount;
@@ -180,13 +184,8 @@ CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item)
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(10 + std::int64_t(s.x)), ClampLong(10 + std::int64_t(s.y)),
                                           ClampLong(210 + std::int64_t(s.x)), ClampLong(210 + std::int64_t(s.y))});
-    obj->SetPage(GetCurPage());
     obj->SetItem(item);
-    obj->SetZOrder(GetPageListCount());
-    obj->SetSelected(TRUE);
-    ++m_nSelCount;
-    CPageObject* added = AddObject(std::move(obj));
-    RebuildPageList();
+    CPageObject* added = AddSelectedInFront(std::move(obj));
     SetModified();
     Repaint();
     return added;

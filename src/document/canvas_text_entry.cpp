@@ -55,14 +55,7 @@ CPageObject* CPageCanvas::AddTextObject(const RECT& frame, std::string text)
     obj->SetTypeAndRect(OBJTYPE_TEXT, frame);
     obj->SetText(std::move(text));
     obj->SetFont(&m_fonts.Font(0), m_fonts.Style(0), m_fonts.Color(0));
-    obj->SetZOrder(GetPageListCount());
-    obj->SetTransparent(FALSE);
-    obj->SetPage(GetCurPage());
-    obj->SetSelected(TRUE);
-    ++m_nSelCount;
-    CPageObject* added = AddObject(std::move(obj));
-    RebuildPageList();
-    return added;
+    return AddSelectedInFront(std::move(obj));
 }
 
 void CPageCanvas::BeginNewText()

@@ -127,6 +127,8 @@ public:
     void MoveToFront() { Restack(StackMove::toFront); }
     void MoveToBack() { Restack(StackMove::toBack); }
     void AlignSelected(int command);
+    // Adds a new object to the current page, in front of all, selected.
+    CPageObject* AddSelectedInFront(PageObjectPtr obj);
     // A new embedded item object, 200 x 200 near the visible corner, selected, in front.
     CPageObject* CreateOleObject(CKivelonCntrItem* item);
     // The item of the one selected object, when that is an embedded item.
