@@ -238,7 +238,10 @@ int RemoveStaleTemporaryFiles(const QString& folder)
     const int dfd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryName(entry->d_name))
+        // Only plain files are opened: a device or a pipe of the name is left alone.
+        struct stat first {};
+        if (!IsTemporaryName(entry->d_name) || ::fstatat(dfd, entry->d_name, &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(first.st_mode))
             continue;
         int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)

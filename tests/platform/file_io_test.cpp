@@ -145,10 +145,11 @@ TEST(FileIo, ASaveRemovesStaleTemporaryFilesOfOursAndNothingElse)
     const QString dir = base + "/stale";
     QDir().mkpath(dir + "/.kivelon-DiR001");
     QStringList stay = {".book.kvn.Ab12Cd", ".kivelon-abc", ".kivelon-Ab_2Cd", ".kivelon-DiR001",
-                        ".kivelon-HeLd01", ".kivelon-LiNk01", "kivelon-Ab12Cd"};
+                        ".kivelon-FiFo01", ".kivelon-HeLd01", ".kivelon-LiNk01", "kivelon-Ab12Cd"};
     for (const QString& name : stay)
-        if (name != ".kivelon-DiR001" && name != ".kivelon-LiNk01")
+        if (name != ".kivelon-DiR001" && name != ".kivelon-LiNk01" && name != ".kivelon-FiFo01")
             Put(dir + "/" + name, "keep");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/.kivelon-FiFo01").constData(), 0600), 0);
     Put(dir + "/.kivelon-Ab12Cd", "stale");
     Put(dir + "/.kivelon-zz99ZZ", "stale");
     Put(base + "/linked", "keep");
