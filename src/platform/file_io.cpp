@@ -76,7 +76,7 @@ int CreateTemporaryFile(const QByteArray& folder, QByteArray* name)
         // and leave it alone.
         struct stat mine {}, there {};
         if (locked != 0 ||
-            (::fstat(fd, &mine) == 0 && ::stat(path.constData(), &there) == 0 && SameFile(mine, there))) {
+            (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &there) == 0 && SameFile(mine, there))) {
             *name = path;
             return fd;
         }
