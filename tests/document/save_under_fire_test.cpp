@@ -10,7 +10,6 @@
 
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
-#include "platform/file_io.h"
 #include "support/test_env.h"
 
 // Saving processes killed at random moments: the book is always the old or the
@@ -42,11 +41,12 @@ void SaveBook(const QString& path, const char* text)
     ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
 }
 
+// Whatever lies in the folder besides its books.
 int Leftovers(const QString& dir)
 {
     int n = 0;
     for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        n += IsTemporaryFileName(name) ? 1 : 0;
+        n += name.endsWith(".kvn") ? 0 : 1;
     return n;
 }
 
