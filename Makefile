@@ -2,9 +2,10 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo
+FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test sanitize install clean
+.PHONY: all deps configure build run test sanitize fuzz install clean
 
 all: build
 
@@ -31,6 +32,11 @@ sanitize:
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_stack_use_after_return=1} \
 	  $(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
 
+# Every fuzz target for FUZZ_SECONDS each (default 60), built with clang in
+# build-fuzz/; FUZZ_TARGETS="stream open dib" chooses. See scripts/fuzz.
+fuzz:
+	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz $(FUZZ_TARGETS)
+
 # Installs under /usr/local (PREFIX=... to choose), with sudo when not root.
 PREFIX ?= /usr/local
 SUDO := $(shell [ "$$(id -u)" -eq 0 ] || echo sudo)
@@ -39,4 +45,4 @@ install: build
 	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -21,6 +21,7 @@
 #include "app/single_instance.h"
 #include "app/splash_wnd.h"
 #include "document/page_canvas.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -112,6 +113,7 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
         InstallMessageBoxDialogs(&m_pMainWnd);
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
+    RemoveStaleSaves(cmd);
 
     auto* frame = new CMainFrame(&m_router);
     m_pMainWnd = frame;
@@ -256,6 +258,23 @@ QString CKivelonApp::AskFileName(bool save, const QString& suggested)
     if (save)
         return QFileDialog::getSaveFileName(m_pMainWnd, QStringLiteral("名前を付けて保存"), suggested, kFilter);
     return QFileDialog::getOpenFileName(m_pMainWnd, QStringLiteral("開く"), suggested, kFilter);
+}
+
+void CKivelonApp::RemoveStaleSaves(const CCommandLineInfo& cmd) const
+{
+    // Saves that were killed leave their temporary files beside the books that
+    // are opened again: those of the recent files and the one to open now.
+    QStringList files = m_recentFiles;
+    if (!cmd.fileName.isEmpty())
+        files << cmd.fileName;
+    QStringList folders;
+    for (const QString& file : files) {
+        const QString folder = QFileInfo(file).absolutePath();
+        if (!folders.contains(folder)) {
+            folders << folder;
+            RemoveStaleTemporaryFiles(folder);
+        }
+    }
 }
 
 void CKivelonApp::LoadRecentFiles()

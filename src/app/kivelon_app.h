@@ -66,6 +66,7 @@ private:
     void BuildCommandMap();
     void SetUpLanguage();
     void LoadRecentFiles();
+    void RemoveStaleSaves(const CCommandLineInfo& cmd) const;
     void AddToRecentFiles(const QString& path);
     void RemoveFromRecentFiles(const QString& path);
     void SaveRecentFiles();

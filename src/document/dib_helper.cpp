@@ -193,5 +193,7 @@ WORD CDibHelper::GetDibColorCount(std::span<const std::uint8_t> dib)
 
 WORD CDibHelper::GetColorTableSize(std::span<const std::uint8_t> dib)
 {
-    return WORD(GetDibColorCount(dib) * (IsCore(dib) ? 3 : 4));
+    // A block too short for its header has no table, and no header to look at.
+    WORD n = GetDibColorCount(dib);
+    return n == 0 ? 0 : WORD(n * (IsCore(dib) ? 3 : 4));
 }

@@ -2,12 +2,96 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Short and fixed, so that a name of any legal length can be saved; the six
+// characters are mkstemp's.
+constexpr char kTempPrefix[] = ".kivelon-";
+constexpr std::size_t kTempRandom = 6;
+// As many links as the kernel follows in one path.
+constexpr int kMaxLinks = 40;
+
+bool IsTemporaryName(const char* name)
+{
+    const std::size_t prefix = sizeof kTempPrefix - 1;
+    if (std::strncmp(name, kTempPrefix, prefix) != 0 || std::strlen(name) != prefix + kTempRandom)
+        return false;
+    for (const char* p = name + prefix; *p; ++p)
+        if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z') || (*p >= '0' && *p <= '9')))
+            return false;
+    return true;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The file that a chain of links ends in; a link to nothing names the file it
+// would make. Fails with ELOOP for a chain that never ends.
+bool ResolveLinks(QByteArray path, QByteArray* target, int* error)
+{
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *target = path;
+            return true;
+        }
+        QByteArray link(std::max<qsizetype>(st.st_size, 255) + 1, '\0');
+        ssize_t n = ::readlink(path.constData(), link.data(), std::size_t(link.size()));
+        if (n < 0 || n >= link.size()) {
+            *error = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            link.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = link;
+    }
+    *error = ELOOP;
+    return false;
+}
+
+// A new temporary file in the folder, locked for as long as it is open. A
+// cleaner may remove it before the lock is taken; then it is made anew.
+int CreateTemporaryFile(const QByteArray& folder, QByteArray* name)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        QByteArray path = folder + "/" + kTempPrefix + QByteArray(kTempRandom, 'X');
+        int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        // Where the file system has no locks, cleaners cannot lock the file either
+        // and leave it alone.
+        struct stat mine {}, there {};
+        if (locked != 0 ||
+            (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &there) == 0 && SameFile(mine, there))) {
+            *name = path;
+            return fd;
+        }
+        ::close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+mode_t NewFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
 
 bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
 {
@@ -73,19 +157,20 @@ Status CAtomicFile::Open(const QString& path)
     Discard();
     m_path = path;
     m_error = 0;
-    // Replace what a link points to, not the link itself.
-    QFileInfo info(path);
-    m_target = info.isSymLink() ? info.symLinkTarget() : path;
-    QFileInfo targetInfo(m_target);
-    m_temp = QFile::encodeName(targetInfo.absolutePath() + "/." + targetInfo.fileName() + ".XXXXXX");
-    m_fd = ::mkstemp(m_temp.data());
+    QByteArray target;
+    int e = 0;
+    if (!ResolveLinks(QFile::encodeName(path), &target, &e))
+        return Status(Status::cannotWrite, SystemErrorText(e), path);
+    m_target = QFile::decodeName(target);
+    const QString folder = QFileInfo(m_target).absolutePath();
+    RemoveStaleTemporaryFiles(folder);
+    m_fd = CreateTemporaryFile(QFile::encodeName(folder), &m_temp);
     if (m_fd < 0)
         return Status(Status::cannotWrite, SystemErrorText(errno), path);
+    // The file keeps its own permissions; they are given at the rename, so that
+    // the temporary file stays private and readable to cleaners meanwhile.
     struct stat st {};
-    if (::stat(QFile::encodeName(m_target).constData(), &st) == 0)
-        ::fchmod(m_fd, st.st_mode & 07777);
-    else
-        ::fchmod(m_fd, 0666 & ~[] { mode_t m = ::umask(0); ::umask(m); return m; }());
+    m_mode = ::stat(target.constData(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
 }
@@ -108,18 +193,19 @@ Status CAtomicFile::Commit()
     int e = m_error;
     if (!e && ::fsync(m_fd) != 0)
         e = errno;
-    if (::close(m_fd) != 0 && !e)
-        e = errno;
-    m_fd = -1;
-    QIODevice::close();
+    if (!e)
+        ::fchmod(m_fd, m_mode);
+    // Renamed while still open and locked, so no cleaner takes it first.
     if (!e && ::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0)
         e = errno;
-    if (e) {
+    if (e)
         ::unlink(m_temp.constData());
-        m_temp.clear();
-        return Status(Status::cannotWrite, SystemErrorText(e), m_path);
-    }
     m_temp.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    QIODevice::close();
+    if (e)
+        return Status(Status::cannotWrite, SystemErrorText(e), m_path);
     int dfd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -130,14 +216,44 @@ Status CAtomicFile::Commit()
 
 void CAtomicFile::Discard()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
     if (!m_temp.isEmpty()) {
         ::unlink(m_temp.constData());
         m_temp.clear();
     }
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
     if (isOpen())
         QIODevice::close();
+}
+
+bool IsTemporaryFileName(const QString& name) { return IsTemporaryName(QFile::encodeName(name).constData()); }
+
+int RemoveStaleTemporaryFiles(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return 0;
+    const int dfd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        // Only plain files are opened: a device or a pipe of the name is left alone.
+        struct stat first {};
+        if (!IsTemporaryName(entry->d_name) || ::fstatat(dfd, entry->d_name, &first, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(first.st_mode))
+            continue;
+        int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Held by nobody, and still the file of that name once the lock is ours.
+        struct stat st {}, now {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(st, now) && ::unlinkat(dfd, entry->d_name, 0) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }

@@ -15,9 +15,18 @@ Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes);
 // it over the target, so the old file stays as it was if anything fails.
 Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes);
 
+// Temporary files of saves that died (killed, power lost) stay behind. Each is
+// named ".kivelon-XXXXXX" and locked (flock) by its writer while it lives, so
+// one of ours that nobody holds is stale. Removes those of the folder that
+// belong to this user; returns how many went.
+int RemoveStaleTemporaryFiles(const QString& folder);
+// Whether a file name is one of our temporary names.
+bool IsTemporaryFileName(const QString& name);
+
 // A file written through a temporary file beside the target, renamed over it by
 // Commit. Every write is checked; a file not committed leaves no trace and the
-// target as it was.
+// target as it was. A link, or a chain of links, is followed to the file it
+// names, which is replaced; the links stay.
 class CAtomicFile : public QIODevice {
 public:
     CAtomicFile() = default;
@@ -40,4 +49,5 @@ private:
     QByteArray m_temp;
     int m_fd = -1;
     int m_error = 0;
+    unsigned m_mode = 0;  // what the file is given when it is put in place
 };

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMainWindow>
@@ -341,4 +342,23 @@ TEST(App, OpeningAFileWithoutAnEmbeddedStorageNamesTheItem)
     ASSERT_EQ(boxes.messages.size(), 1);
     EXPECT_TRUE(boxes.messages[0].contains("Embedding 4")) << boxes.messages[0].toStdString();
     EXPECT_EQ(a.app.GetDocument()->GetPathName(), path);
+}
+
+TEST(App, StartRemovesStaleSavesBesideTheRecentFilesAndTheFileToOpen)
+{
+    ResetProfile();
+    const QString recent = SavedDocument(1), given = SavedDocument(2), unrelated = SavedDocument(1);
+    auto folder = [](const QString& file) { return QFileInfo(file).absolutePath(); };
+    WriteProfileString("Recent File List", "File1", recent);
+    ResetProfileForTests();
+    for (const QString& file : {recent, given, unrelated}) {
+        QFile stale(folder(file) + "/.kivelon-StAlE1");
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    }
+    CKivelonApp app;
+    app.m_bShowDialogs = false;
+    ASSERT_TRUE(app.InitInstance({"--no-splash", given}));
+    EXPECT_FALSE(QFile::exists(folder(recent) + "/.kivelon-StAlE1"));
+    EXPECT_FALSE(QFile::exists(folder(given) + "/.kivelon-StAlE1"));
+    EXPECT_TRUE(QFile::exists(folder(unrelated) + "/.kivelon-StAlE1"));
 }

@@ -51,6 +51,13 @@ TEST(DibHelper, ColourCountNeverReachesPastTheBlock)
     CPalette pal;
     EXPECT_TRUE(CDibHelper::MakeDibPalette(MakeDibBlock(dib), &pal));
     EXPECT_EQ(CDibHelper::GetDibColorCount(std::vector<std::uint8_t>(5, 0)), 0);
+    // Blocks shorter than a header size field measure 0 and are not read past their end.
+    for (std::size_t n = 0; n < 4; ++n) {
+        std::vector<std::uint8_t> tiny(n, 12);
+        EXPECT_EQ(CDibHelper::GetColorTableSize(tiny), 0) << n;
+        EXPECT_EQ(CDibHelper::GetDibWidth(tiny), 0) << n;
+        EXPECT_FALSE(CDibHelper::MakeDibPalette(MakeDibBlock(tiny), &pal)) << n;
+    }
 }
 
 TEST(DibHelper, LoadBmpFileChecksTheMagicAndPacksTheBits)

@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/file_io.h"
+#include "support/test_env.h"
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const char* text) { return std::vector<std::uint8_t>(text, text + std::strlen(text)); }
+
+QByteArray Contents(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QStringList Entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+mode_t Mode(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// Runs `body` in a child process, which exits with what it returns: for limits
+// and lost privileges that must not touch the test process.
+int InChild(const std::function<int()>& body)
+{
+    pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Without capabilities, root too is held to the permission bits.
+void DropCapabilities()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    ::syscall(SYS_capset, &header, data);
+}
+
+// 0 when saving fails with the reason given, leaving the old file alone.
+int RefusedWith(const QString& path, int error)
+{
+    Status s = WriteFileAtomically(path, std::vector<std::uint8_t>(64 * 1024, 'n'));
+    if (s.GetCode() != Status::cannotWrite)
+        return 1;
+    return s.Message().contains(SystemErrorText(error)) ? 0 : 2;
+}
+
+}  // namespace
+
+TEST(FileIo, SavingThroughLinksReplacesTheFileTheyNameAndKeepsTheLinks)
+{
+    const QString base = TempDir();
+    const QString dir = base + "/links";
+    const QString other = base + "/elsewhere";
+    QDir().mkpath(dir);
+    QDir().mkpath(other);
+    Put(other + "/book.kvn", "old");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QString>> links;  // link, what it points to
+        QString saveAs, target;
+    } cases[] = {
+        {"one link, relative", {{dir + "/a.kvn", "../elsewhere/book.kvn"}}, dir + "/a.kvn", other + "/book.kvn"},
+        {"a chain",
+         {{dir + "/link1", "link2"}, {dir + "/link2", other + "/book.kvn"}},
+         dir + "/link1",
+         other + "/book.kvn"},
+        {"a link to nothing yet", {{dir + "/new.kvn", "../elsewhere/created.kvn"}}, dir + "/new.kvn",
+         other + "/created.kvn"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [link, to] : c.links)
+            ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(link).constData()), 0);
+        ASSERT_TRUE(WriteFileAtomically(c.saveAs, Bytes(c.name)).Ok());
+        EXPECT_EQ(Contents(c.target), QByteArray(c.name));
+        EXPECT_EQ(Contents(c.saveAs), QByteArray(c.name));
+        for (const auto& [link, to] : c.links)
+            EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(QFileInfo(link).absolutePath(), to).absoluteFilePath());
+        for (const auto& [link, to] : c.links)
+            QFile::remove(link);
+    }
+    EXPECT_TRUE(Entries(dir).isEmpty());
+    EXPECT_EQ(Entries(other), (QStringList{"book.kvn", "created.kvn"}));
+
+    // Links that lead round in a circle name no file.
+    ASSERT_EQ(::symlink("loop2", QFile::encodeName(dir + "/loop1").constData()), 0);
+    ASSERT_EQ(::symlink("loop1", QFile::encodeName(dir + "/loop2").constData()), 0);
+    Status loop = WriteFileAtomically(dir + "/loop1", Bytes("x"));
+    EXPECT_EQ(loop.GetCode(), Status::cannotWrite);
+    EXPECT_TRUE(loop.Message().contains(SystemErrorText(ELOOP))) << loop.Message().toStdString();
+    EXPECT_EQ(Entries(dir), (QStringList{"loop1", "loop2"}));
+}
+
+TEST(FileIo, NamesOfEveryLegalLengthSave)
+{
+    const QString dir = TempDir() + "/long";
+    QDir().mkpath(dir);
+    const QString ascii = QString(251, 'n') + ".kvn";
+    const QString japanese = QString(85, QChar(0x3042));  // 255 bytes in UTF-8
+    for (const QString& name : {ascii, japanese}) {
+        ASSERT_EQ(QFile::encodeName(name).size(), 255);
+        Put(dir + "/" + name, "old");
+        EXPECT_TRUE(WriteFileAtomically(dir + "/" + name, Bytes("new")).Ok());
+        EXPECT_EQ(Contents(dir + "/" + name), "new");
+    }
+    Status tooLong = WriteFileAtomically(dir + "/x" + ascii, Bytes("new"));
+    EXPECT_EQ(tooLong.GetCode(), Status::cannotWrite);
+    EXPECT_TRUE(tooLong.Message().contains(SystemErrorText(ENAMETOOLONG))) << tooLong.Message().toStdString();
+    EXPECT_EQ(Entries(dir), (QStringList{ascii, japanese}));
+}
+
+TEST(FileIo, ASaveRemovesStaleTemporaryFilesOfOursAndNothingElse)
+{
+    const QString base = TempDir();
+    const QString dir = base + "/stale";
+    QDir().mkpath(dir + "/.kivelon-DiR001");
+    QStringList stay = {".book.kvn.Ab12Cd", ".kivelon-abc", ".kivelon-Ab_2Cd", ".kivelon-DiR001",
+                        ".kivelon-FiFo01", ".kivelon-HeLd01", ".kivelon-LiNk01", "kivelon-Ab12Cd"};
+    for (const QString& name : stay)
+        if (name != ".kivelon-DiR001" && name != ".kivelon-LiNk01" && name != ".kivelon-FiFo01")
+            Put(dir + "/" + name, "keep");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/.kivelon-FiFo01").constData(), 0600), 0);
+    Put(dir + "/.kivelon-Ab12Cd", "stale");
+    Put(dir + "/.kivelon-zz99ZZ", "stale");
+    Put(base + "/linked", "keep");
+    ASSERT_EQ(::symlink("../linked", QFile::encodeName(dir + "/.kivelon-LiNk01").constData()), 0);
+    // One that a running save holds.
+    int held = ::open(QFile::encodeName(dir + "/.kivelon-HeLd01").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // Another user's.
+    if (::geteuid() == 0) {
+        Put(dir + "/.kivelon-OtHer1", "keep");
+        ASSERT_EQ(::chown(QFile::encodeName(dir + "/.kivelon-OtHer1").constData(), 65534, 65534), 0);
+        stay << ".kivelon-OtHer1";
+    }
+
+    ASSERT_TRUE(WriteFileAtomically(dir + "/book.kvn", Bytes("book")).Ok());
+    stay << "book.kvn";
+    stay.sort();
+    EXPECT_EQ(Entries(dir), stay);
+    EXPECT_EQ(Contents(base + "/linked"), "keep");
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir), 0);
+    // Once its writer is gone, it is stale too.
+    ::close(held);
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir), 1);
+    EXPECT_FALSE(QFile::exists(dir + "/.kivelon-HeLd01"));
+}
+
+TEST(FileIo, TheFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
+{
+    const QString dir = TempDir() + "/modes";
+    QDir().mkpath(dir);
+    for (mode_t mode : {0640, 0444, 0604}) {
+        const QString path = dir + QStringLiteral("/%1.kvn").arg(mode, 0, 8);
+        Put(path, "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        ASSERT_TRUE(WriteFileAtomically(path, Bytes("new")).Ok());
+        EXPECT_EQ(Mode(path), mode);
+        EXPECT_EQ(Contents(path), "new");
+    }
+    const mode_t old = ::umask(027);
+    ASSERT_TRUE(WriteFileAtomically(dir + "/fresh.kvn", Bytes("new")).Ok());
+    ::umask(old);
+    EXPECT_EQ(Mode(dir + "/fresh.kvn"), 0640u);
+}
+
+TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
+{
+    const QString dir = TempDir() + "/refused";
+    QDir().mkpath(dir);
+    const QString path = dir + "/book.kvn";
+    Put(path, "old");
+    // A file size limit makes writes fail as on a full disk.
+    EXPECT_EQ(InChild([&] {
+                  ::signal(SIGXFSZ, SIG_IGN);
+                  struct rlimit limit {4096, 4096};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+                  return RefusedWith(path, EFBIG);
+              }),
+              0);
+    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(Entries(dir), QStringList{"book.kvn"});
+
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0555), 0);
+    EXPECT_EQ(InChild([&] {
+                  DropCapabilities();
+                  return RefusedWith(path, EACCES);
+              }),
+              0);
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+    EXPECT_EQ(Contents(path), "old");
+    EXPECT_EQ(Entries(dir), QStringList{"book.kvn"});
+}
