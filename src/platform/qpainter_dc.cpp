@@ -576,6 +576,25 @@ BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const
     return TRUE;
 }
 
+BOOL CQPainterDC::StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,
+                                     const QRect& source, std::span<const RECT> within)
+{
+    if (within.empty())
+        return TRUE;
+    // One clip path of all the rectangles, wound the same way, so that they add up.
+    QPainterPath area;
+    area.setFillRule(Qt::WindingFill);
+    for (const RECT& r : within)
+        area.addRect(QRectF(QPointF(r.left, r.top), QPointF(r.right, r.bottom)).normalized());
+    m_painter->save();
+    UseSpace(Space::logical);
+    m_painter->setClipPath(area, Qt::IntersectClip);
+    const BOOL drawn = StretchImage(xDest, yDest, wDest, hDest, image, source, SRCCOPY);
+    m_painter->restore();
+    m_space = Space::none;
+    return drawn;
+}
+
 // ---- measuring ----
 
 namespace {
