@@ -6,6 +6,9 @@ namespace {
 
 using Batch = CCommandLineInfo::Batch;
 
+// More threads than this only cost memory: each draws a page of its own.
+constexpr int kMaxJobs = 256;
+
 // The commands, of which one at a time, and the operands each takes.
 struct Command {
     const char* option;
@@ -99,7 +102,7 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
                 return Bad(QStringLiteral("オプションに値は付けられません: %1").arg(a));
         }
         if (normalised.last() == QLatin1String("--jobs"))
-            return Bad(QStringLiteral("--jobs には 1 以上の数を指定します"));
+            return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します").arg(kMaxJobs));
         return Bad(QStringLiteral("コマンドラインが正しくありません: %1").arg(parser.errorText()));
     }
 
@@ -122,8 +125,8 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         bool number = false;
         const QString value = parser.value(jobs);
         info.jobs = value.toInt(&number);
-        if (!number || info.jobs < 1 || value.startsWith('+'))
-            return Bad(QStringLiteral("--jobs には 1 以上の数を指定します: %1").arg(value));
+        if (!number || info.jobs < 1 || info.jobs > kMaxJobs || value.startsWith('+'))
+            return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します: %2").arg(kMaxJobs).arg(value));
     }
     const QStringList operands = parser.positionalArguments();
     if (command) {

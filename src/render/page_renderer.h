@@ -68,8 +68,6 @@ private:
     // place in the drawing order; null for an object drawn alone.
     void DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode, const CComposePlan* plan,
                       const std::vector<const CPageObject*>* sequence, std::size_t index);
-    // Where an object is drawn: moved, scaled and, with Grid Put, snapped.
-    RECT DrawnRect(const CPageObject& obj, int offsetMode) const;
     // Whether a transparent bitmap at dest is composed in an image on dc, rather
     // than drawn as it is: only on devices that ignore raster operations.
     bool Composed(CDC* dc, const RECT& dest) const;
