@@ -186,10 +186,10 @@ bool CAtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
     std::size_t n = bytes.size();
     while (n > 0) {
         ssize_t w = ::pwrite(m_fd, p, n, off_t(offset));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            m_error = errno;
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0) {
+            m_error = w < 0 ? errno : EIO;
             return false;
         }
         p += w;
