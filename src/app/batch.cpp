@@ -144,7 +144,7 @@ int Convert(const QString& in, const QString& out)
 }
 
 // Page export: drawn as printing draws the pages, without a display.
-int ExportPages(const QString& in, const QString& out, bool pdf)
+int ExportPages(const QString& in, const QString& out, bool pdf, int jobs)
 {
     CBatchDrawing drawing;
     if (!drawing.Ready()) {
@@ -159,7 +159,7 @@ int ExportPages(const QString& in, const QString& out, bool pdf)
     canvas.LoadFramePens();
     canvas.LoadDisplayOptions();
     const CRenderOptions options = CRenderOptions::ForPrint(canvas.DisplayOptions());
-    Status s = pdf ? ExportPagesToPdf(canvas, out, options) : ExportPagesToPng(canvas, out, options);
+    Status s = pdf ? ExportPagesToPdf(canvas, out, options, jobs) : ExportPagesToPng(canvas, out, options, jobs);
     if (!s.Ok()) {
         // Too many pages is the document's fault, anything else the output's.
         PrintError(s.For(s.GetCode() == Status::tooManyPages ? in : out).Message());
@@ -188,9 +188,9 @@ std::optional<int> RunBatchCommand(const CCommandLineInfo& cmd)
     case CCommandLineInfo::Batch::convert:
         return Convert(op[0], op[1]);
     case CCommandLineInfo::Batch::exportPng:
-        return ExportPages(op[1], op[0], false);
+        return ExportPages(op[1], op[0], false, cmd.jobs);
     case CCommandLineInfo::Batch::exportPdf:
-        return ExportPages(op[1], op[0], true);
+        return ExportPages(op[1], op[0], true, cmd.jobs);
     }
     return std::nullopt;
 }

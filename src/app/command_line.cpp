@@ -6,6 +6,9 @@ namespace {
 
 using Batch = CCommandLineInfo::Batch;
 
+// More threads than this only cost memory: each draws a page of its own.
+constexpr int kMaxJobs = 256;
+
 // The commands, of which one at a time, and the operands each takes.
 struct Command {
     const char* option;
@@ -73,7 +76,8 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
     const QCommandLineOption noSplash(QStringLiteral("no-splash"));
     const QCommandLineOption embedding(QStringLiteral("embedding"));
     const QCommandLineOption automation(QStringLiteral("automation"));
-    parser.addOptions({help, noSplash, embedding, automation});
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
+    parser.addOptions({help, noSplash, embedding, automation, jobs});
     for (const Command& c : kCommands)
         parser.addOption(QCommandLineOption(QString::fromLatin1(c.option)));
 
@@ -89,13 +93,16 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         const QStringList unknown = parser.unknownOptionNames();
         if (!unknown.isEmpty())
             return Bad(QStringLiteral("不明なオプションです: %1").arg(Written(normalised, unknown.front())));
-        // The only other complaint possible: a value given to an option that takes none.
+        // The other complaints possible: a value given to an option that takes
+        // none, and --jobs without its number.
         for (const QString& a : normalised.mid(1)) {
             if (a == QLatin1String("--"))
                 break;
-            if (a.startsWith(QLatin1String("--")) && a.contains('='))
+            if (a.startsWith(QLatin1String("--")) && a.contains('=') && !a.startsWith(QLatin1String("--jobs=")))
                 return Bad(QStringLiteral("オプションに値は付けられません: %1").arg(a));
         }
+        if (normalised.last() == QLatin1String("--jobs"))
+            return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します").arg(kMaxJobs));
         return Bad(QStringLiteral("コマンドラインが正しくありません: %1").arg(parser.errorText()));
     }
 
@@ -112,6 +119,15 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         return Bad(QStringLiteral("--print は -Embedding や -Automation と一緒に指定できません"));
 
     CCommandLineInfo info;
+    if (parser.isSet(jobs)) {
+        if (!command || (command->batch != Batch::exportPng && command->batch != Batch::exportPdf))
+            return Bad(QStringLiteral("--jobs は --export-png か --export-pdf と一緒に指定します"));
+        bool number = false;
+        const QString value = parser.value(jobs);
+        info.jobs = value.toInt(&number);
+        if (!number || info.jobs < 1 || info.jobs > kMaxJobs || value.startsWith('+'))
+            return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します: %2").arg(kMaxJobs).arg(value));
+    }
     const QStringList operands = parser.positionalArguments();
     if (command) {
         if (operands.size() != command->operands)
@@ -152,5 +168,6 @@ QString CCommandLineInfo::Usage()
         "                                  各ページを page-001.png ... に書き出す\n"
         "  kivelon --export-pdf 出力 ファイル\n"
         "                                  全ページを A4 の PDF に書き出す\n"
+        "    --jobs N                      書き出しで同時に描くページの数 (既定: CPU の数)\n"
         "  kivelon --help                  この説明を表示する (-h も可)\n");
 }

@@ -18,6 +18,7 @@ struct CCommandLineInfo {
 
     Batch batch = Batch::none;
     QStringList operands;  // the batch command's, in the order given
+    int jobs = 0;          // --jobs N of the export commands: pages drawn at once; 0: one per processor
     QString error;         // for badArguments: what is wrong, in Japanese
 
     // Options may come in any order. Also takes the Windows words /p FILE,

@@ -4,14 +4,28 @@
 
 namespace {
 std::atomic<DWORD> g_nextHandle{0x00010000};
-}
 
-CDibBlock::CDibBlock(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes))
+DWORD NextHandle()
 {
     DWORD h = g_nextHandle.fetch_add(4);
     if (h == 0)
         h = g_nextHandle.fetch_add(4);
-    m_handle = h;
+    return h;
+}
+}  // namespace
+
+CDibBlock::CDibBlock(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)), m_view(m_bytes), m_handle(NextHandle())
+{
+}
+
+CDibBlock::CDibBlock(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes)
+    : m_owner(std::move(owner)), m_view(bytes), m_handle(NextHandle())
+{
 }
 
 HDIB MakeDibBlock(std::vector<std::uint8_t> bytes) { return std::make_shared<const CDibBlock>(std::move(bytes)); }
+
+HDIB MakeDibBlockView(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes)
+{
+    return std::make_shared<const CDibBlock>(std::move(owner), bytes);
+}

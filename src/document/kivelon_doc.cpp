@@ -69,21 +69,34 @@ Status CKivelonDoc::OnOpenDocument(const QString& path)
 {
     ResetCanvas();
     Status status = [&]() -> Status {
-        std::vector<std::uint8_t> bytes;
-        if (Status s = ReadWholeFile(path, &bytes); !s.Ok())
+        // The bytes read stay as they are, shared by the bitmaps that refer to
+        // them, so a book is in memory once.
+        std::shared_ptr<const CFileBytes> bytes;
+        if (Status s = ReadFileBytes(path, &bytes); !s.Ok())
             return s;
         CStorageNode root;
-        std::span<const std::uint8_t> contents = bytes;
-        if (IsCompoundFile(bytes)) {
-            if (Status s = ReadCompoundFile(bytes, &root); !s.Ok())
+        std::span<const std::uint8_t> contents = bytes->Bytes();
+        std::shared_ptr<const void> owner = bytes;
+        const bool compound = IsCompoundFile(bytes->Bytes());
+        if (compound) {
+            std::span<const std::uint8_t> inPlace;
+            if (Status s = ReadCompoundFile(bytes->Bytes(), &root, kContents, &inPlace); !s.Ok())
                 return s;
-            const CStorageNode* stream = root.Find(kContents);
+            CStorageNode* stream = root.Find(kContents);
             if (!stream || stream->isStorage)
                 return Status(Status::noContents);
-            contents = stream->data;
+            if (!inPlace.empty()) {
+                contents = inPlace;
+            } else {
+                // Scattered sectors: a copy of the stream, which the bitmaps then share.
+                auto copy = std::make_shared<std::vector<std::uint8_t>>(std::move(stream->data));
+                contents = *copy;
+                owner = std::move(copy);
+            }
         }
-        CArchive ar(contents);
-        m_pLoadingRoot = IsCompoundFile(bytes) ? &root : nullptr;
+        CArchive ar(contents, std::move(owner));
+        bytes.reset();
+        m_pLoadingRoot = compound ? &root : nullptr;
         Status s = m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT);
         m_pLoadingRoot = nullptr;
         m_takenEmbeddings.clear();
@@ -112,25 +125,47 @@ Status CKivelonDoc::StoreContents(std::vector<std::uint8_t>* contents) const
     return {};
 }
 
-Status CKivelonDoc::BuildFileImage(std::vector<std::uint8_t>* image) const
+Status CKivelonDoc::WriteFileImage(const PositionedWrite& out) const
 {
-    CStorageNode contents;
-    if (Status s = StoreContents(&contents.data); !s.Ok())
-        return s;
+    // The "Contents" stream is made as it is written: the bitmaps' bytes go
+    // from their blocks to the file.
     std::vector<StorageEntry> entries;
     entries.reserve(m_items.size() + 1);
-    entries.push_back(StorageEntry{kContents, &contents});
+    entries.push_back(StorageEntry{kContents, nullptr, [this](const StreamWrite& write) {
+                                       CArchive ar(write);
+                                       return m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT);
+                                   }});
     for (const auto& item : m_items)
-        entries.push_back(StorageEntry{EmbeddingName(item->GetItemNumber()).toStdString(), &item->Storage()});
-    return WriteCompoundFile(entries, {}, image);
+        entries.push_back(StorageEntry{EmbeddingName(item->GetItemNumber()).toStdString(), &item->Storage(), {}});
+    return WriteCompoundFile(entries, {}, out);
+}
+
+Status CKivelonDoc::BuildFileImage(std::vector<std::uint8_t>* image) const
+{
+    std::vector<std::uint8_t> bytes;
+    Status s = WriteFileImage([&](std::uint64_t at, std::span<const std::uint8_t> piece) {
+        if (at + piece.size() > bytes.size())
+            bytes.resize(std::size_t(at + piece.size()));
+        std::copy(piece.begin(), piece.end(), bytes.begin() + std::ptrdiff_t(at));
+        return true;
+    });
+    if (s.Ok())
+        *image = std::move(bytes);
+    return s;
 }
 
 Status CKivelonDoc::OnSaveDocument(const QString& path)
 {
-    std::vector<std::uint8_t> image;
-    Status s = BuildFileImage(&image);
-    if (s.Ok())
-        s = WriteFileAtomically(path, image);
+    CAtomicFile file;
+    Status s = file.Open(path);
+    if (s.Ok()) {
+        s = WriteFileImage([&file](std::uint64_t at, std::span<const std::uint8_t> piece) {
+            return file.WriteAt(at, piece);
+        });
+        // After a failed write the file's own error says why, and Commit gives it.
+        if (s.Ok() || file.Failed())
+            s = file.Commit();
+    }
     if (!s.Ok())
         return s.For(path);
     SetPathAndModified(path, FALSE);

@@ -38,6 +38,8 @@ public:
     // The bytes of the "Contents" stream and the whole compound file image.
     Status StoreContents(std::vector<std::uint8_t>* contents) const;
     Status BuildFileImage(std::vector<std::uint8_t>* image) const;
+    // The compound file image written piece by piece, as saving writes it.
+    Status WriteFileImage(const PositionedWrite& out) const;
 
     void SetModifiedFlag(BOOL modified = TRUE);
     BOOL IsModified() const { return m_bModified; }

@@ -73,6 +73,7 @@ Status CPageCanvas::Store(CArchive& ar, int mode) const
 {
     try {
         StoreStream(ar, mode);
+        ar.Flush();
     } catch (const CArchiveException& e) {
         if (e.m_cause == CArchiveException::badIndex)
             return Status(Status::tooManyObjects, QStringLiteral("オブジェクトが %1 個あります。").arg(GetObjectCount()));
@@ -171,9 +172,15 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
                 break;
             case OBJTYPE_BITMAP: {
                 std::size_t size = ReadCount(ar, "bitmap");
-                std::vector<std::uint8_t> bytes(size);
-                ar.ReadExact(bytes.data(), size);
-                HDIB dib = MakeDibBlock(std::move(bytes));
+                HDIB dib;
+                if (ar.Owner()) {
+                    // The file's bytes stay where they were read; the block refers to them.
+                    dib = MakeDibBlockView(ar.Owner(), ar.ReadShared(size));
+                } else {
+                    std::vector<std::uint8_t> bytes(size);
+                    ar.ReadExact(bytes.data(), size);
+                    dib = MakeDibBlock(std::move(bytes));
+                }
                 obj->SetDib(dib, DWORD(size));
                 auto palette = std::make_shared<CPalette>();
                 if (CDibHelper::MakeDibPalette(dib, palette.get()))

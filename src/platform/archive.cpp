@@ -4,9 +4,21 @@
 
 #include "platform/byte_order.h"
 
+namespace {
+// Writes of this size and more go to a sink at once; smaller ones gather.
+constexpr std::size_t kSinkBuffer = 64 * 1024;
+}  // namespace
+
 CArchive::CArchive() : m_mode(store) {}
 
+CArchive::CArchive(Sink sink) : m_mode(store), m_sink(std::move(sink)) { m_out.reserve(kSinkBuffer); }
+
 CArchive::CArchive(std::span<const std::uint8_t> data) : m_mode(load), m_data(data) {}
+
+CArchive::CArchive(std::span<const std::uint8_t> data, std::shared_ptr<const void> owner)
+    : m_mode(load), m_data(data), m_owner(std::move(owner))
+{
+}
 
 CArchive& CArchive::operator<<(WORD w)
 {
@@ -45,7 +57,25 @@ void CArchive::Write(const void* data, std::size_t n)
     if (!IsStoring())
         throw CArchiveException(CArchiveException::genericException, "write to a loading archive");
     const auto* p = static_cast<const std::uint8_t*>(data);
+    if (m_sink && m_out.size() + n > kSinkBuffer) {
+        Flush();
+        if (n >= kSinkBuffer) {
+            if (!m_sink(std::span(p, n)))
+                throw CArchiveException(CArchiveException::genericException, "書き込めません");
+            return;
+        }
+    }
     m_out.insert(m_out.end(), p, p + n);
+}
+
+void CArchive::Flush()
+{
+    if (!m_sink || m_out.empty())
+        return;
+    const bool ok = m_sink(m_out);
+    m_out.clear();
+    if (!ok)
+        throw CArchiveException(CArchiveException::genericException, "書き込めません");
 }
 
 std::size_t CArchive::Read(void* data, std::size_t n)
@@ -64,4 +94,15 @@ void CArchive::ReadExact(void* data, std::size_t n)
     if (Remaining() < n)
         throw CArchiveException(CArchiveException::endOfFile, "unexpected end of data");
     Read(data, n);
+}
+
+std::span<const std::uint8_t> CArchive::ReadShared(std::size_t n)
+{
+    if (!IsLoading())
+        throw CArchiveException(CArchiveException::genericException, "read from a storing archive");
+    if (Remaining() < n)
+        throw CArchiveException(CArchiveException::endOfFile, "unexpected end of data");
+    std::span<const std::uint8_t> bytes = m_data.subspan(m_pos, n);
+    m_pos += n;
+    return bytes;
 }

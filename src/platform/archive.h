@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,10 +25,19 @@ class CArchive {
 public:
     enum Mode { store = 0, load = 1 };
 
+    // Where a storing archive hands its bytes as it goes; false stops the
+    // store with an error.
+    using Sink = std::function<bool(std::span<const std::uint8_t>)>;
+
     // Storing into a growing buffer.
     CArchive();
+    // Storing into a sink, through a small buffer: Flush() at the end.
+    explicit CArchive(Sink sink);
     // Loading from bytes that outlive the archive.
     explicit CArchive(std::span<const std::uint8_t> data);
+    // Loading from bytes that `owner` keeps alive, so that what is read may
+    // refer to them instead of copying (ReadShared).
+    CArchive(std::span<const std::uint8_t> data, std::shared_ptr<const void> owner);
 
     bool IsStoring() const { return m_mode == store; }
     bool IsLoading() const { return m_mode == load; }
@@ -41,6 +52,13 @@ public:
     std::size_t Read(void* data, std::size_t n);
     // Reads exactly n bytes or raises the end-of-file error.
     void ReadExact(void* data, std::size_t n);
+    // The next n bytes where they lie, or the end-of-file error; they stay
+    // alive with Owner(), which is null when the archive was given none.
+    std::span<const std::uint8_t> ReadShared(std::size_t n);
+    const std::shared_ptr<const void>& Owner() const { return m_owner; }
+    // Storing into a sink: hands on what is buffered; raises the error when the
+    // sink fails.
+    void Flush();
 
     // Loading: bytes not yet read. Sizes read from the stream are checked against it.
     std::size_t Remaining() const { return m_data.size() - m_pos; }
@@ -55,6 +73,8 @@ public:
 private:
     Mode m_mode;
     std::span<const std::uint8_t> m_data;
+    std::shared_ptr<const void> m_owner;
     std::size_t m_pos = 0;
     std::vector<std::uint8_t> m_out;
+    Sink m_sink;
 };

@@ -5,7 +5,7 @@
 #include <gsf/gsf-input-memory.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
 #include <QLoggingCategory>
@@ -15,6 +15,47 @@
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcCompound, "kivelon.compound", QtWarningMsg)
+
+// An output of the library that hands every write, with its offset, to a
+// function: the compound file goes straight into its file, never whole into
+// memory. Positions are kept by the library's own output; seeking only moves them.
+struct KvPositionedOutput {
+    GsfOutput output;
+    const PositionedWrite* write;
+    gboolean failed;
+};
+struct KvPositionedOutputClass {
+    GsfOutputClass output_class;
+};
+G_DEFINE_TYPE(KvPositionedOutput, kv_positioned_output, GSF_OUTPUT_TYPE)
+
+// After a failed write the rest is dropped but reported as written: the
+// library loops on some failures, and the flag tells ours.
+static gboolean kv_positioned_output_write(GsfOutput* output, size_t size, const guint8* data)
+{
+    auto* self = reinterpret_cast<KvPositionedOutput*>(output);
+    if (!self->failed && !(*self->write)(std::uint64_t(output->cur_offset), std::span(data, size)))
+        self->failed = TRUE;
+    return TRUE;
+}
+
+static gboolean kv_positioned_output_seek(GsfOutput*, gsf_off_t, GSeekType) { return TRUE; }
+
+static gboolean kv_positioned_output_close(GsfOutput*) { return TRUE; }
+
+static void kv_positioned_output_init(KvPositionedOutput* self)
+{
+    self->write = nullptr;
+    self->failed = FALSE;
+}
+
+static void kv_positioned_output_class_init(KvPositionedOutputClass* klass)
+{
+    GsfOutputClass* output = GSF_OUTPUT_CLASS(klass);
+    output->Write = kv_positioned_output_write;
+    output->Seek = kv_positioned_output_seek;
+    output->Close = kv_positioned_output_close;
+}
 
 namespace {
 
@@ -31,6 +72,15 @@ struct GObjectUnref {
 };
 template <typename T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+GsfOutput* NewPositionedOutput(const PositionedWrite* write)
+{
+    auto* out = static_cast<KvPositionedOutput*>(g_object_new(kv_positioned_output_get_type(), nullptr));
+    out->write = write;
+    return GSF_OUTPUT(out);
+}
+
+bool PositionedOutputFailed(GsfOutput* out) { return reinterpret_cast<KvPositionedOutput*>(out)->failed; }
 
 // libgsf reports trouble through GLib's log; collect it as the error detail
 // instead of letting it reach the terminal.
@@ -62,6 +112,10 @@ struct Reader {
     // hold more than the file does.
     std::uint64_t budget = 0;
     QString error;
+    // The image, and the root stream whose bytes may stay in it.
+    std::span<const std::uint8_t> image;
+    std::string inPlace;
+    std::span<const std::uint8_t>* range = nullptr;
 
     bool ReadInto(GsfInfile* dir, CStorageNode& node, int depth)
     {
@@ -89,6 +143,9 @@ struct Reader {
                     gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child.get()), c.clsid.data());
                 if (!ReadInto(GSF_INFILE(child.get()), c, depth + 1))
                     return false;
+            } else if (depth == 0 && range && SameStorageName(c.name, inPlace)) {
+                if (!ReadStreamInPlace(child.get(), c))
+                    return false;
             } else if (!ReadStream(child.get(), c)) {
                 return false;
             }
@@ -97,15 +154,67 @@ struct Reader {
         return true;
     }
 
-    bool ReadStream(GsfInput* in, CStorageNode& c)
+    bool TakeSize(GsfInput* in, const CStorageNode& c, std::size_t* size)
     {
-        gsf_off_t size = gsf_input_size(in);
-        if (size < 0 || std::uint64_t(size) > budget) {
+        gsf_off_t n = gsf_input_size(in);
+        if (n < 0 || std::uint64_t(n) > budget) {
             error = QStringLiteral("ストリーム「%1」の大きさが不正です").arg(QString::fromStdString(c.name));
             return false;
         }
-        budget -= std::uint64_t(size);
-        c.data.resize(std::size_t(size));
+        budget -= std::uint64_t(n);
+        *size = std::size_t(n);
+        return true;
+    }
+
+    bool InImage(const guint8* p, std::size_t n) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(p), start = reinterpret_cast<std::uintptr_t>(image.data());
+        return at >= start && at - start <= image.size() && n <= image.size() - (at - start);
+    }
+
+    // Read without a buffer, the library hands out its input's own bytes where a
+    // piece lies in consecutive sectors: then the whole stream is a range of the
+    // image when every piece follows the last. A piece elsewhere (scattered
+    // sectors, small streams) turns it into a copy.
+    bool ReadStreamInPlace(GsfInput* in, CStorageNode& c)
+    {
+        std::size_t size = 0;
+        if (!TakeSize(in, c, &size))
+            return false;
+        const guint8* start = nullptr;
+        bool inImage = true;
+        std::size_t done = 0;
+        while (done < size) {
+            std::size_t chunk = std::min<std::size_t>(size - done, 1 << 20);
+            const guint8* piece = gsf_input_read(in, chunk, nullptr);
+            if (!piece) {
+                error = QStringLiteral("ストリーム「%1」を読み込めません").arg(QString::fromStdString(c.name));
+                return false;
+            }
+            if (inImage && InImage(piece, chunk) && (done == 0 || piece == start + done)) {
+                if (done == 0)
+                    start = piece;
+            } else {
+                if (inImage) {
+                    inImage = false;
+                    c.data.reserve(size);
+                    c.data.assign(start, start + done);
+                }
+                c.data.insert(c.data.end(), piece, piece + chunk);
+            }
+            done += chunk;
+        }
+        if (inImage && start)
+            *range = std::span(start, size);
+        return true;
+    }
+
+    bool ReadStream(GsfInput* in, CStorageNode& c)
+    {
+        std::size_t size = 0;
+        if (!TakeSize(in, c, &size))
+            return false;
+        c.data.resize(size);
         std::size_t done = 0;
         while (done < c.data.size()) {
             std::size_t chunk = std::min<std::size_t>(c.data.size() - done, 1 << 20);
@@ -153,6 +262,28 @@ bool WriteNode(GsfOutfile* dir, const std::string& name, const CStorageNode& c, 
     return ok;
 }
 
+// A stream whose bytes a function makes as they are written; it stops as soon
+// as the sink has failed.
+bool WriteStream(GsfOutfile* dir, GsfOutput* sink, const StorageEntry& e, QString* error, Status* produced)
+{
+    GPtr<GsfOutput> out(gsf_outfile_new_child(dir, e.name.c_str(), FALSE));
+    if (!out) {
+        *error = QStringLiteral("「%1」を作れません").arg(QString::fromStdString(e.name));
+        return false;
+    }
+    *produced = e.stream([&](std::span<const std::uint8_t> bytes) {
+        return !PositionedOutputFailed(sink) && (bytes.empty() || gsf_output_write(out.get(), bytes.size(), bytes.data()));
+    });
+    const bool closed = gsf_output_close(out.get());
+    if (!produced->Ok())
+        return false;
+    if (!closed) {
+        *error = QStringLiteral("「%1」を閉じられません").arg(QString::fromStdString(e.name));
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SameStorageName(const std::string& a, const std::string& b)
@@ -180,6 +311,14 @@ bool IsCompoundFile(std::span<const std::uint8_t> bytes)
 
 Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* result)
 {
+    return ReadCompoundFile(bytes, result, std::string(), nullptr);
+}
+
+Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* result, const std::string& inPlace,
+                        std::span<const std::uint8_t>* range)
+{
+    if (range)
+        *range = {};
     if (!IsCompoundFile(bytes))
         return Status(Status::damaged, QStringLiteral("複合ファイルではありません"));
     GLibLogCapture capture;
@@ -201,6 +340,10 @@ Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* resul
     gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(root.get()), tree.clsid.data());
     Reader reader;
     reader.budget = bytes.size();
+    reader.image = bytes;
+    reader.inPlace = inPlace;
+    std::span<const std::uint8_t> found;
+    reader.range = range ? &found : nullptr;
     bool ok = reader.ReadInto(root.get(), tree, 0);
     if (!ok || capture.SawTrouble()) {
         QString err = ok ? QStringLiteral("複合ファイルの構造が壊れています") : reader.error;
@@ -209,6 +352,8 @@ Status ReadCompoundFile(std::span<const std::uint8_t> bytes, CStorageNode* resul
         return Status(Status::damaged, err);
     }
     *result = std::move(tree);
+    if (range)
+        *range = found;
     return {};
 }
 
@@ -217,35 +362,53 @@ Status WriteCompoundFile(const CStorageNode& root, std::vector<std::uint8_t>* im
     std::vector<StorageEntry> entries;
     entries.reserve(root.children.size());
     for (const CStorageNode& c : root.children)
-        entries.push_back(StorageEntry{c.name, &c});
+        entries.push_back(StorageEntry{c.name, &c, {}});
     return WriteCompoundFile(entries, root.clsid, image);
 }
 
 Status WriteCompoundFile(std::span<const StorageEntry> children, const std::array<std::uint8_t, 16>& rootClsid,
                          std::vector<std::uint8_t>* image)
 {
+    std::vector<std::uint8_t> bytes;
+    Status s = WriteCompoundFile(children, rootClsid, [&](std::uint64_t at, std::span<const std::uint8_t> piece) {
+        if (at + piece.size() > bytes.size())
+            bytes.resize(std::size_t(at + piece.size()));
+        std::memcpy(bytes.data() + at, piece.data(), piece.size());
+        return true;
+    });
+    if (s.Ok())
+        *image = std::move(bytes);
+    return s;
+}
+
+Status WriteCompoundFile(std::span<const StorageEntry> children, const std::array<std::uint8_t, 16>& rootClsid,
+                         const PositionedWrite& write)
+{
     GLibLogCapture capture;
-    GPtr<GsfOutput> sink(gsf_output_memory_new());
+    GPtr<GsfOutput> sink(NewPositionedOutput(&write));
     GPtr<GsfOutfile> out(gsf_outfile_msole_new(sink.get()));
     if (!out)
         return Status(Status::cannotWrite, QStringLiteral("複合ファイルを作れません"));
     if (rootClsid != std::array<std::uint8_t, 16>{})
         gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), rootClsid.data());
     QString err;
+    Status produced;
     bool ok = true;
-    for (const StorageEntry& e : children)
-        if (!(ok = WriteNode(out.get(), e.name, *e.node, &err)))
+    for (const StorageEntry& e : children) {
+        ok = e.node ? WriteNode(out.get(), e.name, *e.node, &err) : WriteStream(out.get(), sink.get(), e, &err, &produced);
+        if (!ok)
             break;
+    }
     if (!gsf_output_close(GSF_OUTPUT(out.get())) && ok) {
         err = QStringLiteral("複合ファイルを閉じられません");
         ok = false;
     }
     out.reset();
+    if (PositionedOutputFailed(sink.get()))
+        return Status(Status::cannotWrite, QStringLiteral("書き込めません"));
+    if (!produced.Ok())
+        return produced;
     if (!ok)
         return Status(Status::cannotWrite, err);
-    const guint8* data = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(sink.get()));
-    gsf_off_t size = gsf_output_size(sink.get());
-    // Closing the compound file has closed the memory sink as well.
-    image->assign(data, data + size);
     return {};
 }

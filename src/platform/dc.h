@@ -92,6 +92,10 @@ public:
     // image's top-left corner.
     virtual BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                               DWORD rop) = 0;
+    // A copy of an image that shows only inside the rectangles given (logical
+    // units; together, overlapping or not).
+    virtual BOOL StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,
+                                    const QRect& source, std::span<const RECT> within) = 0;
 };
 
 // Selects a pen, brush or font for the guard's lifetime and then selects back

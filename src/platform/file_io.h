@@ -4,12 +4,34 @@
 #include <QIODevice>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/status.h"
 
 Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes);
+
+// A file's bytes read whole into memory of their own, which large files get
+// in large pages where the system offers them (reading a book is then mostly
+// the copy itself). Never changed after reading; shared by what refers to them.
+class CFileBytes {
+public:
+    CFileBytes() = default;
+    ~CFileBytes();
+    CFileBytes(const CFileBytes&) = delete;
+    CFileBytes& operator=(const CFileBytes&) = delete;
+    std::span<const std::uint8_t> Bytes() const;
+
+private:
+    friend Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* bytes);
+    std::uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_mapped = 0;
+    std::vector<std::uint8_t> m_grown;  // a file of unknown size, or one that grew while it was read
+};
+
+Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* bytes);
 
 // Writes into a temporary file beside the target, flushes it to disk and renames
 // it over the target, so the old file stays as it was if anything fails.
@@ -36,6 +58,11 @@ public:
     // Flushes to disk and puts the file in place; the first failed write, if
     // any, is the reason it refuses.
     Status Commit();
+    // Writes at a place in the file, for writers that fill in a header last.
+    // Do not mix with write(), which goes on from where the last write() ended.
+    bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Whether a write has failed (Commit then says why).
+    bool Failed() const { return m_error != 0; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QPainterPath>
 #include <algorithm>
-#include <bitset>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "platform/cp932.h"
@@ -64,15 +66,18 @@ struct CacheEntry {
     std::uint64_t lastUse = 0;
 };
 
+// Faces are kept per thread: pages are drawn on several threads at once, and a
+// face (its raw fonts and glyph table) is only ever used by the thread that made it.
 std::map<QString, CacheEntry>& FaceCache()
 {
-    static std::map<QString, CacheEntry> cache;
+    thread_local std::map<QString, CacheEntry> cache;
     return cache;
 }
 
-bool g_postRoutineAdded = false;
+std::atomic<bool> g_postRoutineAdded{false};
 
-// Raw fonts must go before the application that owns the font database.
+// Raw fonts must go before the application that owns the font database. Other
+// threads' faces go when their threads end, which export does before it returns.
 void ClearFaceCache()
 {
     FaceCache().clear();
@@ -138,12 +143,11 @@ bool HasRegularOutlines(const QRawFont& font, const QRawFont& regular)
 
 void InstallFontSubstitutions()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    for (const FaceAlias& a : kAliases)
-        QFont::insertSubstitution(QString::fromUtf8(a.face), QString::fromLatin1(a.family));
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const FaceAlias& a : kAliases)
+            QFont::insertSubstitution(QString::fromUtf8(a.face), QString::fromLatin1(a.family));
+    });
 }
 
 std::vector<WindowsFace> WindowsJapaneseFaces()
@@ -179,14 +183,14 @@ QString ResolveFontFamily(const QString& face, BYTE pitchAndFamily)
 char16_t Cp932CodeToUnicode(unsigned code)
 {
     static std::vector<char16_t> table(65536, 0);
-    static std::bitset<256> filled;
+    static std::array<std::once_flag, 256> filled;
     if (code > 0xFFFF)
         return 0xFFFD;
     if (code < 0x80)
         return char16_t(code);
-    unsigned page = code >> 8;
-    if (!filled[page]) {
-        filled[page] = true;
+    const unsigned page = code >> 8;
+    // Threads drawing at once fill a page of the table once, and read it after.
+    std::call_once(filled[page], [page] {
         for (unsigned low = 0; low < 256; ++low) {
             unsigned c = (page << 8) | low;
             char bytes[2];
@@ -200,13 +204,13 @@ char16_t Cp932CodeToUnicode(unsigned code)
             QString u = Cp932ToUnicode(std::string_view(bytes, n));
             table[c] = u.size() == 1 ? char16_t(u[0].unicode()) : char16_t(0xFFFD);
         }
-    }
+    });
     return table[code];
 }
 
 std::shared_ptr<FontFace> FontFace::Get(const LOGFONT& lf)
 {
-    static std::map<std::pair<QString, BYTE>, QString> resolved;
+    thread_local std::map<std::pair<QString, BYTE>, QString> resolved;
     InstallFontSubstitutions();
     QString face = Cp932ToUnicode(lf.FaceName());
     auto key = std::make_pair(face, lf.lfPitchAndFamily);
@@ -223,7 +227,7 @@ std::shared_ptr<FontFace> FontFace::Get(const LOGFONT& lf)
                            .arg(lf.lfItalic ? 1 : 0)
                            .arg(lf.lfWidth)
                            .arg(lf.lfQuality);
-    static std::uint64_t clock = 0;
+    thread_local std::uint64_t clock = 0;
     auto& cache = FaceCache();
     auto hit = cache.find(cacheKey);
     if (hit != cache.end()) {
@@ -240,10 +244,8 @@ std::shared_ptr<FontFace> FontFace::Get(const LOGFONT& lf)
         cache.erase(oldest);
     }
     cache.emplace(cacheKey, CacheEntry{face2, ++clock});
-    if (!g_postRoutineAdded && QCoreApplication::instance()) {
+    if (QCoreApplication::instance() && !g_postRoutineAdded.exchange(true))
         qAddPostRoutine(ClearFaceCache);
-        g_postRoutineAdded = true;
-    }
     return face2;
 }
 

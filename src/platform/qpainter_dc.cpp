@@ -6,6 +6,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -574,6 +575,45 @@ BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const
     m_painter->setCompositionMode(oldMode);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     return TRUE;
+}
+
+BOOL CQPainterDC::StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,
+                                     const QRect& source, std::span<const RECT> within)
+{
+    // The union of the rectangles, cut to the picture: thousands of overlapping
+    // rectangles come to a few hundred, and the clip path stays small.
+    auto box = [](std::int64_t l, std::int64_t t, std::int64_t r, std::int64_t b) {
+        auto in = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT32_MIN / 2, INT32_MAX / 2)); };
+        return QRect(QPoint(in(std::min(l, r)), in(std::min(t, b))), QPoint(in(std::max(l, r)) - 1, in(std::max(t, b)) - 1));
+    };
+    const QRect frame = box(xDest, yDest, std::int64_t(xDest) + wDest, std::int64_t(yDest) + hDest);
+    std::vector<QRect> pieces;
+    pieces.reserve(within.size());
+    for (const RECT& r : within) {
+        if (r.right <= r.left || r.bottom <= r.top)
+            continue;
+        const QRect piece = box(r.left, r.top, r.right, r.bottom).intersected(frame);
+        if (!piece.isEmpty())
+            pieces.push_back(piece);
+    }
+    if (pieces.empty())
+        return TRUE;
+    // Halves united, not one at a time: a union of n rectangles in about n log n.
+    auto unite = [&](auto&& self, std::size_t from, std::size_t to) -> QRegion {
+        if (to - from == 1)
+            return QRegion(pieces[from]);
+        const std::size_t mid = from + (to - from) / 2;
+        return self(self, from, mid).united(self(self, mid, to));
+    };
+    QPainterPath area;
+    area.addRegion(unite(unite, 0, pieces.size()));
+    m_painter->save();
+    UseSpace(Space::logical);
+    m_painter->setClipPath(area, Qt::IntersectClip);
+    const BOOL drawn = StretchImage(xDest, yDest, wDest, hDest, image, source, SRCCOPY);
+    m_painter->restore();
+    m_space = Space::none;
+    return drawn;
 }
 
 // ---- measuring ----

@@ -70,6 +70,8 @@ public:
                       std::span<const std::uint8_t> packedDib, UINT usage, DWORD rop) override;
     BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                       DWORD rop) override;
+    BOOL StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
+                            std::span<const RECT> within) override;
 
 private:
     struct PenState {

@@ -5,70 +5,91 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <algorithm>
+#include <vector>
 
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/file_io.h"
+#include "platform/font_face.h"
+#include "platform/png_writer.h"
+#include "render/page_jobs.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
+#include "render/pdf_join.h"
 
 namespace {
 
 // Printing draws at this resolution; the PDF keeps text and figures as vectors.
 constexpr int kPdfResolution = 300;
 
-class PngSink : public IPageSink {
-public:
-    explicit PngSink(const QString& dir) : m_dir(dir) {}
+int JobsOrDefault(int jobs) { return jobs > 0 ? jobs : DefaultJobs(); }
 
-    QPainter* BeginPage(UINT) override
-    {
-        m_image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
-        if (m_image.isNull())
-            return nullptr;
-        m_image.fill(Qt::white);
-        return m_painter.begin(&m_image) ? &m_painter : nullptr;
-    }
+// Every thread that draws needs the face names mapped first; done on the
+// calling thread, before any other starts.
+void PrepareDrawing() { InstallFontSubstitutions(); }
 
-    Status EndPage(UINT page) override
+QString PngPath(const QString& dir, UINT page)
+{
+    return QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
+}
+
+// One page: drawn, encoded in memory (the encoder cannot fail half-way into a
+// file) and written atomically.
+Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options)
+{
+    QImage image(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
+    if (image.isNull())
+        return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
+    image.fill(Qt::white);
     {
-        m_painter.end();
-        const QString path = QDir(m_dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
-        // Encoded in memory first: the encoder cannot fail half-way into a file.
-        QBuffer png;
-        png.open(QIODevice::WriteOnly);
-        if (!QImageWriter(&png, "png").write(m_image))
+        QPainter painter;
+        if (!painter.begin(&image))
             return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
-        const QByteArray& bytes = png.data();
-        if (Status s = WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                                           std::size_t(bytes.size())));
-            !s.Ok())
-            return Failed(s);
-        m_written << path;
-        return {};
+        DrawPrintedPage(canvas, page, painter, options);
     }
+    const QByteArray png = EncodePng(image);
+    if (png.isEmpty())
+        return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
+    if (Status s = WriteFileAtomically(
+            path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
+        !s.Ok())
+        return Status(Status::cannotDraw, s.Detail(), s.Path());
+    return {};
+}
 
-    Status Finish(bool ok) override
-    {
-        if (m_painter.isActive())
-            m_painter.end();
-        if (!ok)
-            for (const QString& path : m_written)
-                QFile::remove(path);
-        return {};
+void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
+{
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    writer.setResolution(kPdfResolution);
+    writer.setCreator(QStringLiteral("Kivelon"));
+    writer.setTitle(title);
+}
+
+// Part k of n: pages first + k, first + k + n, ... in a PDF of its own.
+Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
+                    const CRenderOptions& options, const QString& title, QByteArray* out)
+{
+    QBuffer buffer(out);
+    if (!buffer.open(QIODevice::WriteOnly))
+        return Status(Status::cannotDraw);
+    QPdfWriter writer(&buffer);
+    SetUpPdfWriter(writer, title);
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return Status(Status::cannotDraw);
+    for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
+        if (page != std::uint64_t(first) + k && !writer.newPage())
+            return Status(Status::cannotDraw);
+        DrawPrintedPage(canvas, UINT(page), painter, options);
     }
-
-private:
-    static Status Failed(Status s) { return Status(Status::cannotDraw, s.Detail(), s.Path()); }
-
-    QString m_dir;
-    QImage m_image;
-    QPainter m_painter;
-    QStringList m_written;
-};
+    if (!painter.end())
+        return Status(Status::cannotDraw);
+    return {};
+}
 
 }  // namespace
 
@@ -89,40 +110,71 @@ CBatchDrawing::~CBatchDrawing() = default;
 
 bool CBatchDrawing::Ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options)
+Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options, int jobs)
 {
+    UINT first = 1, last = canvas.GetPageCount();
+    bool empty = false;
+    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok())
+        return s;
     if (!QDir().mkpath(dir))
         return Status(Status::cannotDraw, QStringLiteral("フォルダを作れません。"), dir);
-    PngSink sink(dir);
-    Status s = OutputPages(canvas, 1, canvas.GetPageCount(), options, sink);
-    if (s.GetCode() != Status::tooManyPages)
+    if (empty)
+        return {};
+    PrepareDrawing();
+    const std::size_t pages = std::size_t(last) - first + 1;
+    // One flag per page, each set by the one task that writes it.
+    std::vector<char> written(pages, 0);
+    Status s = RunJobs(pages, JobsOrDefault(jobs), [&](std::size_t i) {
+        const UINT page = UINT(first + i);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), options);
+        written[i] = r.Ok();
+        return r;
+    });
+    if (!s.Ok()) {
+        for (std::size_t i = 0; i < pages; ++i)
+            if (written[i])
+                QFile::remove(PngPath(dir, UINT(first + i)));
         s.For(dir);
+    }
     return s;
 }
 
-Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options)
+Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs)
 {
     if (QFileInfo(path).isDir())
         return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
+    UINT first = 1, last = canvas.GetPageCount();
+    bool empty = false;
+    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok())
+        return s;
     CAtomicFile file;
     if (Status s = file.Open(path); !s.Ok())
         return Status(Status::cannotDraw, s.Detail(), path);
+    const QString title = QFileInfo(path).completeBaseName();
+    const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
+    // Pages are dealt round to as many parts as there are jobs, so that each
+    // part gets its share of heavy and light pages; each part embeds its own
+    // font subsets, so there are no more parts than jobs.
+    const std::size_t parts = std::min<std::size_t>(pages, std::size_t(JobsOrDefault(jobs)));
     Status status;
-    {
+    if (parts <= 1) {
         QPdfWriter writer(&file);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        writer.setResolution(kPdfResolution);
-        writer.setCreator(QStringLiteral("Kivelon"));
-        writer.setTitle(QFileInfo(path).completeBaseName());
+        SetUpPdfWriter(writer, title);
         CPagedDeviceSink sink(&writer);
-        status = OutputPages(canvas, 1, canvas.GetPageCount(), options, sink);
+        status = OutputPages(canvas, first, last, options, sink);
+    } else {
+        PrepareDrawing();
+        std::vector<QByteArray> data(parts);
+        status = RunJobs(parts, int(parts), [&](std::size_t k) {
+            return WritePdfPart(canvas, first, last, k, parts, options, title, &data[k]);
+        });
+        if (status.Ok())
+            status = JoinPdfParts(data, pages, &file);
     }
-    if (status.Ok())
+    if (status.Ok() || status.GetCode() == Status::cannotWrite)
         status = file.Commit();
     if (status.GetCode() == Status::cannotWrite)
         return Status(Status::cannotDraw, status.Detail(), path);
-    if (status.GetCode() != Status::tooManyPages)
-        status.For(path);
+    status.For(path);
     return status;
 }

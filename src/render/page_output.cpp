@@ -8,21 +8,31 @@
 #include "platform/qpainter_dc.h"
 #include "render/page_renderer.h"
 
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink)
+Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty)
 {
-    const UINT count = canvas.GetPageCount();
-    first = std::max<UINT>(first, 1);
-    last = std::min(last, count);
-    if (first > last)
-        return sink.Finish(true);
+    *first = std::max<UINT>(*first, 1);
+    *last = std::min(*last, canvas.GetPageCount());
+    *empty = *first > *last;
+    if (*empty)
+        return {};
     // 64 bits: a page count near the top of UINT must not wrap the counter.
-    const std::uint64_t pages = std::uint64_t(last) - first + 1;
-    if (pages > kMaxOutputPages) {
-        sink.Finish(false);
+    const std::uint64_t pages = std::uint64_t(*last) - *first + 1;
+    if (pages > kMaxOutputPages)
         return Status(Status::tooManyPages, QStringLiteral("%1 ページあります。一度に出力できるのは %2 ページまでです。")
                                                 .arg(pages)
                                                 .arg(kMaxOutputPages));
+    return {};
+}
+
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink)
+{
+    bool empty = false;
+    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok()) {
+        sink.Finish(false);
+        return s;
     }
+    if (empty)
+        return sink.Finish(true);
     for (std::uint64_t page = first; page <= last; ++page) {
         QPainter* painter = sink.BeginPage(UINT(page));
         if (!painter) {

@@ -28,6 +28,10 @@ public:
     virtual Status Finish(bool ok) = 0;
 };
 
+// Holds first..last to 1..page count (*empty: no page is left) and refuses
+// more than kMaxOutputPages.
+Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty);
+
 // Pages first..last, held to 1..page count.
 Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink);
 

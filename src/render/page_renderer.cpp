@@ -11,8 +11,11 @@
 #include "document/page_geometry.h"
 #include "platform/dc.h"
 #include "platform/cp932.h"
+#include "platform/dib_decoder.h"
 #include "platform/qpainter_dc.h"
+#include "render/compose_plan.h"
 #include "render/item_presentation.h"
+#include "render/raster_and.h"
 #include "text/text_layout.h"
 
 namespace {
@@ -25,6 +28,8 @@ using FontGuard = CSelectGuard<CFont>;
 // pixels per page unit, and this many pixels in all.
 constexpr double kMaxBackdropScale = 4.0;
 constexpr double kMaxBackdropPixels = 16.0 * 1024 * 1024;
+// GetClipBox's answer when nothing of the device can be drawn on.
+constexpr int kNullRegion = 1;
 
 // An embedded item: its picture stretched over its rectangle, or a framed box
 // with the icon of its kind and its name.
@@ -149,21 +154,46 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
     if (selectedBitmap)
         sequence.push_back(selectedBitmap);
 
+    // Where raster operations are ignored, transparent bitmaps are composed in
+    // images, once for each region they cover.
+    CComposePlan plan;
+    const CComposePlan* composing = nullptr;
+    if (!m_options.m_bMouseDown && !dc->HasRasterOps()) {
+        std::vector<RECT> placed(sequence.size()), drawn(sequence.size());
+        std::vector<bool> composed(sequence.size(), false);
+        bool any = false;
+        for (std::size_t i = 0; i < sequence.size(); ++i) {
+            const CPageObject& obj = *sequence[i];
+            RECT r = PlacedRect(obj, 0);
+            ScaleRect(r);
+            placed[i] = r;
+            if (obj.GetType() != OBJTYPE_BITMAP || obj.Record().m_bTransparent != 1 || (clip && !RectsMeet(*clip, r)))
+                continue;
+            drawn[i] = m_options.m_bGridPut ? SnapRectToGrid(r) : r;
+            composed[i] = Composed(dc, drawn[i]);
+            any = any || composed[i];
+        }
+        if (any) {
+            plan = PlanComposition(placed, drawn, composed);
+            composing = &plan;
+        }
+    }
+
     for (std::size_t i = 0; i < others; ++i)
-        DrawObjectAt(dc, clip, *sequence[i], 0, &sequence, i);
+        DrawObjectAt(dc, clip, *sequence[i], 0, composing, &sequence, i);
     if (!m_options.Printing() && m_options.m_bSelectionMarks)
         DrawMarks(dc, list, 0);
     if (selectedBitmap) {
         if (const CPalette* palette = selectedBitmap->GetPalette())
             if (dc->SelectPalette(palette, FALSE))
                 dc->RealizePalette();
-        DrawObjectAt(dc, clip, *selectedBitmap, 0, &sequence, others);
+        DrawObjectAt(dc, clip, *selectedBitmap, 0, composing, &sequence, others);
     }
 }
 
 void CPageRenderer::DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode)
 {
-    DrawObjectAt(dc, clip, obj, offsetMode, nullptr, 0);
+    DrawObjectAt(dc, clip, obj, offsetMode, nullptr, nullptr, 0);
 }
 
 RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
@@ -178,7 +208,8 @@ RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
 }
 
 void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
-                                 const std::vector<const CPageObject*>* sequence, std::size_t index)
+                                 const CComposePlan* plan, const std::vector<const CPageObject*>* sequence,
+                                 std::size_t index)
 {
     RECT r = PlacedRect(obj, offsetMode);
     ScaleRect(r);
@@ -194,10 +225,27 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
                     rec.m_bTransparent, m_options.Printing(), m_backgroundColor);
         break;
     case OBJTYPE_BITMAP:
-        if (rec.m_bTransparent == 1 && !m_options.m_bMouseDown && !dc->HasRasterOps())
-            DrawTransparentBitmapOver(dc, r, obj, sequence, index);
-        else
+        if (m_pComposing && rec.m_bTransparent == 1 && !m_options.m_bMouseDown) {
+            // What SRCERASE then SRCINVERT come to, done straight on the image's pixels.
+            m_pComposing->pending.push_back(ComposeTarget::Pending{r, obj.GetDibBlock()});
+        } else if (rec.m_bTransparent == 1 && !m_options.m_bMouseDown && !dc->HasRasterOps() && Composed(dc, r)) {
+            if (plan && sequence && plan->regionOf[index] >= 0) {
+                // The region's image is drawn with its last bitmap; it holds the others.
+                const CComposeRegion& region = plan->regions[std::size_t(plan->regionOf[index])];
+                if (region.last == index) {
+                    std::vector<const CPageObject*> objects;
+                    objects.reserve(region.below.size());
+                    for (std::size_t k : region.below)
+                        objects.push_back((*sequence)[k]);
+                    DrawComposed(dc, region.box, region.rects, objects);
+                }
+            } else {
+                const CPageObject* self = &obj;
+                DrawComposed(dc, r, std::span(&r, 1), std::span(&self, 1));
+            }
+        } else {
             DrawBitmap(dc, r, obj.GetDibBlock(), obj.GetPalette(), rec.m_bTransparent);
+        }
         break;
     case OBJTYPE_OLE:
         DrawItem(dc, r, obj);
@@ -211,6 +259,9 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
 
     if (m_options.Printing())
         return;
+    // A frame goes over its own bitmap's AND.
+    if (m_pComposing)
+        m_pComposing->AndPending();
     if (obj.IsSelected() && m_options.m_bSelectionMarks) {
         PenGuard pen(dc, &m_framePens[PEN_SELECTION]);
         DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
@@ -221,23 +272,47 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
     }
 }
 
-// Printers and PDF files ignore raster operations, so the AND of a transparent
-// bitmap with what lies below is made in an image: the objects drawn before it
-// are drawn again there over white paper, the bitmap is combined in, and the
-// image is copied to the page.
-void CPageRenderer::DrawTransparentBitmapOver(CDC* dc, const RECT& dest, const CPageObject& obj,
-                                              const std::vector<const CPageObject*>* sequence, std::size_t index)
+void CPageRenderer::ComposeTarget::AndPending()
 {
-    const LONG lw = ClampLong(std::int64_t(dest.right) - dest.left);
-    const LONG lh = ClampLong(std::int64_t(dest.bottom) - dest.top);
+    // From the top down, so that the rows being changed stay in the cache.
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](const Pending& a, const Pending& b) { return a.dest.top < b.dest.top; });
+    for (const Pending& p : pending)
+        if (p.dib)
+            AndStretched(image, ToImage(p.dest), DecodeDib(p.dib->bytes()));
+    pending.clear();
+}
+
+bool CPageRenderer::Composed(CDC* dc, const RECT& dest) const
+{
+    if (std::int64_t(dest.right) - dest.left <= 0 || std::int64_t(dest.bottom) - dest.top <= 0)
+        return false;
     POINT corners[2] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
+    dc->LPtoDP(corners, 2);
+    return std::abs(double(corners[1].x) - corners[0].x) >= 1 && std::abs(double(corners[1].y) - corners[0].y) >= 1;
+}
+
+// Printers and PDF files ignore raster operations, so the AND of transparent
+// bitmaps with what lies below is made in an image: the objects of the region
+// are drawn again there over white paper in their order, the bitmaps combining
+// as on screen, and the image is shown where the bitmaps are. Objects drawn
+// before on the page are covered there; those after are drawn over it.
+void CPageRenderer::DrawComposed(CDC* dc, const RECT& box, std::span<const RECT> rects,
+                                 std::span<const CPageObject* const> objects)
+{
+    // Only what the device shows: a region reaching far beyond the page keeps
+    // its resolution where it is seen.
+    RECT area{}, shown{};
+    if (dc->GetClipBox(&shown) == kNullRegion || !IntersectRect(&area, box, shown))
+        return;
+    const LONG lw = ClampLong(std::int64_t(area.right) - area.left);
+    const LONG lh = ClampLong(std::int64_t(area.bottom) - area.top);
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
     dc->LPtoDP(corners, 2);
     const double dw = std::abs(double(corners[1].x) - corners[0].x);
     const double dh = std::abs(double(corners[1].y) - corners[0].y);
-    if (lw <= 0 || lh <= 0 || dw < 1 || dh < 1) {
-        DrawBitmap(dc, dest, obj.GetDibBlock(), obj.GetPalette(), 1);
+    if (lw <= 0 || lh <= 0 || dw < 1 || dh < 1)
         return;
-    }
     double fx = std::min(dw / lw, kMaxBackdropScale), fy = std::min(dh / lh, kMaxBackdropScale);
     double pixels = lw * fx * lh * fy;
     if (pixels > kMaxBackdropPixels) {
@@ -250,23 +325,34 @@ void CPageRenderer::DrawTransparentBitmapOver(CDC* dc, const RECT& dest, const C
     if (backdrop.isNull())
         return;
     backdrop.fill(Qt::white);
+    // Detached now, before the painter holds on to its pixels.
+    backdrop.bits();
     {
         QPainter painter(&backdrop);
         CQPainterDC off(&painter);
         off.SetMapMode(MM_ANISOTROPIC);
-        off.SetWindowOrg(dest.left, dest.top);
+        off.SetWindowOrg(area.left, area.top);
         off.SetWindowExt(lw, lh);
         off.SetViewportExt(iw, ih);
         off.SetBkColor(dc->GetBkColor());
         off.SetBkMode(TRANSPARENT);
-        // Object rectangles below are already moved and scaled like dest; the
-        // backdrop's mapping takes dest's corner to its origin.
-        if (sequence)
-            for (std::size_t i = 0; i < index && i < sequence->size(); ++i)
-                DrawObjectAt(&off, &dest, *(*sequence)[i], 0, nullptr, 0);
-        DrawBitmap(&off, dest, obj.GetDibBlock(), obj.GetPalette(), 1);
+        // Object rectangles are already moved and scaled like the region's; the
+        // image's mapping takes the region's corner to its origin.
+        ComposeTarget target{backdrop, area, iw / double(lw), ih / double(lh), {}};
+        m_pComposing = &target;
+        for (const CPageObject* obj : objects) {
+            // A run of transparent bitmaps waits: their ANDs may come in any order.
+            if (obj->GetType() != OBJTYPE_BITMAP || obj->Record().m_bTransparent != 1)
+                target.AndPending();
+            DrawObjectAt(&off, &area, *obj, 0, nullptr, nullptr, 0);
+        }
+        target.AndPending();
+        m_pComposing = nullptr;
     }
-    dc->StretchImage(dest.left, dest.top, lw, lh, backdrop, backdrop.rect(), SRCCOPY);
+    if (rects.size() == 1 && rects[0] == area)
+        dc->StretchImage(area.left, area.top, lw, lh, backdrop, backdrop.rect(), SRCCOPY);
+    else
+        dc->StretchImageWithin(area.left, area.top, lw, lh, backdrop, backdrop.rect(), rects);
 }
 
 void CPageRenderer::DrawSelectionMarks(CDC* dc, int offsetMode) { DrawMarks(dc, m_canvas.PageList(), offsetMode); }

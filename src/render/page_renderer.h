@@ -4,12 +4,17 @@
 // only reads the canvas; its pens and brushes are its own, made from the
 // canvas's frame pen table.
 
+#include <QImage>
+#include <QRectF>
+#include <span>
+
 #include "document/page_canvas.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 
 class CDC;
 class CPalette;
+struct CComposePlan;
 
 // How a page is drawn.
 struct CRenderOptions {
@@ -59,10 +64,17 @@ public:
     static void DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush);
 
 private:
-    void DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
+    // plan: the page's composition of transparent bitmaps, with the object's
+    // place in the drawing order; null for an object drawn alone.
+    void DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode, const CComposePlan* plan,
                       const std::vector<const CPageObject*>* sequence, std::size_t index);
-    void DrawTransparentBitmapOver(CDC* dc, const RECT& dest, const CPageObject& obj,
-                                   const std::vector<const CPageObject*>* sequence, std::size_t index);
+    // Whether a transparent bitmap at dest is composed in an image on dc, rather
+    // than drawn as it is: only on devices that ignore raster operations.
+    bool Composed(CDC* dc, const RECT& dest) const;
+    // The objects drawn in an image of box over white paper, the image shown on dc
+    // only inside rects.
+    void DrawComposed(CDC* dc, const RECT& box, std::span<const RECT> rects,
+                      std::span<const CPageObject* const> objects);
     void DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode);
     RECT PlacedRect(const CPageObject& obj, int offsetMode) const;
 
@@ -72,6 +84,26 @@ private:
     CBrush m_handleBrush;
     CBrush m_backgroundBrush;
     COLORREF m_backgroundColor;
+
+    // While a region is composed: its image, where the page's units fall on it,
+    // and the transparent bitmaps still to be ANDed in.
+    struct ComposeTarget {
+        struct Pending {
+            RECT dest;
+            HDIB dib;
+        };
+        QImage& image;
+        RECT area;
+        double fx, fy;
+        std::vector<Pending> pending;
+        void AndPending();
+        QRectF ToImage(const RECT& r) const
+        {
+            return QRectF(QPointF((r.left - double(area.left)) * fx, (r.top - double(area.top)) * fy),
+                          QPointF((r.right - double(area.left)) * fx, (r.bottom - double(area.top)) * fy));
+        }
+    };
+    ComposeTarget* m_pComposing = nullptr;
 };
 
 // The entry point: one page of a canvas, drawn on dc as the options say.

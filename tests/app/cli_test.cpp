@@ -4,10 +4,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "../document/stream_builder.h"
 #include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
 #include "support/test_env.h"
 
 namespace {
@@ -171,4 +176,51 @@ TEST(Cli, FailuresSayWhatIsWrongAndWriteNothing)
     CliRun foreign = Kivelon({"--info", TestDataPath("cfb/apps/report.xls")});
     EXPECT_EQ(foreign.status, 1);
     EXPECT_TRUE(foreign.err.contains("Contents"));
+}
+
+TEST(Cli, AConvertThatRunsOutOfSpaceKeepsTheOldFile)
+{
+    // A book of 600 KB of pictures, written under a file size limit of 64 KB:
+    // the write fails part of the way into the pictures.
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    for (int i = 0; i < 3; ++i) {
+        std::vector<std::uint8_t> dib(40 + 200 * 1000, std::uint8_t(i));
+        std::copy_n(SmallDib().begin(), 40, dib.begin());
+        le::put32(&dib[4], 200);
+        le::put32(&dib[8], 1000);
+        le::put16(&dib[14], 8);
+        le::put32(&dib[32], 0);
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_BITMAP, RECT{0, 0, 200, 100});
+        obj->SetDib(MakeDibBlock(dib), DWORD(dib.size()));
+        obj->SetPage(1);
+        obj->SetZOrder(i);
+        doc.GetCanvas()->AddObject(std::move(obj));
+    }
+    const QString dir = TempDir() + "/full";
+    QDir().mkpath(dir);
+    const QString in = dir + "/pictures.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(in).Ok());
+    const QString kept = dir + "/kept";
+    QDir().mkpath(kept);
+    const QString target = kept + "/old.kvn";
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QProcess p;
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {65536, 65536};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(KivelonBinary(), {"--convert", in, target});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(err.contains(QString::fromUtf8("ファイルが大きすぎます"))) << err.toStdString();
+    EXPECT_EQ(QDir(kept).entryList(QDir::Files | QDir::Hidden), QStringList{"old.kvn"});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old"));
 }

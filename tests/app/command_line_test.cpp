@@ -104,3 +104,37 @@ TEST(CommandLine, WrongArgumentsSayWhatIsWrong)
         EXPECT_TRUE(info.error.contains(QString::fromUtf8(c.says))) << info.error.toStdString();
     }
 }
+
+TEST(CommandLine, JobsGoWithTheExportCommands)
+{
+    struct Case {
+        QStringList args;
+        int jobs;  // 0 with `says`: refused
+        const char* says;
+    } const cases[] = {
+        {{"--export-png", "dir", "a.kvn"}, 0, nullptr},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "3"}, 3, nullptr},
+        {{"--jobs", "1", "--export-pdf", "out.pdf", "a.kvn"}, 1, nullptr},
+        {{"--export-pdf", "--jobs=16", "out.pdf", "a.kvn"}, 16, nullptr},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--jobs", "256"}, 256, nullptr},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "0"}, 0, "--jobs には 1 から 256 までの数を指定します: 0"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "257"}, 0, "--jobs には 1 から 256 までの数を指定します: 257"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "-2"}, 0, "--jobs には 1 から 256 までの数を指定します"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "two"}, 0, "--jobs には 1 から 256 までの数を指定します: two"},
+        {{"--export-png", "dir", "a.kvn", "--jobs"}, 0, "--jobs には 1 から 256 までの数を指定します"},
+        {{"--convert", "in.kvn", "out.kvn", "--jobs", "2"}, 0, "--jobs は --export-png か --export-pdf と一緒に"},
+        {{"book.kvn", "--jobs", "2"}, 0, "--jobs は --export-png か --export-pdf と一緒に"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        Info info = Info::Parse(c.args);
+        if (c.says) {
+            EXPECT_EQ(info.batch, Batch::badArguments);
+            EXPECT_TRUE(info.error.contains(QString::fromUtf8(c.says))) << info.error.toStdString();
+        } else {
+            EXPECT_NE(info.batch, Batch::badArguments) << info.error.toStdString();
+            EXPECT_EQ(info.jobs, c.jobs);
+            EXPECT_EQ(info.operands.size(), 2);
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "document/cntr_item.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
+#include "platform/archive.h"
 #include "platform/compound_file.h"
 #include "platform/file_io.h"
 #include "stream_builder.h"
@@ -86,6 +87,54 @@ void Populate(CKivelonDoc& doc)
 }
 
 QString DebianPython() { return QStringLiteral("/usr/bin/python3"); }
+
+// A 24-bit DIB of w x h pixels whose bytes follow from the seed.
+std::vector<std::uint8_t> PictureDib(int w, int h, int seed)
+{
+    const int stride = (w * 3 + 3) & ~3;
+    std::vector<std::uint8_t> dib(40 + std::size_t(stride) * h);
+    le::put32(&dib[0], 40);
+    le::put32(&dib[4], std::uint32_t(w));
+    le::put32(&dib[8], std::uint32_t(h));
+    le::put16(&dib[12], 1);
+    le::put16(&dib[14], 24);
+    for (std::size_t i = 40; i < dib.size(); ++i)
+        dib[i] = std::uint8_t(i * 7 + std::size_t(seed) * 31);
+    return dib;
+}
+
+// Bitmaps on page 1 of the canvas, selected, one for each DIB.
+void AddPictures(CPageCanvas& c, const std::vector<std::vector<std::uint8_t>>& dibs)
+{
+    for (std::size_t i = 0; i < dibs.size(); ++i) {
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_BITMAP, RECT{LONG(i) * 10, 0, LONG(i) * 10 + 100, 100});
+        obj->SetDib(MakeDibBlock(dibs[i]), DWORD(dibs[i].size()));
+        obj->SetPage(1);
+        obj->SetZOrder(int(i));
+        obj->SetSelected(TRUE);
+        c.AddObject(std::move(obj));
+    }
+    c.AddToSelCount(int(dibs.size()));
+    c.RebuildPageList();
+}
+
+std::vector<HDIB> Blocks(const CPageCanvas& c)
+{
+    std::vector<HDIB> blocks;
+    for (const auto& obj : c.Objects())
+        if (obj->GetType() == OBJTYPE_BITMAP)
+            blocks.push_back(obj->GetDibBlock());
+    return blocks;
+}
+
+std::vector<std::vector<std::uint8_t>> Bytes(const std::vector<HDIB>& blocks)
+{
+    std::vector<std::vector<std::uint8_t>> bytes;
+    for (const HDIB& b : blocks)
+        bytes.emplace_back(b->bytes().begin(), b->bytes().end());
+    return bytes;
+}
 
 }  // namespace
 
@@ -354,4 +403,65 @@ TEST_F(DocumentFile, FailedSavesLeaveTheOldFileAsItWas)
     // The reason in the user's language.
     EXPECT_TRUE(missing.Message().contains(QString::fromUtf8("見つかりません"))) << missing.Message().toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.kvn"});
+}
+
+TEST_F(DocumentFile, BitmapsReadFromAFileShareItsBytesAndOutliveIt)
+{
+    // Pictures large enough to lie in the file's big sectors.
+    const std::vector<std::vector<std::uint8_t>> pictures{PictureDib(100, 100, 1), PictureDib(120, 90, 2),
+                                                          PictureDib(64, 64, 3)};
+    AddPictures(*doc.GetCanvas(), pictures);
+    const QString path = dir + "/pictures.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+
+    CKivelonDoc read;
+    ASSERT_TRUE(read.OnOpenDocument(path).Ok());
+    CPageCanvas& canvas = *read.GetCanvas();
+    std::vector<HDIB> blocks = Blocks(canvas);
+    ASSERT_EQ(Bytes(blocks), pictures);
+    // Views into the bytes read, in the order of the stream: a record and a
+    // size lie between one picture and the next.
+    EXPECT_EQ(blocks[1]->data(), blocks[0]->data() + blocks[0]->size() + RECORD_SIZE_V3 + 4);
+
+    // Saved over the very file they were read from, and read again.
+    ASSERT_TRUE(read.OnSaveDocument(path).Ok());
+    CKivelonDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path).Ok());
+    EXPECT_EQ(Bytes(Blocks(*again.GetCanvas())), pictures);
+
+    // Undo brings deleted pictures back; a copy pastes into another document.
+    canvas.TakeSnapshot();
+    canvas.DeleteSelected();
+    EXPECT_TRUE(Blocks(canvas).empty());
+    canvas.RestoreSnapshot();
+    EXPECT_EQ(Bytes(Blocks(canvas)), pictures);
+    CArchive copy;
+    ASSERT_TRUE(canvas.Store(copy, SERIALIZE_CLIPBOARD).Ok());
+    CKivelonDoc other;
+    other.OnNewDocument();
+    CArchive paste(copy.Buffer());
+    ASSERT_TRUE(other.GetCanvas()->Serialize(paste, SERIALIZE_CLIPBOARD).Ok());
+    EXPECT_EQ(Bytes(Blocks(*other.GetCanvas())), pictures);
+
+    // A block kept outlives the document it was read into.
+    const HDIB kept = Blocks(canvas).back();
+    read.OnNewDocument();
+    again.OnNewDocument();
+    EXPECT_EQ(std::vector<std::uint8_t>(kept->bytes().begin(), kept->bytes().end()), pictures.back());
+}
+
+TEST_F(DocumentFile, SavingWritesTheFileImageAsItIsMade)
+{
+    Populate(doc);
+    AddPictures(*doc.GetCanvas(), {PictureDib(200, 150, 4), PictureDib(3, 3, 5)});
+    const QString path = dir + "/streamed.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+    std::vector<std::uint8_t> image;
+    ASSERT_TRUE(doc.BuildFileImage(&image).Ok());
+    EXPECT_EQ(ReadFile(path), image);
+    CStorageNode tree = ReadTree(path);
+    std::vector<std::uint8_t> contents;
+    ASSERT_TRUE(doc.StoreContents(&contents).Ok());
+    ASSERT_NE(tree.Find("Contents"), nullptr);
+    EXPECT_EQ(tree.Find("Contents")->data, contents);
 }

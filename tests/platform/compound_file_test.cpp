@@ -67,6 +67,34 @@ void ShareTheLargestChain(std::vector<std::uint8_t>& image)
         }
 }
 
+// Swaps the second and third sectors of a stream's chain, their bytes and
+// their links alike: the same stream, in sectors that no longer follow each other.
+void ScatterChain(std::vector<std::uint8_t>& image, const std::string& name)
+{
+    constexpr std::size_t sector = 512;
+    auto fatEntry = [&](std::uint32_t s) {
+        const std::uint32_t fatSector = U32(image, 0x4C + 4 * (s / 128));
+        return (fatSector + 1) * sector + (s % 128) * 4;
+    };
+    const std::size_t dir = (U32(image, 0x30) + 1) * sector;
+    std::size_t entry = 0;
+    for (std::size_t e = dir; e < dir + sector && entry == 0; e += 128) {
+        std::string entryName;
+        for (std::size_t i = 0; i + 2 < image[e + 0x40]; i += 2)
+            entryName += char(image[e + i]);
+        if (entryName == name)
+            entry = e;
+    }
+    ASSERT_NE(entry, 0u) << name;
+    const std::uint32_t s0 = U32(image, entry + 0x74), s1 = U32(image, fatEntry(s0)), s2 = U32(image, fatEntry(s1));
+    const std::uint32_t s3 = U32(image, fatEntry(s2));
+    PutU32(image, fatEntry(s0), s2);
+    PutU32(image, fatEntry(s2), s1);
+    PutU32(image, fatEntry(s1), s3);
+    std::swap_ranges(image.begin() + std::ptrdiff_t((s1 + 1) * sector), image.begin() + std::ptrdiff_t((s2 + 1) * sector),
+                     image.begin() + std::ptrdiff_t((s2 + 1) * sector));
+}
+
 }  // namespace
 
 TEST(CompoundFile, TreeRoundTripsWithClassIdsAndEmptyStreams)
@@ -189,4 +217,85 @@ TEST(CompoundFile, CutImagesNeverCrash)
             EXPECT_EQ(tree.Find("Contents")->data, Pattern(3000)) << cut;
         }
     }
+}
+
+TEST(CompoundFile, AStreamInConsecutiveSectorsIsLeftInTheImage)
+{
+    CStorageNode root;
+    root.isStorage = true;
+    root.children.push_back(Stream("Contents", Pattern(100000)));
+    root.children.push_back(Stream("Other", Pattern(9000)));
+    const std::vector<std::uint8_t> ours = Image(root);
+    std::vector<std::uint8_t> scattered = ours;
+    ScatterChain(scattered, "Contents");
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> image;
+        const char* stream;
+        std::size_t size;
+        bool inPlace;
+    } const cases[] = {
+        {"written here", ours, "Contents", 100000, true},
+        {"scattered sectors", scattered, "Contents", 100000, false},
+        // Windows put the last sector of this one before the others.
+        {"by Windows, large", ReadFile(TestDataPath("cfb/native/TestStream_v3_4097.cfs")), "TestStream", 4097, false},
+        {"by Windows, in the mini stream", ReadFile(TestDataPath("cfb/native/TestStream_v3_513.cfs")), "TestStream",
+         513, false},
+        {"empty", ReadFile(TestDataPath("cfb/native/TestStream_v3_0.cfs")), "TestStream", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CStorageNode tree;
+        std::span<const std::uint8_t> range;
+        Status s = ReadCompoundFile(c.image, &tree, c.stream, &range);
+        ASSERT_TRUE(s.Ok()) << s.Message().toStdString();
+        const CStorageNode* node = tree.Find(c.stream);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(!range.empty(), c.inPlace);
+        if (c.inPlace) {
+            EXPECT_TRUE(node->data.empty());
+            EXPECT_GE(range.data(), c.image.data());
+            EXPECT_LE(range.data() + range.size(), c.image.data() + c.image.size());
+        }
+        const std::vector<std::uint8_t> bytes = c.inPlace ? std::vector<std::uint8_t>(range.begin(), range.end())
+                                                          : node->data;
+        EXPECT_EQ(bytes, Pattern(c.size));
+        // Only the stream named stays in place.
+        if (const CStorageNode* other = tree.Find("Other")) {
+            EXPECT_EQ(other->data, Pattern(9000));
+        }
+    }
+}
+
+TEST(CompoundFile, StreamsMadeAsTheyAreWrittenGiveTheSameImage)
+{
+    CStorageNode contents = Stream("Contents", Pattern(300000));
+    CStorageNode small = Stream("Small", Pattern(100));
+    const StorageEntry fromNodes[] = {{"Contents", &contents, {}}, {"Small", &small, {}}};
+    std::size_t offered = 0;
+    auto produce = [&](const StreamWrite& write) {
+        const std::vector<std::uint8_t> all = Pattern(300000);
+        for (std::size_t at = 0; at < all.size(); at += 1000) {
+            offered += 1000;
+            if (!write(std::span(all).subspan(at, 1000)))
+                return Status(Status::cannotWrite, QStringLiteral("止まりました"));
+        }
+        return Status();
+    };
+    const StorageEntry made[] = {{"Contents", nullptr, produce}, {"Small", &small, {}}};
+    std::vector<std::uint8_t> expected, image;
+    ASSERT_TRUE(WriteCompoundFile(fromNodes, {}, &expected).Ok());
+    ASSERT_TRUE(WriteCompoundFile(made, {}, &image).Ok());
+    EXPECT_EQ(image, expected);
+
+    // A sink that fails part of the way: the writer ends, says so, and the
+    // stream stops being made.
+    offered = 0;
+    std::uint64_t taken = 0;
+    Status s = WriteCompoundFile(made, {}, [&](std::uint64_t, std::span<const std::uint8_t> bytes) {
+        taken += bytes.size();
+        return taken < 50000;
+    });
+    EXPECT_EQ(s.GetCode(), Status::cannotWrite);
+    EXPECT_LT(offered, 100000u);
 }

@@ -385,6 +385,74 @@ TEST_F(DrawPage, TransparentBitmapOnPdfLooksAsOnScreen)
     EXPECT_GT(red, 50);
 }
 
+TEST_F(DrawPage, TransparentBitmapsOnPdfAreComposedOncePerRegionAndLookAsOnPaper)
+{
+    // Two transparent pictures overlapping each other, a text below and a figure
+    // between them; one over an opaque picture; a chain of forty small ones in
+    // colours of their own.
+    AddLine(*canvas, RECT{100, 100, 300, 250}, ID_LINE_RECT_FILLED);
+    AddText(*canvas, RECT{80, 260, 420, 300}, Sjis("下の文字"), 1, TextFont("ＭＳ ゴシック", -24), RGB(255, 0, 0));
+    std::vector<RECT> composed{{150, 200, 277, 264}, {230, 240, 357, 304}, {560, 120, 687, 184}};
+    AddBitmap(*canvas, composed[0], "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    AddLine(*canvas, RECT{200, 220, 260, 280}, ID_LINE_ELLIPSE_FILLED);
+    AddBitmap(*canvas, composed[1], "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    AddBitmap(*canvas, RECT{500, 100, 627, 164}, "bmpsuite/g/rgb24.bmp");
+    AddBitmap(*canvas, composed[2], "bmpsuite/g/rgb24.bmp", 1, TRUE);
+    for (LONG i = 0; i < 40; ++i) {
+        composed.push_back(RECT{100 + 10 * i, 600 + 5 * i, 140 + 10 * i, 620 + 5 * i});
+        const int c = int(i) * 6;
+        AddBitmapBlock(*canvas, composed.back(), SolidDib(2, 2, RGB(255 - c, 128 + c / 2, 160 + c / 3)), 1, TRUE);
+    }
+
+    // Paper drawn on an image, where raster operations are exact, is the reference.
+    const QImage reference = Draw(2);
+    const QString pdf = TempDir() + "/regions.pdf";
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        QPainter painter(&writer);
+        DrawPrintedPage(*canvas, 1, painter, Options(2));
+    }
+    // One picture for the opaque bitmap and one for each region, not one per bitmap.
+    QProcess images;
+    images.start("pdfimages", {"-list", pdf});
+    ASSERT_TRUE(images.waitForFinished(60000));
+    EXPECT_EQ(images.readAllStandardOutput().trimmed().split('\n').size() - 2, 4);
+
+    // Three pixels per unit, looked at in the middle of each unit.
+    const QString prefix = TempDir() + "/regions";
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-scale-to-x", "2580", "-scale-to-y", "3480", "-singlefile", "-aa", "no", "-aaVector",
+                         "no", pdf, prefix});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0);
+    const QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(page.size(), QSize(2580, 3480));
+    auto close = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 12 && std::abs(qGreen(a) - qGreen(b)) <= 12 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 12;
+    };
+    for (const RECT& r : composed) {
+        SCOPED_TRACE(testing::Message() << r.left << "," << r.top);
+        int checked = 0, wrong = 0;
+        // Inside the edges; the print offset moves everything by 50 units.
+        for (int y = r.top + 51; y < r.bottom + 49; ++y)
+            for (int x = r.left + 51; x < r.right + 49; ++x) {
+                const QRgb got = page.pixel(3 * x + 1, 3 * y + 1);
+                bool ok = false;
+                for (int dy = -1; dy <= 1 && !ok; ++dy)
+                    for (int dx = -1; dx <= 1 && !ok; ++dx)
+                        ok = close(got, reference.pixel(x + dx, y + dy));
+                ++checked;
+                wrong += !ok;
+            }
+        EXPECT_GT(checked, 0);
+        EXPECT_LE(wrong, checked / 50);
+    }
+}
+
 TEST_F(DrawPage, PrintsOnAPrinterAsOnPaper)
 {
     // A PDF printer: the page extent over the printable area, a page per page.

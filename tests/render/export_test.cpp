@@ -71,6 +71,52 @@ QString WriteShowcase()
 
 QRect Printed(const RECT& r) { return QRect(r.left + 50, r.top + 50, r.right - r.left, r.bottom - r.top); }
 
+// A file size limit makes writes fail as on a full disk.
+ProcessRun ExecuteWithFullDisk(const QStringList& args)
+{
+    QProcess p;
+    p.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit {8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    p.start(KivelonBinary(), args);
+    EXPECT_TRUE(p.waitForFinished(120000));
+    return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Nine pages, each different: its number as a text, a picture, a transparent
+// picture over a filled rectangle on some, lines on others; the last is empty.
+QString WriteNinePages()
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    for (UINT page = 1; page <= 8; ++page) {
+        const LONG d = LONG(page) * 30;
+        AddText(c, RECT{40, 40, 600, 100}, Sjis("ページ") + std::to_string(page), page, TextFont("ＭＳ 明朝", -32));
+        AddBitmap(c, RECT{40 + d, 150, 167 + d, 214}, "bmpsuite/g/rgb24.bmp", page);
+        if (page % 2 == 0) {
+            AddLine(c, RECT{100, 300, 300, 420}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, page);
+            AddBitmap(c, RECT{150 + d, 330, 277 + d, 394}, "bmpsuite/g/rgb24.bmp", page, TRUE);
+        } else {
+            AddLine(c, RECT{100, 300 + d, 500, 500}, ID_LINE_ELLIPSE, ID_LINE_WIDTH3, ID_LINE_SOLID, FALSE, page);
+        }
+    }
+    c.SetPageCount(9);
+    QString path = TempDir() + "/nine.kvn";
+    EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
 }  // namespace
 
 TEST(Export, PngPagesAreDrawnAsPrintingDrawsThem)
@@ -239,18 +285,7 @@ TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
     QString doc = WriteShowcase();
     QString dir = TempDir() + "/full";
     QDir().mkpath(dir);
-    // A file size limit makes writes fail as on a full disk.
-    auto limited = [](const QStringList& args) {
-        QProcess p;
-        p.setChildProcessModifier([] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            struct rlimit limit {8192, 8192};
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        });
-        p.start(KivelonBinary(), args);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-    };
+    auto limited = ExecuteWithFullDisk;
     ProcessRun pdf = limited({"--export-pdf", dir + "/book.pdf", doc});
     EXPECT_EQ(pdf.status, 2);
     EXPECT_TRUE(pdf.err.contains("book.pdf")) << pdf.err.toStdString();
@@ -267,4 +302,70 @@ TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
     EXPECT_EQ(limited({"--export-pdf", dir + "/book.pdf", doc}).status, 2);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
+}
+
+TEST(Export, PagesAreTheSameForAnyNumberOfJobs)
+{
+    const QString doc = WriteNinePages();
+    const QString one = TempDir() + "/jobs1", four = TempDir() + "/jobs4";
+    ProcessRun serial = Execute(KivelonBinary(), {"--export-png", one, doc, "--jobs", "1"});
+    ASSERT_EQ(serial.status, 0) << serial.err.toStdString();
+    ProcessRun parallel = Execute(KivelonBinary(), {"--jobs", "4", "--export-png", four, doc});
+    ASSERT_EQ(parallel.status, 0) << parallel.err.toStdString();
+    const QStringList pages = QDir(one).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(pages.size(), 9);
+    EXPECT_EQ(QDir(four).entryList(QDir::Files | QDir::Hidden, QDir::Name), pages);
+    for (const QString& page : pages)
+        EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(four + "/" + page)) << page.toStdString();
+
+    // PDF: written whole, or in four parts joined; the pages look the same and
+    // come in order, with their text as text.
+    const QString pdf1 = TempDir() + "/jobs1.pdf", pdf4 = TempDir() + "/jobs4.pdf";
+    ASSERT_EQ(Execute(KivelonBinary(), {"--export-pdf", pdf1, doc, "--jobs", "1"}).status, 0);
+    ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdf4, doc, "--jobs", "4"});
+    ASSERT_EQ(joined.status, 0) << joined.err.toStdString();
+    ProcessRun info = Execute("pdfinfo", {pdf4});
+    EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+9\\b"))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("(A4)")) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains("Kivelon")) << info.out.toStdString();
+    for (const QString& pdf : {pdf1, pdf4})
+        ASSERT_EQ(Execute("pdftoppm", {"-png", "-r", "40", "-aa", "no", "-aaVector", "no", pdf,
+                                        pdf.chopped(4) + "-page"}).status,
+                  0);
+    for (int page = 1; page <= 9; ++page) {
+        SCOPED_TRACE(page);
+        const QString name = QStringLiteral("-page-%1.png").arg(page);
+        QImage a(pdf1.chopped(4) + name), b(pdf4.chopped(4) + name);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
+        ProcessRun text = Execute("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf4, "-"});
+        EXPECT_EQ(QString::fromUtf8(text.out).trimmed(),
+                  page <= 8 ? QString::fromUtf8("ページ%1").arg(page) : QString());
+    }
+    // Every font embedded: the column "emb", fifth from the end.
+    ProcessRun fonts = Execute("pdffonts", {pdf4});
+    const QStringList rows = QString::fromUtf8(fonts.out).split('\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_FALSE(rows.isEmpty());
+    EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();
+    for (const QString& row : rows) {
+        const QStringList cells = row.split(' ', Qt::SkipEmptyParts);
+        ASSERT_GE(cells.size(), 5);
+        EXPECT_EQ(cells[cells.size() - 5], "yes") << row.toStdString();
+    }
+}
+
+TEST(Export, AFullDiskWithManyJobsLeavesNothingBehind)
+{
+    const QString doc = WriteNinePages();
+    const QString dir = TempDir() + "/fullJobs";
+    QDir().mkpath(dir);
+    // Some pages fit under the limit and are written before others fail.
+    ProcessRun png = ExecuteWithFullDisk({"--export-png", dir, doc, "--jobs", "4"});
+    EXPECT_EQ(png.status, 2);
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(dir).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+    ProcessRun pdf = ExecuteWithFullDisk({"--export-pdf", dir + "/book.pdf", doc, "--jobs", "4"});
+    EXPECT_EQ(pdf.status, 2);
+    EXPECT_TRUE(QString::fromUtf8(pdf.err).contains(QString::fromUtf8("ファイルが大きすぎます"))) << pdf.err.toStdString();
+    EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
