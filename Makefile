@@ -33,7 +33,7 @@ sanitize:
 	  $(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
 
 # Every fuzz target for FUZZ_SECONDS each (default 60), built with clang in
-# build-fuzz/; FUZZ_TARGETS="stream open dib" chooses. See scripts/fuzz.
+# build-fuzz/; FUZZ_TARGETS="stream midi" chooses. See scripts/fuzz.
 fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) scripts/fuzz $(FUZZ_TARGETS)
 

@@ -1,0 +1,113 @@
+// Text import: a file's bytes read as CP932 or UTF-8, cut into lines and put
+// on pages. The first byte of the input picks the mode and the lines a page;
+// the rest is the file. No line may cut a character or a CR LF in two, nothing
+// of the text may be lost, and the imported book must save and read back.
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <cstdio>
+
+#include "canvas_contents.h"
+#include "document/kivelon_doc.h"
+#include "document/page_canvas.h"
+#include "fuzz_input.h"
+#include "platform/archive.h"
+#include "text/text_import.h"
+
+namespace {
+
+bool IsLead(unsigned char c) { return IsCp932LeadByte(c); }
+bool IsTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
+
+void CheckLines(std::string_view bytes)
+{
+    const std::vector<std::string_view> lines = SplitImportLines(bytes);
+    const bool hasNul = bytes.find('\0') != std::string_view::npos;
+    // Where each character starts, read from the front as the import reads.
+    std::vector<bool> starts(bytes.size() + 1, false);
+    for (std::size_t i = 0; i <= bytes.size();) {
+        starts[i] = true;
+        if (i == bytes.size())
+            break;
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        const bool pair = i + 1 < bytes.size() &&
+                          ((IsLead(c) && IsTrail(static_cast<unsigned char>(bytes[i + 1]))) ||
+                           (c == '\r' && bytes[i + 1] == '\n'));
+        i += pair ? 2 : 1;
+    }
+    std::size_t at = 0;
+    for (std::string_view line : lines) {
+        FUZZ_CHECK(line.size() <= IMPORT_LINE_BYTES);
+        FUZZ_CHECK(line.find('\0') == std::string_view::npos);
+        FUZZ_CHECK(line.data() >= bytes.data() + at);
+        at = std::size_t(line.data() - bytes.data());
+        FUZZ_CHECK(starts[at]);
+        if (!hasNul) {
+            at += line.size();
+            FUZZ_CHECK(starts[at]);
+        }
+    }
+    if (!hasNul) {
+        FUZZ_CHECK(at == bytes.size());
+        FUZZ_CHECK(bytes.empty() || !lines.empty());
+    }
+}
+
+std::vector<std::uint8_t> Store(CPageCanvas& canvas)
+{
+    CArchive out;
+    FUZZ_CHECK(canvas.Serialize(out, SERIALIZE_DOCUMENT).Ok());
+    return out.TakeBuffer();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Fitting a text to its frame measures it with the fonts.
+    static int argc = 1;
+    static char name[] = "fuzz_text";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = (qputenv("QT_QPA_PLATFORM", "offscreen"), new QGuiApplication(argc, argv));
+    (void)app;
+    if (size == 0)
+        return 0;
+    const int mode = data[0] & 0x80 ? IMPORT_ONE_PAGE : IMPORT_BY_LINES;
+    const int lines = 1 + (data[0] & 0x3F);
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    buffer.open(QIODevice::ReadOnly);
+    const ImportSource source = ReadImportSource(buffer);
+    FUZZ_CHECK(!source.readFailed);
+    if (!source.fromUtf8)
+        FUZZ_CHECK(source.bytes == std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    FUZZ_CHECK(source.unencodable.size() == source.unencodableLines.size());
+    if (!source.unencodable.empty()) {
+        FUZZ_CHECK(source.fromUtf8 && source.bytes.empty());
+        return 0;
+    }
+    CheckLines(source.bytes);
+
+    CKivelonDoc doc;
+    CPageCanvas& canvas = *doc.GetCanvas();
+    const UINT start = canvas.GetCurPage();
+    const ImportPages pages = ImportTextLines(canvas, source.bytes, lines, mode);
+    // Pages count from 1.
+    FUZZ_CHECK(pages.first == start && pages.last >= pages.first && pages.last <= canvas.GetPageCount());
+    FUZZ_CHECK(canvas.GetObjectCount() == int(pages.last - pages.first + 1));
+    FUZZ_CHECK(doc.IsModified());
+    std::string joined;
+    for (const auto& obj : canvas.Objects())
+        joined += obj->Text();
+    std::string taken;
+    for (std::string_view line : SplitImportLines(source.bytes))
+        taken.append(line);
+    FUZZ_CHECK(joined.size() == taken.size());
+
+    const std::vector<std::uint8_t> image = Store(canvas);
+    CKivelonDoc again;
+    CArchive in(image);
+    FUZZ_CHECK(again.GetCanvas()->Serialize(in, SERIALIZE_DOCUMENT).Ok());
+    FUZZ_CHECK(CanvasContents(*again.GetCanvas()) == CanvasContents(canvas));
+    return 0;
+}
