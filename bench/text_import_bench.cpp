@@ -1,4 +1,4 @@
-// Importing a 2 MB Shift-JIS novel a page of 40 lines at a time, and turning
+// Importing a 2 MB Shift-JIS novel a page of 40 lines (or of one line) at a time, and turning
 // through the pages it makes.
 #include <benchmark/benchmark.h>
 
@@ -44,9 +44,11 @@ const QString& NovelFile()
     return path;
 }
 
-// Opening, reading and checking the file, then 40 lines a page from page 1.
+// Opening, reading and checking the file, then N lines a page from page 1
+// (one line a page makes the most pages).
 void BM_ImportNovelByLines(benchmark::State& state)
 {
+    const int lines = int(state.range(0));
     UINT pages = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -55,7 +57,7 @@ void BM_ImportNovelByLines(benchmark::State& state)
         QFile file(NovelFile());
         file.open(QIODevice::ReadOnly);
         const ImportSource source = ReadImportSource(file);
-        const ImportPages got = ImportTextLines(*canvas, source.bytes, 40, IMPORT_BY_LINES);
+        const ImportPages got = ImportTextLines(*canvas, source.bytes, lines, IMPORT_BY_LINES);
         pages = got.last;
         state.PauseTiming();
         canvas.reset();
@@ -63,7 +65,7 @@ void BM_ImportNovelByLines(benchmark::State& state)
     }
     state.SetLabel(std::to_string(pages) + " pages from 2 MB");
 }
-BENCHMARK(BM_ImportNovelByLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportNovelByLines)->Arg(40)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One page turn: the next page becomes current and the screen is drawn anew.
 void BM_TurnImportedPage(benchmark::State& state)
