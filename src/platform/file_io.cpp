@@ -108,36 +108,50 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
     }
     return true;
 }
+// Opens a file, not a folder, for reading.
+Status OpenForReading(const QString& path, int* fd, struct stat* st)
+{
+    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (*fd < 0)
+        return Status(Status::cannotRead, SystemErrorText(errno), path);
+    if (::fstat(*fd, st) != 0 || S_ISDIR(st->st_mode)) {
+        const int e = S_ISDIR(st->st_mode) ? EISDIR : errno;
+        ::close(*fd);
+        *fd = -1;
+        return Status(Status::cannotRead, SystemErrorText(e), path);
+    }
+    return {};
+}
+
+// Appends what is left of the file; 0, or the errno of a failed read.
+int ReadToEnd(int fd, std::vector<std::uint8_t>* out)
+{
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        out->insert(out->end(), chunk, chunk + n);
+    }
+}
 }  // namespace
 
 Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status(Status::cannotRead, SystemErrorText(errno), path);
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return Status(Status::cannotRead, SystemErrorText(e), path);
-    }
+    if (Status s = OpenForReading(path, &fd, &st); !s.Ok())
+        return s;
     std::vector<std::uint8_t> all;
     all.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0);
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int e = errno;
-            ::close(fd);
-            return Status(Status::cannotRead, SystemErrorText(e), path);
-        }
-        if (n == 0)
-            break;
-        all.insert(all.end(), chunk, chunk + n);
-    }
+    const int e = ReadToEnd(fd, &all);
     ::close(fd);
+    if (e != 0)
+        return Status(Status::cannotRead, SystemErrorText(e), path);
     *bytes = std::move(all);
     return {};
 }
@@ -155,15 +169,10 @@ std::span<const std::uint8_t> CFileBytes::Bytes() const
 
 Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* result)
 {
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status(Status::cannotRead, SystemErrorText(errno), path);
+    int fd = -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        ::close(fd);
-        return Status(Status::cannotRead, SystemErrorText(e), path);
-    }
+    if (Status s = OpenForReading(path, &fd, &st); !s.Ok())
+        return s;
     auto file = std::make_shared<CFileBytes>();
     auto fail = [&](int e) {
         ::close(fd);
@@ -213,17 +222,8 @@ Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* res
         file->m_mapped = 0;
         file->m_size = 0;
     }
-    std::uint8_t chunk[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return fail(errno);
-        if (n == 0)
-            break;
-        file->m_grown.insert(file->m_grown.end(), chunk, chunk + n);
-    }
+    if (const int e = ReadToEnd(fd, &file->m_grown); e != 0)
+        return fail(e);
     ::close(fd);
     *result = std::move(file);
     return {};
