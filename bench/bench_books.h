@@ -20,6 +20,7 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
+#include "platform/dib_decoder.h"
 
 namespace bench_books {
 
@@ -55,18 +56,8 @@ inline std::string Sjis(const QString& s) { return *UnicodeToCp932(s); }
 // shapes with a little noise.
 inline std::vector<std::uint8_t> PhotoDib(int w, int h, std::uint32_t seed)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<std::uint8_t> dib(40 + std::size_t(stride) * std::size_t(h), 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, std::uint32_t(w));
-    put32(8, std::uint32_t(h));
-    dib[12] = 1;
-    dib[14] = 24;
-    put32(20, std::uint32_t(stride) * std::uint32_t(h));
+    const std::size_t stride = Dib24Stride(w);
+    std::vector<std::uint8_t> dib = NewDib24(w, h);
     std::vector<int> wave(1024);
     for (int i = 0; i < 1024; ++i)
         wave[std::size_t(i)] = int(std::lround(90 * std::sin(i * 2 * M_PI / 1024)));
@@ -92,19 +83,8 @@ inline std::vector<std::uint8_t> PhotoDib(int w, int h, std::uint32_t seed)
 // one colour with a darker ring.
 inline std::vector<std::uint8_t> ClipArtDib(int w, int h, std::uint32_t seed)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<std::uint8_t> dib(40 + std::size_t(stride) * std::size_t(h), 0xFF);
-    std::fill(dib.begin(), dib.begin() + 40, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, std::uint32_t(w));
-    put32(8, std::uint32_t(h));
-    dib[12] = 1;
-    dib[14] = 24;
-    put32(20, std::uint32_t(stride) * std::uint32_t(h));
+    const std::size_t stride = Dib24Stride(w);
+    std::vector<std::uint8_t> dib = NewDib24(w, h, 0xFF);
     Random rnd{seed * 2654435761u + 7};
     const std::uint8_t colour[3] = {std::uint8_t(rnd.Next() | 0x40), std::uint8_t(rnd.Next() | 0x40),
                                     std::uint8_t(rnd.Next() | 0x40)};

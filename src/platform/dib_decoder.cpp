@@ -278,6 +278,24 @@ QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib)
     return table;
 }
 
+std::vector<std::uint8_t> NewDib24(int w, int h, std::uint8_t fill)
+{
+    const std::size_t stride = Dib24Stride(w);
+    std::vector<std::uint8_t> dib(40 + stride * std::size_t(h), fill);
+    std::fill_n(dib.begin(), 40, 0);
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, std::uint32_t(w));
+    put32(8, std::uint32_t(h));
+    dib[12] = 1;
+    dib[14] = 24;
+    put32(20, std::uint32_t(stride * std::size_t(h)));
+    return dib;
+}
+
 std::vector<std::uint8_t> EncodeDib(const QImage& image)
 {
     if (image.isNull())
@@ -289,18 +307,8 @@ std::vector<std::uint8_t> EncodeDib(const QImage& image)
         painter.drawImage(0, 0, image);
     }
     const int w = rgb.width(), h = rgb.height();
-    const std::size_t stride = (std::size_t(w) * 3 + 3) & ~std::size_t(3);
-    std::vector<std::uint8_t> dib(40 + stride * std::size_t(h), 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, std::uint32_t(w));
-    put32(8, std::uint32_t(h));
-    dib[12] = 1;
-    dib[14] = 24;
-    put32(20, std::uint32_t(stride * std::size_t(h)));
+    const std::size_t stride = Dib24Stride(w);
+    std::vector<std::uint8_t> dib = NewDib24(w, h);
     for (int y = 0; y < h; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         std::uint8_t* out = dib.data() + 40 + std::size_t(h - 1 - y) * stride;

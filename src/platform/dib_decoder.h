@@ -23,6 +23,11 @@ QImage DecodeDib(std::span<const std::uint8_t> dib);
 // none or its header cannot be read.
 QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib);
 
+// A packed 24-bit DIB (40-byte header, bottom-up, no colour table) of w x h
+// whose pixel bytes are all `fill`; rows are padded to 4 bytes.
+std::vector<std::uint8_t> NewDib24(int w, int h, std::uint8_t fill = 0);
+constexpr std::size_t Dib24Stride(int w) { return (std::size_t(w) * 3 + 3) & ~std::size_t(3); }
+
 // A packed 24-bit DIB (40-byte header, bottom-up, no colour table) of an image;
 // transparent parts are laid on white, as paper shows them.
 std::vector<std::uint8_t> EncodeDib(const QImage& image);

@@ -6,6 +6,7 @@
 
 #include "document/dib_helper.h"
 #include "document/page_canvas.h"
+#include "platform/dib_decoder.h"
 #include "platform/cp932.h"
 #include "support/test_env.h"
 #include "support/test_fonts.h"
@@ -42,17 +43,8 @@ inline CPageObject* AddText(CPageCanvas& canvas, const RECT& r, const std::strin
 // A packed 24-bit DIB of one colour.
 inline HDIB SolidDib(int w, int h, COLORREF color)
 {
-    const int stride = (w * 3 + 3) & ~3;
-    std::vector<std::uint8_t> dib(40 + std::size_t(stride) * h, 0);
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + i] = std::uint8_t(v >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, std::uint32_t(w));
-    put32(8, std::uint32_t(h));
-    dib[12] = 1;
-    dib[14] = 24;
+    const std::size_t stride = Dib24Stride(w);
+    std::vector<std::uint8_t> dib = NewDib24(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* p = &dib[40 + std::size_t(y) * stride + std::size_t(x) * 3];
