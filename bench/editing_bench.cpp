@@ -1,22 +1,27 @@
-// Undo snapshots of a document heavy with bitmaps, and one step of dragging a
-// selection on a busy page, with the repaint it asks for.
+// The memory that steps of the history take in a document heavy with bitmaps,
+// and one step of dragging a selection on a busy page, with the repaint it asks for.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <malloc.h>
 
 #include "bench_pages.h"
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "platform/qpainter_dc.h"
 #include "render/page_output.h"
 #include "view/mouse_tools.h"
 
 namespace {
 
-// 100 bitmaps of 1 MB each over 10 pages: snapshots must not copy their bytes.
-void BM_SnapshotAndRestore100MB(benchmark::State& state)
+std::size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// 100 bitmaps of 1 MB each over 10 pages, and 100 moves of one of them: the
+// steps share the bitmaps' bytes, so the history grows by what a move changes.
+void BM_HundredMovesOf100MB(benchmark::State& state)
 {
     CPageCanvas canvas;
     for (int i = 0; i < 100; ++i) {
@@ -29,13 +34,27 @@ void BM_SnapshotAndRestore100MB(benchmark::State& state)
         canvas.AddObject(std::move(obj));
     }
     canvas.SetPageCount(10);
+    canvas.RebuildPageList();
+    const CPageObject* picture = canvas.PageListObject(0);
+    canvas.SelectObject(picture, true);
+    std::size_t added = 0;
     for (auto _ : state) {
-        canvas.TakeSnapshot();
-        canvas.RestoreSnapshot();
+        canvas.History().Clear();
+        const std::size_t before = HeapInUse();
+        for (int i = 0; i < 100; ++i) {
+            CDocumentEdit edit(canvas, QStringLiteral("移動"));
+            RECT r = picture->GetRect();
+            OffsetRect(&r, i % 2 ? -3 : 3, 1);
+            canvas.Book().Change(picture)->SetRect(r);
+            edit.Commit();
+        }
+        added = HeapInUse() - before;
     }
-    state.SetLabel("100 bitmaps, 100 MB");
+    state.counters["added_MB"] = double(added) / (1 << 20);
+    state.counters["steps"] = double(canvas.History().Count());
+    state.SetLabel("100 bitmaps, 100 MB, 100 moves");
 }
-BENCHMARK(BM_SnapshotAndRestore100MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HundredMovesOf100MB)->Unit(benchmark::kMillisecond);
 
 // A view that draws on an image; Paint repaints what the canvas invalidated,
 // as the view's paint event does.

@@ -94,6 +94,11 @@ void CMainFrame::ConnectDocument(CKivelonDoc* doc)
     connect(doc, &CKivelonDoc::currentPageChanged, this, [this](UINT page) { SetPageInfo(page, m_nPageCount); });
     connect(doc, &CKivelonDoc::pageCountChanged, this, [this](UINT count) { SetPageInfo(m_nPage, count); });
     connect(doc, &CKivelonDoc::musicFileChanged, this, &CMainFrame::SetMusicFile);
+    // The commands follow what they read, not a clock.
+    connect(doc, &CKivelonDoc::historyChanged, this, &CMainFrame::RequestCommandUpdate);
+    connect(doc, &CKivelonDoc::editorChanged, this, &CMainFrame::RequestCommandUpdate);
+    connect(doc, &CKivelonDoc::bookChanged, this, &CMainFrame::RequestCommandUpdate);
+    connect(doc, &CKivelonDoc::canvasChanged, this, &CMainFrame::RequestCommandUpdate);
     SetDocumentPath(doc->GetPathName());
     SetPageInfo(doc->GetCanvas()->GetCurPage(), doc->GetCanvas()->GetPageCount());
     SetMusicFile(doc->GetMusicFile());

@@ -4,6 +4,7 @@
 
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 
@@ -51,7 +52,7 @@ int CPageCanvas::HitTestHandle(POINT p, BOOL selectedOnly)
 {
     const std::vector<int>& list = PageList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        CPageObject* obj = GetObject(*it);
+        const CPageObject* obj = GetObject(*it);
         if (selectedOnly && !obj->IsSelected())
             continue;
         const std::array<RECT, 8> squares = HandleSquares(HitRect(*obj, FALSE));
@@ -70,31 +71,29 @@ BOOL CPageCanvas::SelectAt(UINT flags, POINT p)
     const std::vector<int>& list = PageList();
     if (list.empty())
         return FALSE;
-    if (m_nSelCount > 0) {
+    CDocumentEdit edit(*this, QString());
+    if (GetSelCount() > 0) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            CPageObject* obj = GetObject(*it);
+            const CPageObject* obj = GetObject(*it);
             if (!obj->IsSelected() || !PtInRect(HitRect(*obj, TRUE), p))
                 continue;
-            if (flags & MK_SHIFT) {
-                obj->SetSelected(FALSE);
-                --m_nSelCount;
-            }
+            if (flags & MK_SHIFT)
+                m_book.Select(obj, false);
+            edit.Commit();
             return TRUE;
         }
     }
     if (!(flags & MK_CONTROL))
         DeselectAll();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        CPageObject* obj = GetObject(*it);
+        const CPageObject* obj = GetObject(*it);
         if (PtInRect(HitRect(*obj, TRUE), p)) {
-            // A Ctrl+click on a selected object already counted keeps the count right.
-            if (!obj->IsSelected()) {
-                obj->SetSelected(TRUE);
-                ++m_nSelCount;
-            }
+            m_book.Select(obj, true);
+            edit.Commit();
             return TRUE;
         }
     }
+    edit.Commit();
     return FALSE;
 }
 
@@ -102,17 +101,18 @@ BOOL CPageCanvas::SelectInRect(const RECT& r)
 {
     if (PageList().empty())
         return FALSE;
+    CDocumentEdit edit(*this, QString());
     DeselectAll();
     BOOL any = FALSE;
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         const RECT h = HitRect(*obj, FALSE);
         if (PtInRect(r, POINT{h.left, h.top}) && PtInRect(r, POINT{h.right, h.bottom})) {
-            obj->SetSelected(TRUE);
-            ++m_nSelCount;
+            m_book.Select(obj, true);
             any = TRUE;
         }
     }
+    edit.Commit();
     return any;
 }
 
@@ -245,6 +245,6 @@ void CPageCanvas::AutoScroll(POINT p)
         next.y -= kAutoScrollStep;
     else if (y >= client.cy && client.cy < kPageAreaHeight)
         next.y += kAutoScrollStep;
+    // The view draws itself again when it scrolls.
     m_pView->SetScrollOffset(next);
-    m_pView->InvalidateAll(true);
 }

@@ -1,6 +1,7 @@
 // The four mouse handlers: what every tool shares, then the active tool.
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 
@@ -66,7 +67,7 @@ void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
             m_tools.m_nTool = ID_TOOL_CURSOR;
         return;
     }
-    DiscardSnapshot();
+    DropSingleStep();
     if (m_tools.m_bItemActive) {
         const CPageObject* item = FindSelected(0);
         if ((!item || !PtInRect(item->GetRect(), p)) && m_pView)
@@ -84,7 +85,7 @@ void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
         if (ICanvasTool* tool = ActiveTool())
             tool->OnDrag(*this, flags, p);
     // Hover feedback.
-    if (m_nSelCount > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
+    if (GetSelCount() > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
         for (int index : PageList()) {
             const CPageObject* obj = GetObject(index);
             if (obj->IsSelected() && PtInRect(HitRect(*obj, TRUE), p)) {
@@ -106,21 +107,23 @@ void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
     if (ICanvasTool* tool = ActiveTool())
         tool->OnRelease(*this, flags, p);
     m_tools.m_drag.m_bMouseDown = FALSE;
+    // A gesture is one step, whatever the tool left open.
+    EndGestureEdit();
 }
 
 void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
 {
     const POINT p = PagePoint(x, y);
-    if (PageList().empty() || m_nSelCount == 0)
+    if (PageList().empty() || GetSelCount() == 0)
         return;
     if (m_tools.m_text.m_bInPlaceEditing) {
         OnLButtonDown(flags, x, y);
         return;
     }
-    DiscardSnapshot();
+    DropSingleStep();
     const std::vector<int>& list = PageList();
     for (std::size_t pos = 0; pos < list.size(); ++pos) {
-        CPageObject* obj = GetObject(list[pos]);
+        const CPageObject* obj = GetObject(list[pos]);
         if (!obj->IsSelected() || !PtInRect(obj->GetRect(), p))
             continue;
         switch (obj->GetType()) {
@@ -137,10 +140,9 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
             obj->GetLine(&line.shape, &line.width, &line.style);
             if (line.shape == ID_LINE_FREEHAND || !m_pView || !m_pView->EditLineSettings(&line))
                 return;
-            obj->SetLine(line.shape, line.width, line.style);
-            AddDirtyRect(obj->GetRect());
-            FlushDirtyRect();
-            SetModified();
+            CDocumentEdit edit(*this, QStringLiteral("線画設定"));
+            m_book.Change(obj)->SetLine(line.shape, line.width, line.style);
+            edit.Commit();
             return;
         }
         default:

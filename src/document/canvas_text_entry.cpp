@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include <unordered_set>
+
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 
@@ -66,12 +69,13 @@ void CPageCanvas::BeginNewText()
     entry.m_bInPlaceEditing = TRUE;
     if (m_pInPlaceEdit)
         m_pInPlaceEdit->Show();
+    EditorChanged();
 }
 
-void CPageCanvas::BeginTextEdit(CPageObject* obj, const RECT& frame)
+// Nothing changes until the text is committed: that is the step.
+void CPageCanvas::BeginTextEdit(const CPageObject* obj, const RECT& frame)
 {
-    DiscardSnapshot();
-    TakeSnapshot();
+    m_tools.m_press = CPressSelection{};
     m_tools.m_drag.m_rcDrag = frame;
     CTextToolState& entry = m_tools.m_text;
     entry.m_pEditObject = obj;
@@ -82,14 +86,14 @@ void CPageCanvas::BeginTextEdit(CPageObject* obj, const RECT& frame)
         m_pInPlaceEdit->SetEditText(obj ? obj->Text() : std::string());
     }
     entry.m_bInPlaceEditing = TRUE;
-    SetModified();
+    EditorChanged();
 }
 
 void CPageCanvas::EditSelectedText()
 {
     const std::vector<int>& list = PageList();
     for (std::size_t pos = 0; pos < list.size(); ++pos) {
-        CPageObject* obj = GetObject(list[pos]);
+        const CPageObject* obj = GetObject(list[pos]);
         if (obj->IsSelected() && obj->GetType() == OBJTYPE_TEXT) {
             m_tools.m_text.m_nEditListPos = int(pos) + 1;
             BeginTextEdit(obj, obj->GetRect());
@@ -98,7 +102,7 @@ void CPageCanvas::EditSelectedText()
     }
 }
 
-CPageObject* CPageCanvas::EditedObject() const
+const CPageObject* CPageCanvas::EditedObject() const
 {
     const CTextToolState& entry = m_tools.m_text;
     if (!entry.m_pEditObject)
@@ -113,6 +117,24 @@ void CPageCanvas::CloseTextEntry()
 {
     m_pInPlaceEdit.reset();
     m_tools.m_text = CTextToolState{};
+    m_tools.m_press = CPressSelection{};
+    EditorChanged();
+}
+
+void CPageCanvas::RecordPressSelection()
+{
+    // Only objects still there and still deselected: the press's deselection is
+    // what the step takes back, nothing the user did since.
+    std::vector<std::pair<const CPageObject*, std::uint64_t>> deselected = std::move(m_tools.m_press.m_deselected);
+    m_tools.m_press = CPressSelection{};
+    if (deselected.empty())
+        return;
+    std::unordered_set<const CPageObject*> present;
+    for (const PageObjectPtr& obj : Objects())
+        present.insert(obj.get());
+    for (const auto& [obj, serial] : deselected)
+        if (present.count(obj) && obj->Serial() == serial && !obj->IsSelected())
+            m_book.RecordSelectedBefore(obj);
 }
 
 BOOL CPageCanvas::EndTextEdit()
@@ -129,7 +151,10 @@ BOOL CPageCanvas::EndTextEdit()
     RECT& frame = m_tools.m_drag.m_rcDrag;
     // The object being edited, wherever it is now; if it went while the dialog
     // was open, the text becomes a new one on this page rather than being lost.
-    CPageObject* existing = EditedObject();
+    const CPageObject* existing = EditedObject();
+    CDocumentEdit edit(*this, existing ? QStringLiteral("テキスト編集") : QStringLiteral("テキスト入力"));
+    if (!existing)
+        RecordPressSelection();
     if (existing)
         frame = existing->GetRect();
     const BOOL fit = entry.m_bFitNextText;
@@ -140,88 +165,93 @@ BOOL CPageCanvas::EndTextEdit()
         frame = FrameAt(POINT{frame.left, frame.top}, size);
     }
     if (existing) {
-        existing->SetText(text);
-        existing->SetTypeAndRect(OBJTYPE_TEXT, frame);
+        CPageObject* changed = m_book.Change(existing);
+        changed->SetText(text);
+        changed->SetTypeAndRect(OBJTYPE_TEXT, frame);
     } else {
         AddTextObject(frame, text);
     }
     m_tools.m_nTool = ID_TOOL_CURSOR;
-    Repaint();
-    SetModified();
+    edit.Commit();
+    EditorChanged();
     return TRUE;
 }
 
-void CPageCanvas::SplitText()
+BOOL CPageCanvas::SplitText()
 {
     if (!m_pInPlaceEdit)
-        return;
+        return FALSE;
+    CDocumentEdit edit(*this, QStringLiteral("テキスト分割"));
     std::string split = m_pInPlaceEdit->GetSplitText();
-    if (split.empty())
-        return;
-    m_tools.m_text.m_bFitNextText = TRUE;
-    const RECT& drag = m_tools.m_drag.m_rcDrag;
-    const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
-    const SIZE size = EstimateTextFrame(split, TRUE);
-    AddTextObject(FrameAt(at, size), std::move(split));
-    Repaint();
-    DeselectAll();
+    if (!split.empty()) {
+        m_tools.m_text.m_bFitNextText = TRUE;
+        const RECT& drag = m_tools.m_drag.m_rcDrag;
+        const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
+        const SIZE size = EstimateTextFrame(split, TRUE);
+        AddTextObject(FrameAt(at, size), std::move(split));
+        DeselectAll();
+    }
+    // A text the dialog refuses keeps the entry open; what was split off stays.
+    const BOOL ended = EndTextEdit();
+    edit.Commit();
+    return ended;
 }
 
 void CPageCanvas::JoinTexts()
 {
-    DiscardSnapshot();
-    TakeSnapshot();
-    CPageObject* target = nullptr;
+    CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄ結合"));
+    const CPageObject* target = nullptr;
     std::string joined;
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (!obj->IsSelected())
             continue;
         if (obj->GetType() != OBJTYPE_TEXT) {
-            obj->SetSelected(FALSE);
-            --m_nSelCount;
+            m_book.Select(obj, false);
         } else if (!target) {
             target = obj;
-            obj->SetSelected(FALSE);
+            m_book.Select(obj, false);
             joined = obj->Text();
         } else {
             joined += obj->Text();
         }
     }
     if (target) {
-        const RECT& r = target->GetRect();
-        target->SetText(joined);
-        target->SetTypeAndRect(OBJTYPE_TEXT, FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE)));
+        const RECT r = target->GetRect();
+        CPageObject* changed = m_book.Change(target);
+        changed->SetText(joined);
+        changed->SetTypeAndRect(OBJTYPE_TEXT, FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE)));
     }
     RemoveSelected();
+    edit.Commit();
 }
 
 ITextEditDialog* CPageCanvas::BeginTextPaste()
 {
+    BeginGestureEdit(QStringLiteral("貼り付け"));
     DeselectAll();
-    DiscardSnapshot();
-    TakeSnapshot();
     m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
     return m_pInPlaceEdit.get();
 }
 
 void CPageCanvas::EndTextPaste()
 {
-    if (!m_pInPlaceEdit)
-        return;
-    std::optional<std::string> text = m_pInPlaceEdit->GetEditText();
-    m_pInPlaceEdit.reset();
-    if (text && !text->empty())
-        PasteText(*text);
+    if (m_pInPlaceEdit) {
+        std::optional<std::string> text = m_pInPlaceEdit->GetEditText();
+        m_pInPlaceEdit.reset();
+        if (text && !text->empty())
+            PasteText(*text);
+    }
+    EndGestureEdit();
 }
 
 void CPageCanvas::PasteText(const std::string& text)
 {
+    // A pasted text is a change like any other: closing must ask about it.
+    CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
     const SIZE size = EstimateTextFrame(text, FALSE);
     AddTextObject(FrameAt(GetScrollOffset(), size), text);
-    Repaint();
-    // A pasted text is a change like any other: closing must ask about it.
-    SetModified();
+    edit.Commit();
 }
 
 void CPageCanvas::RepositionInPlaceEdit()

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "document/book_change.h"
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/cntr_item.h"
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
+#include "document/edit_record.h"
 #include "document/kivelon_doc.h"
 #include "document/page_geometry.h"
 #include "platform/profile.h"
@@ -13,14 +17,32 @@ namespace {
 constexpr const char* kBmpDspOption = "BmpDspOption";
 }  // namespace
 
-CPageCanvas::CPageCanvas() : m_pDibHelper(std::make_unique<CDibHelper>())
+CPageCanvas::CPageCanvas() : m_history(&m_book), m_pDibHelper(std::make_unique<CDibHelper>())
 {
     for (int n = 0; n < USER_FONT_COUNT; ++n)
         m_fonts.Load(n);
     m_nBmpDspOption = GetProfileInt(profile::kSettings, kBmpDspOption, 0);
+    // A change that no edit recorded cannot be taken back: the steps before it
+    // no longer fit the book.
+    m_book.SetUnrecordedHandler([this] { m_history.Clear(); });
+    QObject::connect(&m_history, &CEditHistory::changed, &m_history, [this] {
+        if (m_pDocument)
+            m_pDocument->OnHistoryChanged();
+    });
+    QObject::connect(&m_history, &CEditHistory::cleanChanged, &m_history, [this](bool clean) {
+        if (m_pDocument)
+            m_pDocument->OnHistoryCleanChanged(clean);
+    });
 }
 
-CPageCanvas::~CPageCanvas() = default;
+CPageCanvas::~CPageCanvas()
+{
+    // Nothing is told while the canvas goes.
+    m_pDocument = nullptr;
+    if (m_pGestureEdit)
+        m_pGestureEdit->Forget();
+    m_pGestureEdit.reset();
+}
 
 void CPageCanvas::SetBmpDspOption(int option)
 {
@@ -37,108 +59,163 @@ void CPageCanvas::SetView(ICanvasView* view)
 
 POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
 
-void CPageCanvas::SetModified()
+void CPageCanvas::Announce(const CBookChange& change)
+{
+    if (!m_pDocument)
+        return;
+    m_pDocument->OnBookChanged(change);
+    m_pDocument->OnCanvasPagesChanged();
+}
+
+void CPageCanvas::RequestRepaint()
+{
+    CBookChange change;
+    change.page = GetCurPage();
+    change.wholePage = true;
+    Announce(change);
+}
+
+void CPageCanvas::EditorChanged()
 {
     if (m_pDocument)
-        m_pDocument->SetModifiedFlag(TRUE);
+        m_pDocument->OnEditorChanged();
 }
 
 void CPageCanvas::PagesChanged()
 {
-    if (m_pDocument)
-        m_pDocument->OnCanvasPagesChanged();
+    // An open edit tells of it when it ends.
+    if (m_pOpenEdit)
+        return;
+    CBookChange change;
+    change.page = GetCurPage();
+    change.pagesChanged = true;
+    change.wholePage = true;
+    Announce(change);
+}
+
+void CPageCanvas::SetItemActive(BOOL b)
+{
+    m_tools.m_bItemActive = b;
+    EditorChanged();
+}
+
+CDocumentEdit& CPageCanvas::BeginGestureEdit(const QString& name)
+{
+    if (!m_pGestureEdit)
+        m_pGestureEdit = std::make_unique<CDocumentEdit>(*this, name);
+    return *m_pGestureEdit;
+}
+
+void CPageCanvas::EndGestureEdit()
+{
+    std::unique_ptr<CDocumentEdit> edit = std::move(m_pGestureEdit);
+    if (edit)
+        edit->Commit();
+}
+
+void CPageCanvas::DropSingleStep()
+{
+    if (m_history.Limit() == 1 && !m_pOpenEdit)
+        m_history.Clear();
+}
+
+void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
+{
+    CBookChange change;
+    change.page = GetCurPage();
+    change.area = record->Area();
+    change.pagesChanged = record->ChangesPages() || shownPage != GetCurPage();
+    change.selectionChanged = true;
+    change.wholePage = change.pagesChanged;
+    Announce(change);
+}
+
+void CPageCanvas::Undo()
+{
+    if (m_pOpenEdit)
+        return;
+    const UINT shown = GetCurPage();
+    if (const CEditRecord* record = m_history.Undo())
+        AnnounceUndone(record, shown);
+}
+
+void CPageCanvas::Redo()
+{
+    if (m_pOpenEdit)
+        return;
+    const UINT shown = GetCurPage();
+    if (const CEditRecord* record = m_history.Redo())
+        AnnounceUndone(record, shown);
 }
 
 void CPageCanvas::SetCurPage(UINT n)
 {
     if (n != 0)
-        m_pages.SetCurPage(n);
-    DiscardSnapshot();
+        m_book.SetCurPage(n);
+    DropSingleStep();
     RebuildPageList();
     PagesChanged();
 }
 
 void CPageCanvas::SetPageCount(UINT n)
 {
-    if (n != 0) {
-        m_pages.SetPageCount(n);
-        SetModified();
-    }
+    CDocumentEdit edit(*this, QStringLiteral("ページ追加"));
+    if (n != 0)
+        m_book.SetPageCount(n);
     RebuildPageList();
-    PagesChanged();
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 void CPageCanvas::InsertPage()
 {
-    if (!m_pages.InsertPage())
-        return;
-    SetModified();
-    PagesChanged();
+    CDocumentEdit edit(*this, QStringLiteral("ページ追加"));
+    m_book.InsertPage();
+    edit.Commit();
 }
 
 void CPageCanvas::DeletePage()
 {
-    m_pages.DeletePage();
-    SetModified();
-    PagesChanged();
+    CDocumentEdit edit(*this, QStringLiteral("ページ削除"));
+    m_book.DeletePage();
+    edit.Commit();
+}
+
+void CPageCanvas::SelectObject(const CPageObject* obj, bool selected)
+{
+    CDocumentEdit edit(*this, QString());
+    m_book.Select(obj, selected);
+    edit.Commit();
 }
 
 void CPageCanvas::DeselectAll()
 {
-    m_nSelCount = 0;
-    for (int index : PageList()) {
-        CPageObject& obj = *GetObject(index);
-        if (obj.IsSelected()) {
-            obj.SetSelected(FALSE);
-            AddDirtyRect(obj.GetRect());
-        }
-    }
-    FlushDirtyRect();
+    CDocumentEdit edit(*this, QString());
+    for (int index : PageList())
+        m_book.Select(GetObject(index), false);
+    edit.Commit();
 }
 
-CPageObject* CPageCanvas::FindSelected(int type) const
+const CPageObject* CPageCanvas::FindSelected(int type) const
 {
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (obj->IsSelected() && (type == 0 || obj->GetType() == type))
             return obj;
     }
     return nullptr;
 }
 
-void CPageCanvas::AddDirtyRect(const RECT& r)
+void CPageCanvas::ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_ptr<const CStorageNode>& storage,
+                                     const QString& stepName)
 {
-    if (m_rcDirty.left == -1) {
-        m_rcDirty = r;
+    if (!item)
         return;
-    }
-    m_rcDirty.left = std::min(m_rcDirty.left, r.left);
-    m_rcDirty.top = std::min(m_rcDirty.top, r.top);
-    m_rcDirty.right = std::max(m_rcDirty.right, r.right);
-    m_rcDirty.bottom = std::max(m_rcDirty.bottom, r.bottom);
-}
-
-void CPageCanvas::FlushDirtyRect()
-{
-    if (m_pView && m_rcDirty.left != -1) {
-        RECT r = m_rcDirty;
-        POINT scroll = m_pView->GetScrollOffset();
-        OffsetRect(&r, -scroll.x, -scroll.y);
-        m_pView->InvalidateClientRect(r, true);
-    }
-    m_rcDirty = RECT{-1, -1, -1, -1};
-}
-
-void CPageCanvas::RestoreSnapshot()
-{
-    // The snapshot holds every object, also those on pages outside 1..count, so all
-    // current objects go; removing page by page would duplicate the strays.
-    if (!m_undo.IsHeld())
-        return;
-    m_pages.ReplaceObjects(m_undo.Release());
-    if (m_pView)
-        m_pView->InvalidateAll(true);
-    RebuildPageList();
+    CDocumentEdit edit(*this, stepName);
+    m_book.Record()->StorageReplaced(item);
+    item->SetSharedStorage(storage);
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 void CPageCanvas::GetDefaultTextStyle(LOGFONT* lf) const
@@ -151,25 +228,24 @@ void CPageCanvas::ToggleGridView()
 {
     m_display.m_bGridView = !m_display.m_bGridView;
     m_display.SaveGridView();
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    RequestRepaint();
 }
 
 void CPageCanvas::ToggleFrameView()
 {
     m_display.m_bFrameView = !m_display.m_bFrameView;
     m_display.SaveFrameView();
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    RequestRepaint();
 }
 
 void CPageCanvas::ToggleGridPut()
 {
     m_display.m_bGridPut = !m_display.m_bGridPut;
     m_display.SaveGridPut();
+    CDocumentEdit edit(*this, QStringLiteral("ｸﾞﾘｯﾄﾞへ配置"));
     SnapPageObjects(FALSE);
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 RECT CPageCanvas::SnapRectToGrid(RECT r) { return ::SnapRectToGrid(r); }
@@ -177,9 +253,18 @@ RECT CPageCanvas::SnapRectToGrid(RECT r) { return ::SnapRectToGrid(r); }
 void CPageCanvas::SnapPageObjects(BOOL selectedOnly)
 {
     for (int index : PageList()) {
-        CPageObject& obj = *GetObject(index);
-        if (selectedOnly && !obj.IsSelected())
+        const CPageObject* obj = GetObject(index);
+        if (selectedOnly && !obj->IsSelected())
             continue;
-        obj.SetTypeAndRect(obj.GetType(), SnapRectToGrid(obj.GetRect()));
+        const RECT snapped = SnapRectToGrid(obj->GetRect());
+        if (snapped != obj->GetRect())
+            m_book.Change(obj)->SetRect(snapped);
     }
+}
+
+void CPageCanvas::SnapSelection()
+{
+    CDocumentEdit edit(*this, QStringLiteral("ｸﾞﾘｯﾄﾞへ配置"));
+    SnapPageObjects(TRUE);
+    edit.Commit();
 }

@@ -2,6 +2,7 @@
 
 #include "document/cntr_item.h"
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/archive.h"
@@ -209,7 +210,10 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
         throw;
     }
 
+    m_nLoadedVersion = version;
     if (mode == SERIALIZE_CLIPBOARD) {
+        // The pasted objects become the selection, in front: one step.
+        CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
         DeselectAll();
         const int base = GetPageListCount();
         int i = 0;
@@ -217,15 +221,17 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
             obj->SetZOrder(base + i++);
             obj->SetPage(GetCurPage());
             obj->SetSelected(TRUE);
-            ++m_nSelCount;
+            m_book.Append(std::move(obj));
         }
-    } else {
-        // A page count of 0 would let the page operations wrap around.
-        m_pages.SetPageCount(pageCount == 0 ? 1 : pageCount);
+        RebuildPageList();
+        edit.Commit();
+        return {};
     }
+    // A document is read into a new canvas, before there is anything to undo.
+    // A page count of 0 would let the page operations wrap around.
+    m_book.SetPageCount(pageCount == 0 ? 1 : pageCount);
     for (auto& obj : read)
-        m_pages.AddObject(std::move(obj));
-    m_nLoadedVersion = version;
+        m_book.Append(std::move(obj));
     RebuildPageList();
     PagesChanged();
     return {};

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "document/book_change.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -28,6 +30,8 @@
 
 namespace {
 using profile::kSettings;
+// How far outside its rectangle an object's frame, handles and pens may draw.
+constexpr int kAreaMargin = 6;
 using profile::kOptTextCheck;
 using profile::kOptTextLine;
 using profile::kOptTextMode;
@@ -98,6 +102,22 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent)
     m_pCanvas->SetView(this);
     InstallMouseTools(*m_pCanvas);
     connect(doc, &CKivelonDoc::canvasChanged, this, &CKivelonView::OnCanvasChanged);
+    connect(doc, &CKivelonDoc::bookChanged, this, &CKivelonView::OnBookChanged);
+}
+
+void CKivelonView::OnBookChanged(const CBookChange& change)
+{
+    if (change.wholePage || change.pagesChanged) {
+        Repaint();
+        return;
+    }
+    if (change.area.isEmpty())
+        return;
+    // Page units are pixels here; frames, handles and wide pens reach a little
+    // outside an object's rectangle.
+    const POINT scroll = GetScrollOffset();
+    const QRect r = change.area.adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin).translated(-scroll.x, -scroll.y);
+    InvalidateClientRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, true);
 }
 
 CKivelonView::~CKivelonView()
@@ -132,6 +152,7 @@ void CKivelonView::OnInitialUpdate()
     verticalScrollBar()->setValue(0);
     m_pCanvas->LoadDisplayOptions();
     Repaint();
+    emit commandStatesChanged();
 }
 
 void CKivelonView::BuildCommandMap()
@@ -163,13 +184,26 @@ void CKivelonView::BuildCommandMap()
             ui->SetCheck(c->GetTool() == ui->m_nID ? 1 : 0);
         });
     }
+    // The menus name the step: "元に戻す - 移動(&U)".
     OnCommand(ID_EDIT_UNDO, [this](int) {
-        if (m_pCanvas->IsUndoAvailable())
-            m_pCanvas->RestoreSnapshot();
+        if (!m_pCanvas->IsInPlaceEditing())
+            m_pCanvas->Undo();
     });
     OnUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) {
         CPageCanvas* c = m_pCanvas;
-        ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
+        const bool enable = !c->IsInPlaceEditing() && c->IsUndoAvailable();
+        ui->Enable(enable);
+        ui->SetStepName(enable ? c->History().UndoText() : QString());
+    });
+    OnCommand(ID_EDIT_REDO, [this](int) {
+        if (!m_pCanvas->IsInPlaceEditing())
+            m_pCanvas->Redo();
+    });
+    OnUpdate(ID_EDIT_REDO, [this](CCmdUI* ui) {
+        CPageCanvas* c = m_pCanvas;
+        const bool enable = !c->IsInPlaceEditing() && c->IsRedoAvailable();
+        ui->Enable(enable);
+        ui->SetStepName(enable ? c->History().RedoText() : QString());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
     OnCommand(ID_OPTION_BMPLIST, [this](int) { EditBmpDspOption(this, m_pCanvas); });
@@ -196,7 +230,6 @@ void CKivelonView::ToggleDisplayOption(int id)
         c->ToggleGridPut();
         break;
     }
-    Repaint();
 }
 
 void CKivelonView::OnPageNext()
@@ -208,12 +241,14 @@ void CKivelonView::OnPageNext()
             return;
         if (count == MAX_PAGE_COUNT)
             return;
+        // The new last page is one step: Undo goes back to the page before it.
+        CDocumentEdit edit(*c, QStringLiteral("ページ追加"));
         c->SetCurPage(cur + 1);
         c->SetPageCount(count + 1);
+        edit.Commit();
     } else {
         c->SetCurPage(cur + 1);
     }
-    Repaint();
 }
 
 void CKivelonView::OnPagePrev()
@@ -222,20 +257,11 @@ void CKivelonView::OnPagePrev()
     if (c->GetCurPage() < 2)
         return;
     c->SetCurPage(c->GetCurPage() - 1);
-    Repaint();
 }
 
-void CKivelonView::OnPageAdd()
-{
-    m_pCanvas->InsertPage();
-    Repaint();
-}
+void CKivelonView::OnPageAdd() { m_pCanvas->InsertPage(); }
 
-void CKivelonView::OnPageDelete()
-{
-    m_pCanvas->DeletePage();
-    Repaint();
-}
+void CKivelonView::OnPageDelete() { m_pCanvas->DeletePage(); }
 
 POINT CKivelonView::GetScrollOffset() const
 {
@@ -439,8 +465,8 @@ Status CKivelonView::PrintPages(QPrinter* printer)
     CPagedDeviceSink sink(printer);
     Status s = OutputPages(*c, first, last, CRenderOptions::ForPrint(c->DisplayOptions()), sink);
     m_bPrinting = false;
-    // Printing used to turn every page, which took the snapshot with it.
-    c->DiscardSnapshot();
+    // Printing used to turn every page: with one level of undo that drops the step.
+    c->DropSingleStep();
     Repaint();
     return s;
 }

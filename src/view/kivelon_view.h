@@ -16,6 +16,7 @@
 #include "platform/win_types.h"
 
 class CItemActivation;
+struct CBookChange;
 class CKivelonDoc;
 class CMusicPlayer;
 class CPageCanvas;
@@ -93,6 +94,9 @@ signals:
     void openDocumentRequested(const QString& path);
     // A dropped text file to import.
     void importTextRequested(const QString& path);
+    // What the command update handlers read of the view's own may have changed:
+    // the clipboard, the music. (The document tells of the rest.)
+    void commandStatesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -111,6 +115,8 @@ protected:
 
 private:
     void OnCanvasChanged(CPageCanvas* canvas);
+    // Draws the changed area again, in the view's own pixels.
+    void OnBookChanged(const CBookChange& change);
     void BuildCommandMap();
     void BuildLineCommands();
     void BuildSettingsCommands();  // view_settings_commands.cpp

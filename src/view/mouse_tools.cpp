@@ -2,6 +2,7 @@
 
 #include "document/canvas_view.h"
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/dc.h"
@@ -105,21 +106,19 @@ void CCursorTool::OnDrag(CPageCanvas& canvas, UINT, POINT p)
     const LONG dx = ClampLong(std::int64_t(p.x) - last.x), dy = ClampLong(std::int64_t(p.y) - last.y);
     drag.right = p.x;
     drag.bottom = p.y;
-    // A drag takes its snapshot at its first movement.
-    if (!canvas.IsUndoAvailable())
-        canvas.TakeSnapshot();
     const int handle = canvas.Tools().m_cursor.m_nGrabHandle;
+    // The drag is one step from its first movement to the release.
+    CDocumentEdit& edit = canvas.BeginGestureEdit(handle == 0 ? QStringLiteral("移動") : QStringLiteral("サイズ変更"));
     const RECT bounds = canvas.SelectionBounds();
     const POINT m = handle == 0 ? CPageCanvas::ClampMove(bounds, last, dx, dy)
                                 : canvas.ClampResize(handle, bounds, last, dx, dy);
     canvas.AutoScroll(p);
     DragPainter paint(canvas);
     for (int index : canvas.PageList()) {
-        CPageObject* obj = canvas.GetObject(index);
-        if (!obj->IsSelected())
+        const CPageObject* selected = canvas.GetObject(index);
+        if (!selected->IsSelected())
             continue;
-        const RECT old = obj->GetRect();
-        canvas.AddDirtyRect(old);
+        const RECT old = selected->GetRect();
         if (paint.dc) {
             RECT s = OnScreen(canvas, old);
             if (canvas.GetGridPut())
@@ -133,35 +132,51 @@ void CCursorTool::OnDrag(CPageCanvas& canvas, UINT, POINT p)
             OffsetRect(&moved, m.x, m.y);
         else
             CPageCanvas::ResizeByHandle(handle, moved, m.x, m.y);
+        CPageObject* obj = canvas.Book().Change(selected);
         obj->SetTypeAndRect(obj->GetType(), moved);
         if (paint.dc)
             paint.renderer.DrawObject(paint.dc.get(), nullptr, *obj, 1);
-        canvas.AddDirtyRect(moved);
     }
     if (paint.dc)
         paint.renderer.DrawGrid(paint.dc.get(), 1);
-    canvas.FlushDirtyRect();
-    canvas.SetModified();
+    // The old and new areas are drawn properly now; the step comes at the release.
+    edit.Notify();
 }
 
 void CCursorTool::OnRelease(CPageCanvas& canvas, UINT, POINT p)
 {
     if (canvas.GetSelCount() > 0) {
-        if (canvas.GetGridPut())
-            canvas.SnapPageObjects(TRUE);
+        if (canvas.GetGridPut()) {
+            if (canvas.GestureEdit())
+                canvas.SnapPageObjects(TRUE);
+            else
+                canvas.SnapSelection();
+        }
     } else {
         canvas.SelectInRect(EndBand(canvas, p));
     }
     canvas.Tools().m_cursor = CCursorToolState{};
-    canvas.Repaint();
+    // The grid drawn while the button was down goes.
+    if (CDocumentEdit* edit = canvas.GestureEdit())
+        edit->RepaintAll();
+    else
+        canvas.RequestRepaint();
+    canvas.EndGestureEdit();
 }
 
 // ---- text ----
 
 void CTextTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
 {
-    canvas.TakeSnapshot();
+    // The step that makes the text takes this deselection back with it.
+    CPressSelection press;
+    for (int index : canvas.PageList()) {
+        const CPageObject* obj = canvas.GetObject(index);
+        if (obj->IsSelected())
+            press.m_deselected.emplace_back(obj, obj->Serial());
+    }
     canvas.DeselectAll();
+    canvas.Tools().m_press = std::move(press);
     canvas.StartDrag(p);
 }
 
@@ -177,7 +192,9 @@ void CTextTool::OnRelease(CPageCanvas& canvas, UINT, POINT p)
 
 void CBitmapTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
 {
-    canvas.TakeSnapshot();
+    const QString stepName = QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ貼り付け");
+    // The deselection stays when no picture comes.
+    CDocumentEdit edit(canvas, stepName);
     canvas.DeselectAll();
     canvas.StartDrag(p);
     ICanvasView* view = canvas.GetView();
@@ -186,13 +203,12 @@ void CBitmapTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
         DWORD size = 0;
         Status why;
         HDIB dib = CDibHelper::LoadPictureFile(path, &size, &why);
-        if (CPageObject* obj = dib ? canvas.AddBitmapObject(dib, size, p) : nullptr) {
+        if (const CPageObject* obj = dib ? canvas.AddBitmapObject(dib, size, p, stepName) : nullptr) {
             DragPainter paint(canvas);
             if (paint.dc)
                 paint.renderer.DrawBitmap(paint.dc.get(), OnScreen(canvas, obj->GetRect()), obj->GetDibBlock(),
                                           obj->GetPalette(), 0);
-            canvas.SetModified();
-            canvas.Repaint();
+            edit.RepaintAll();
         } else if (view) {
             // Nothing is placed without a picture; the status bar says why.
             view->ShowStatusMessage(why.For(path).Message().replace(QLatin1Char('\n'), QLatin1Char(' ')));
@@ -200,13 +216,15 @@ void CBitmapTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
     }
     canvas.SetTool(ID_TOOL_CURSOR);
     canvas.SetMouseDown(FALSE);
+    edit.Commit();
 }
 
 // ---- line ----
 
 void CLineTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
 {
-    canvas.TakeSnapshot();
+    // Pressed, dragged out and released: one step.
+    canvas.BeginGestureEdit(QStringLiteral("線画"));
     canvas.DeselectAll();
     canvas.StartDrag(p);
     auto obj = std::make_unique<CPageObject>();
@@ -222,25 +240,22 @@ void CLineTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
 
 void CLineTool::OnDrag(CPageCanvas& canvas, UINT, POINT p)
 {
-    CPageObject* line = canvas.Tools().m_line.m_pNewLine;
+    const CPageObject* drawn = canvas.Tools().m_line.m_pNewLine;
     RECT& drag = canvas.Tools().m_drag.m_rcDrag;
     drag.right = p.x;
     drag.bottom = p.y;
     canvas.AutoScroll(p);
-    if (!line)
+    if (!drawn)
         return;
+    CPageObject* line = canvas.Book().Change(drawn);
     const std::int64_t w = std::int64_t(drag.right) - drag.left, h = std::int64_t(drag.bottom) - drag.top;
     line->SetLineRising(w * h < 0 ? TRUE : FALSE);
-    const RECT old = line->GetRect();
     RECT r = drag;
     NormalizeRect(r);
     line->SetTypeAndRect(OBJTYPE_LINE, r);
-    int shape = 0, width = 0, style = 0;
-    line->GetLine(&shape, &width, &style);
-    if (shape != ID_LINE_FREEHAND)
-        canvas.AddDirtyRect(old);
-    canvas.AddDirtyRect(r);
-    canvas.FlushDirtyRect();
+    // The line is drawn again by the ordinary painting, its old and new areas.
+    if (CDocumentEdit* edit = canvas.GestureEdit())
+        edit->Notify();
 }
 
 void CLineTool::OnRelease(CPageCanvas& canvas, UINT, POINT p)
@@ -254,13 +269,14 @@ void CLineTool::OnRelease(CPageCanvas& canvas, UINT, POINT p)
     drag.right = p.x;
     drag.bottom = p.y;
     NormalizeRect(drag);
-    if (CPageObject* line = canvas.Tools().m_line.m_pNewLine) {
+    if (const CPageObject* drawn = canvas.Tools().m_line.m_pNewLine) {
+        CPageObject* line = canvas.Book().Change(drawn);
         line->SetTypeAndRect(OBJTYPE_LINE, drag);
         line->SetSelected(TRUE);
-        canvas.AddToSelCount(1);
     }
     canvas.Tools().m_line = CLineToolState{};
     canvas.SetTool(ID_TOOL_CURSOR);
-    canvas.SetModified();
-    canvas.Repaint();
+    if (CDocumentEdit* edit = canvas.GestureEdit())
+        edit->RepaintAll();
+    canvas.EndGestureEdit();
 }

@@ -44,7 +44,6 @@ PackagedFile NewFile(CInsertObjectDlg::Kind kind)
 
 void CKivelonView::BuildItemCommands()
 {
-    connect(m_pActivation, &CItemActivation::itemChanged, this, [this] { Repaint(); });
     // An item of a document that goes is left, its private copy removed.
     connect(m_pDocument, &CKivelonDoc::canvasAboutToChange, this, [this] { m_pActivation->Abandon(); });
 

@@ -115,7 +115,6 @@ void CKivelonView::BuildTextCommands()
         if (!m_pCanvas->IsInPlaceEditing() || !m_pCanvas->GetInPlaceEdit())
             return;
         m_pCanvas->SplitText();
-        m_pCanvas->EndTextEdit();
     });
 
     auto textOnly = [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetSelectedTypes() == SELTYPE_TEXT); };
@@ -154,10 +153,7 @@ void CKivelonView::BuildTextCommands()
     }
     OnCommand(ID_TEXT_JUSTFIT, [this](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0); });
     OnUpdate(ID_TEXT_JUSTFIT, textOnly);
-    OnCommand(ID_TEXT_FRAME_FIT, [this](int) {
-        m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0);
-        Repaint();
-    });
+    OnCommand(ID_TEXT_FRAME_FIT, [this](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0); });
     OnUpdate(ID_TEXT_FRAME_FIT, textOnly);
 
     constexpr std::pair<int, int> kAligns[] = {

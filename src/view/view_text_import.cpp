@@ -37,7 +37,6 @@ void CKivelonView::OnFileImportText()
     }
     if (!path.isEmpty())
         ImportTextFile(QFileInfo(path).absoluteFilePath());
-    Repaint();
 }
 
 void CKivelonView::ImportTextFile(const QString& path)
@@ -76,7 +75,6 @@ void CKivelonView::ImportTextFile(const QString& path)
     const ImportPages pages = ImportTextLines(*m_pCanvas, source.bytes, lines, mode);
     if (mode == IMPORT_BY_LINES)
         AfxMessageBox(QStringLiteral("%1～%2ページに読み込まれました。").arg(pages.first).arg(pages.last), MB_OK);
-    Repaint();
 }
 
 void CKivelonView::OnOptionTextImport()

@@ -560,8 +560,7 @@ TEST_F(DrawPage, DrawingAnyPageLeavesTheCanvasAsItWas)
 {
     AddLine(*canvas, RECT{0, 0, 40, 40}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 2);
     AddLine(*canvas, RECT{100, 100, 140, 140}, ID_LINE_RECT_FILLED);
-    canvas->SetPageCount(2);
-    canvas->TakeSnapshot();
+    canvas->SetPageCount(2);  // a step of the history
     const std::vector<int> list = canvas->PageList();
     QImage image(860, 1160, QImage::Format_RGB32);
     image.fill(Qt::white);

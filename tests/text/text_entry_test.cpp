@@ -88,10 +88,13 @@ TEST(TextEntry, EditingReplacesOnlyTheTextAndUndoBringsItBack)
     EXPECT_EQ(f.c().Tools().m_text.m_nEditListPos, 1);
     ASSERT_TRUE(f.dialog());
     EXPECT_EQ(*f.dialog()->typed, "old");
-    EXPECT_TRUE(f.doc.IsModified());
-    EXPECT_TRUE(f.c().IsUndoAvailable());
+    // Opening the dialog changes nothing; the commit is the step.
+    EXPECT_FALSE(f.doc.IsModified());
+    EXPECT_FALSE(f.c().IsUndoAvailable());
     f.dialog()->typed = std::string("new");
     f.c().EndTextEdit();
+    EXPECT_TRUE(f.doc.IsModified());
+    EXPECT_EQ(f.c().History().UndoText(), QString::fromUtf8("テキスト編集"));
     EXPECT_EQ(obj->Text(), "new");
     EXPECT_EQ(obj->GetRect(), (RECT{10, 10, 200, 100}));
     EXPECT_EQ(obj->GetAlign(), 2);
@@ -100,7 +103,11 @@ TEST(TextEntry, EditingReplacesOnlyTheTextAndUndoBringsItBack)
     f.dialog()->typed = std::string();
     f.c().EndTextEdit();
     EXPECT_EQ(obj->Text(), "new");
-    f.c().RestoreSnapshot();
+    EXPECT_EQ(f.c().History().Count(), 1);
+    f.c().Undo();
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{"old"});
+    EXPECT_FALSE(f.doc.IsModified());
+    f.c().Redo();
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"new"});
 }
 
@@ -184,7 +191,7 @@ TEST(TextEntry, SplitMakesAnOffsetTextAndGivesTheRestAnEstimatedFrame)
         f.dialog()->typed = c.rest;
         f.dialog()->split = c.split;
         f.c().SplitText();
-        f.c().EndTextEdit();
+        EXPECT_FALSE(f.c().IsInPlaceEditing());
         EXPECT_EQ(f.Texts(), c.texts);
         EXPECT_EQ(obj->GetRect(), c.objFrame);
         EXPECT_EQ(obj->Record().m_logFont, big);
@@ -230,7 +237,7 @@ TEST(TextEntry, JoinPutsTheTextsTogetherInTheBackmostAndUndoSeparatesThem)
     EXPECT_EQ(f.c().GetSelCount(), 0);
     EXPECT_EQ(f.c().PageListObject(1)->GetZOrder(), 1);
     EXPECT_TRUE(f.doc.IsModified());
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.Texts(), (std::vector<std::string>{"abc", "unselected", "def\r\n"}));
     EXPECT_EQ(f.c().PageListObject(0)->GetRect(), (RECT{50, 60, 500, 500}));
 
@@ -262,8 +269,9 @@ TEST(TextEntry, PastedTextLandsAtTheVisibleCornerSelectedAndMarksTheDocument)
     EXPECT_FALSE(old->IsSelected());
     EXPECT_EQ(f.c().GetSelCount(), 1);
     EXPECT_TRUE(f.doc.IsModified());
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"old"});
+    EXPECT_TRUE(old->IsSelected());
 
     // Text that cannot be held pastes nothing.
     f.c().BeginTextPaste();

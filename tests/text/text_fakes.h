@@ -80,11 +80,7 @@ struct TextPage {
             Select(p);
         return p;
     }
-    void Select(CPageObject* obj)
-    {
-        obj->SetSelected(TRUE);
-        c().AddToSelCount(1);
-    }
+    void Select(const CPageObject* obj) { c().SelectObject(obj, true); }
     std::vector<std::string> Texts()
     {
         std::vector<std::string> v;
