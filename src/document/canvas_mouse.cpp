@@ -64,7 +64,7 @@ void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
     // refuses keeps the entry open.
     if (m_tools.m_text.m_bInPlaceEditing) {
         if (EndTextEdit())
-            m_tools.m_nTool = ID_TOOL_CURSOR;
+            SetTool(ID_TOOL_CURSOR);
         return;
     }
     DropSingleStep();

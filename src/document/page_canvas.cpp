@@ -93,6 +93,30 @@ void CPageCanvas::PagesChanged()
     Announce(change);
 }
 
+void CPageCanvas::SetTool(int tool)
+{
+    m_tools.m_nTool = tool;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawShape(int n)
+{
+    m_tools.m_nDrawShape = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawWidth(int n)
+{
+    m_tools.m_nDrawWidth = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawStyle(int n)
+{
+    m_tools.m_nDrawStyle = n;
+    EditorChanged();
+}
+
 void CPageCanvas::SetItemActive(BOOL b)
 {
     m_tools.m_bItemActive = b;

@@ -79,13 +79,14 @@ public:
     POINT GetScrollOffset() const;
 
     // Tools and line settings
-    void SetTool(int tool) { m_tools.m_nTool = tool; }
+    // Each setter tells the document, so the commands' check marks follow.
+    void SetTool(int tool);
     int GetTool() const { return m_tools.m_nTool; }
-    void SetDrawShape(int n) { m_tools.m_nDrawShape = n; }
+    void SetDrawShape(int n);
     int GetDrawShape() const { return m_tools.m_nDrawShape; }
-    void SetDrawWidth(int n) { m_tools.m_nDrawWidth = n; }
+    void SetDrawWidth(int n);
     int GetDrawWidth() const { return m_tools.m_nDrawWidth; }
-    void SetDrawStyle(int n) { m_tools.m_nDrawStyle = n; }
+    void SetDrawStyle(int n);
     int GetDrawStyle() const { return m_tools.m_nDrawStyle; }
     BOOL IsMouseDown() const { return m_tools.m_drag.m_bMouseDown; }
     void SetMouseDown(BOOL b) { m_tools.m_drag.m_bMouseDown = b; }

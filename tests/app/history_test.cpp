@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
+#include <QToolBar>
 
 #include "../dialogs/dialog_answer.h"
 #include "app/kivelon_app.h"
@@ -455,4 +457,193 @@ TEST(History, EveryChangeIsOneStepThatUndoAndRedoTakeBackAndDoAgainExactly)
         EXPECT_FALSE(e.canvas().IsRedoAvailable());
         EXPECT_TRUE(e.doc()->IsModified());
     }
+}
+
+TEST(History, OneLevelDropsTheStepOnAPageClickAndAPageChangeAndTheFaultsStayMended)
+{
+    for (int levels : {1, 100}) {
+        SCOPED_TRACE(levels);
+        Editor e;
+        WriteProfileInt("Settings", "Undo Levels", levels);
+        e.Run(ID_FILE_NEW);
+        MakeKnownBook(e);
+        EXPECT_EQ(e.canvas().History().Limit(), levels);
+        e.canvas().SelectObject(e.canvas().PageListObject(kFirst), true);
+        e.Run(ID_OBJECT_DELETE);
+        e.Run(ID_PAGE_DELETE);
+        // One level keeps only the newest step, and a page's Undo brings it back whole.
+        EXPECT_EQ(e.canvas().History().Count(), levels == 1 ? 1 : 2);
+        ASSERT_TRUE(e.Run(ID_EDIT_UNDO));
+        EXPECT_EQ(e.canvas().GetPageCount(), 3u);
+        for (const PageObjectPtr& obj : e.canvas().Objects())
+            EXPECT_LE(obj->GetPage(), 3u);
+        e.Click(POINT{700, 1000});  // a click on the page
+        EXPECT_EQ(e.canvas().IsRedoAvailable(), levels > 1);
+        if (levels > 1)
+            e.Run(ID_EDIT_REDO);
+        else
+            e.Run(ID_PAGE_DELETE);
+        e.Run(ID_PAGE_PREV);  // a change of page
+        EXPECT_EQ(e.canvas().IsUndoAvailable(), levels > 1);
+        // The changes are still there to be saved.
+        EXPECT_TRUE(e.doc()->IsModified());
+    }
+}
+
+TEST(History, ModifiedFollowsTheStepsFromTheStateLastSavedAndANewChangeDropsRedo)
+{
+    Editor e;
+    MakeKnownBook(e);
+    e.canvas().SelectObject(e.canvas().PageListObject(kPicture), true);
+    e.Run(ID_OBJECT_ALIGN_LEFT);
+    const QString path = TempDir() + "/history.kvn";
+    ASSERT_TRUE(e.doc()->OnSaveDocument(path).Ok());
+    EXPECT_FALSE(e.doc()->IsModified());
+    // Saving keeps the history; back past the save is modified, forward to it clean again.
+    ASSERT_TRUE(e.Run(ID_EDIT_UNDO));
+    EXPECT_TRUE(e.doc()->IsModified());
+    ASSERT_TRUE(e.Run(ID_EDIT_REDO));
+    EXPECT_FALSE(e.doc()->IsModified());
+    e.Run(ID_OBJECT_ALIGN_RIGHT);
+    e.Run(ID_OBJECT_ALIGN_CENTER);
+    EXPECT_TRUE(e.doc()->IsModified());
+    e.Run(ID_EDIT_UNDO);
+    e.Run(ID_EDIT_UNDO);
+    EXPECT_FALSE(e.doc()->IsModified());
+    // A new change after an Undo drops what could be redone, the saved state with it.
+    e.Run(ID_EDIT_UNDO);
+    e.Run(ID_OBJECT_TO_FRONT);
+    EXPECT_FALSE(e.canvas().IsRedoAvailable());
+    EXPECT_EQ(e.canvas().History().Count(), 1);
+    while (e.Run(ID_EDIT_UNDO)) {
+    }
+    EXPECT_TRUE(e.doc()->IsModified());
+    // A new or opened document starts with no steps.
+    MessageBoxRecorder box(IDNO);
+    e.Run(ID_FILE_NEW);
+    EXPECT_FALSE(e.canvas().IsUndoAvailable());
+    EXPECT_FALSE(e.canvas().IsRedoAvailable());
+    ASSERT_TRUE(e.app.OpenDocumentFile(path));
+    EXPECT_FALSE(e.canvas().IsUndoAvailable());
+    EXPECT_EQ(e.MenuText(ID_EDIT_REDO), QString::fromUtf8("やり直し(&R)\tCtrl+Y"));
+}
+
+TEST(History, TheLimitDropsTheOldestStep)
+{
+    Editor e;
+    WriteProfileInt("Settings", "Undo Levels", 3);
+    e.Run(ID_FILE_NEW);
+    MakeKnownBook(e);
+    e.canvas().SelectObject(e.canvas().PageListObject(kPicture), true);
+    for (int id : {ID_OBJECT_ALIGN_LEFT, ID_OBJECT_ALIGN_RIGHT, ID_OBJECT_ALIGN_CENTER, ID_OBJECT_ALIGN_LEFT})
+        e.Run(id);
+    EXPECT_EQ(e.canvas().History().Count(), 3);
+    int undone = 0;
+    while (e.Run(ID_EDIT_UNDO))
+        ++undone;
+    EXPECT_EQ(undone, 3);
+    // The first alignment stays: the state saved is out of reach.
+    EXPECT_EQ(e.canvas().PageListObject(kPicture)->GetRect().left, 0);
+    EXPECT_TRUE(e.doc()->IsModified());
+}
+
+TEST(History, ThePopupMenuAndTheToolBarNameTheStepToo)
+{
+    Editor e;
+    MakeKnownBook(e);
+    e.canvas().SelectObject(e.canvas().PageListObject(kSecond), true);
+    e.Run(ID_OBJECT_DELETE);
+    e.frame()->UpdateCommandUI();
+    auto popupItem = [&](int id) -> QAction* {
+        for (QAction* a : e.frame()->PopupMenu()->actions())
+            if (a->data().toInt() == id)
+                return a;
+        return nullptr;
+    };
+    emit e.frame()->PopupMenu()->aboutToShow();
+    ASSERT_TRUE(popupItem(ID_EDIT_UNDO));
+    EXPECT_EQ(popupItem(ID_EDIT_UNDO)->text(), QString::fromUtf8("元に戻す - 削除"));
+    EXPECT_TRUE(popupItem(ID_EDIT_UNDO)->isEnabled());
+    EXPECT_EQ(popupItem(ID_EDIT_REDO)->text(), QString::fromUtf8("やり直し"));
+    EXPECT_FALSE(popupItem(ID_EDIT_REDO)->isEnabled());
+    emit e.frame()->PopupMenu()->aboutToHide();
+    EXPECT_EQ(e.frame()->CommandAction(ID_EDIT_UNDO)->toolTip(), QString::fromUtf8("元に戻す - 削除"));
+    // Ctrl+Z and Ctrl+Y, and Ctrl+Shift+Z as well.
+    QTest::keyClick(e.view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(e.canvas().GetPageListCount(), 4);
+    QTest::keyClick(e.view(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(e.canvas().GetPageListCount(), 3);
+    QTest::keyClick(e.view(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(e.view(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e.canvas().GetPageListCount(), 3);
+}
+
+TEST(History, WhatChangesNothingIsNoStep)
+{
+    Editor e;
+    MakeKnownBook(e);
+    MessageBoxRecorder box;
+    // A damaged clipboard stream is refused before anything changes.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("application/x-kivelon"), QByteArray("KVNFILE3\0\x01\x00", 11));
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.Run(ID_EDIT_PASTE);
+    EXPECT_EQ(box.messages.size(), 1);
+    // Selecting, copying, turning pages, and an alignment that moves nothing.
+    e.Click(POINT{150, 120});
+    e.Run(ID_EDIT_COPY);
+    e.Click(POINT{150, 120});
+    e.Run(ID_OBJECT_ALIGN_CENTER);
+    e.Run(ID_PAGE_NEXT);
+    e.Run(ID_PAGE_PREV);
+    e.Run(ID_OBJECT_ALIGN_CENTER);
+    EXPECT_EQ(e.canvas().History().Count(), 1);
+    EXPECT_FALSE(e.canvas().IsRedoAvailable());
+    // An edit that is not committed takes back what it did.
+    const Book before = e.Capture();
+    {
+        CDocumentEdit edit(e.canvas(), QStringLiteral("移動"));
+        e.canvas().Book().Change(e.canvas().PageListObject(kFirst))->SetRect(RECT{0, 0, 1, 1});
+        e.canvas().DeletePage();
+    }
+    EXPECT_EQ(e.Capture(), before);
+    EXPECT_EQ(e.canvas().History().Count(), 1);
+}
+
+// Menus, tool bars and the popup take their states from the document's and the
+// view's signals as soon as the message is handled, with no clock polling them.
+TEST(CommandStates, FollowTheSelectionTheToolTheHistoryTheClipboardAndTheBars)
+{
+    Editor e;
+    MakeKnownBook(e);
+    for (QTimer* timer : e.frame()->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive() && timer->interval() < 1000) << timer->interval();
+    QAction* cut = e.frame()->CommandAction(ID_EDIT_CUT);
+    QAction* undo = e.frame()->CommandAction(ID_EDIT_UNDO);
+    e.frame()->UpdateCommandUI();
+    EXPECT_FALSE(cut->isEnabled());
+    // A click selects: no command ran, the document told of it.
+    e.Click(POINT{150, 120});
+    EXPECT_TRUE(cut->isEnabled());
+    e.Drag(POINT{150, 120}, POINT{160, 140});
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QString::fromUtf8("元に戻す - 移動(&U)\tCtrl+Z"));
+    // The line tool goes back to the cursor by itself at the release.
+    e.Run(ID_TOOL_LINE);
+    EXPECT_TRUE(e.frame()->CommandAction(ID_LINE_RECT)->isEnabled());
+    e.Drag(POINT{600, 600}, POINT{650, 700});
+    EXPECT_TRUE(e.frame()->CommandAction(ID_TOOL_CURSOR)->isChecked());
+    EXPECT_FALSE(e.frame()->CommandAction(ID_LINE_RECT)->isEnabled());
+    EXPECT_EQ(undo->text(), QString::fromUtf8("元に戻す - 線画(&U)\tCtrl+Z"));
+    // Another program fills the clipboard.
+    QGuiApplication::clipboard()->clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(e.frame()->CommandAction(ID_EDIT_PASTE)->isEnabled());
+    QGuiApplication::clipboard()->setText("words");
+    QApplication::processEvents();
+    EXPECT_TRUE(e.frame()->CommandAction(ID_EDIT_PASTE)->isEnabled());
+    // A bar closed from its own window.
+    e.frame()->GetControlBar(ID_VIEW_MUSICBAR)->hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(e.frame()->CommandAction(ID_VIEW_MUSICBAR)->isChecked());
 }
