@@ -263,3 +263,13 @@ void CPageCanvas::RepositionInPlaceEdit()
     m_pInPlaceEdit->MoveOverViewPoint(
         POINT{ClampLong(std::int64_t(drag.left) - scroll.x), ClampLong(std::int64_t(drag.top) - scroll.y)});
 }
+
+void CPageCanvas::CreateImportedText(const std::string& text)
+{
+    SIZE size = EstimateTextFrame(text, TRUE);
+    size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
+    const RECT frame{0, 0, size.cx, size.cy};
+    CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
+    AddTextObject(frame, text);
+    edit.Commit();
+}

@@ -181,7 +181,7 @@ public:
     // The object text entry edits, if it still exists (null for a new text).
     const CPageObject* EditedObject() const;
 
-    // ---- Text formatting and user fonts (text/canvas_text_format.cpp) ----
+    // ---- Text formatting and user fonts (canvas_text_format.cpp) ----
     // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
     void ApplyFont(int n);
     // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
@@ -195,8 +195,8 @@ public:
     // The font dialog on user font n; the change goes to the profile at once.
     void ChangeUserFont(int n);
 
-    // ---- Text import (text/text_import.cpp) ----
-    // One text object of an imported page at the page's top-left corner, selected.
+    // One text object of an imported page at the page's top-left corner, selected
+    // (text/text_import.h spreads a file over pages with it).
     void CreateImportedText(const std::string& text);
 
     // Display options ("View Grid", "View Rect", "Grid Put") and frame pens
@@ -288,7 +288,7 @@ public:
     void SetUserFont(int n, const LOGFONT& lf, const char* style, COLORREF color) { m_fonts.Set(n, lf, style, color); }
     void GetDefaultTextStyle(LOGFONT* lf) const;
 
-    // Fitting text (text/canvas_text.cpp)
+    // Fitting text (canvas_text_fit.cpp)
     LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
                               const LOGFONT& lf) const;
     void FitFrameToText(CPageObject* obj);

@@ -127,16 +127,6 @@ std::vector<std::string_view> SplitImportLines(std::string_view bytes)
     return lines;
 }
 
-void CPageCanvas::CreateImportedText(const std::string& text)
-{
-    SIZE size = EstimateTextFrame(text, TRUE);
-    size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
-    const RECT frame{0, 0, size.cx, size.cy};
-    CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
-    AddTextObject(frame, text);
-    edit.Commit();
-}
-
 ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lines, int mode)
 {
     // The whole import is one step, however many pages it fills.
