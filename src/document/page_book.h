@@ -12,14 +12,36 @@
 #include <vector>
 
 #include "document/page_object.h"
+#include "platform/status.h"
 
+class CArchive;
 class CEditRecord;
+class CKivelonDoc;
 
 using PageObjectPtr = std::unique_ptr<CPageObject>;
 using PageObjectList = std::vector<PageObjectPtr>;
 
 // More pages than a document can be asked to add.
 constexpr UINT MAX_PAGE_COUNT = 0xFFFFFFFF;
+
+// Serialization modes
+constexpr int SERIALIZE_DOCUMENT = 0;
+constexpr int SERIALIZE_CLIPBOARD = 1;
+
+// The stream's signatures, newest first.
+inline constexpr char SIGNATURE_V3[] = "KVNFILE3";
+inline constexpr char SIGNATURE_V2[] = "KVNFILE2";
+inline constexpr char SIGNATURE_V1[] = "KVN FILE";
+constexpr std::size_t SIGNATURE_SIZE = 9;
+// The entry count of a stream is 16 bits wide.
+constexpr std::size_t MAX_STREAM_OBJECTS = 0xFFFF;
+
+// What a stream held, read aside: nothing of the book changed yet.
+struct CBookStream {
+    int version = 0;
+    UINT pageCount = 1;  // never 0
+    PageObjectList objects;
+};
 
 class CPageBook {
 public:
@@ -46,6 +68,14 @@ public:
     // The selected objects of the current page's list: counted, so the count
     // always follows the flags.
     int SelCount() const;
+
+    // ---- Streams: mode 0 the document, mode 1 the selected objects of the current page ----
+    // Writing changes nothing; it fails with too many objects or a failed write.
+    Status Store(CArchive& ar, int mode) const;
+    // Reads a whole stream aside. Embedded items are made in `items`, and taken
+    // out again when the stream is damaged; pasted objects are moved by 20 units
+    // for each of `pasteCount`.
+    static Status Read(CArchive& ar, int mode, CKivelonDoc* items, int pasteCount, CBookStream* out);
 
     // ---- Changes ----
     // The object, to be changed; the edit keeps how it was.
@@ -79,6 +109,8 @@ public:
 private:
     friend class CEditRecord;
     CEditRecord& Recorder();
+    void StoreStream(CArchive& ar, int mode) const;
+    static Status ReadStream(CArchive& ar, int mode, CKivelonDoc* items, int pasteCount, CBookStream* out);
 
     PageObjectList m_objects;
     UINT m_nCurPage = 1;

@@ -11,6 +11,7 @@
 #include "document/edit_record.h"
 #include "document/kivelon_doc.h"
 #include "document/page_geometry.h"
+#include "platform/archive.h"
 #include "platform/profile.h"
 
 namespace {
@@ -291,4 +292,37 @@ void CPageCanvas::SnapSelection()
     CDocumentEdit edit(*this, QStringLiteral("ｸﾞﾘｯﾄﾞへ配置"));
     SnapPageObjects(TRUE);
     edit.Commit();
+}
+
+Status CPageCanvas::Serialize(CArchive& ar, int mode)
+{
+    if (ar.IsStoring())
+        return Store(ar, mode);
+    CBookStream read;
+    if (Status s = CPageBook::Read(ar, mode, m_pDocument, m_nPasteCount, &read); !s.Ok())
+        return s;
+    m_nLoadedVersion = read.version;
+    if (mode == SERIALIZE_CLIPBOARD) {
+        // The pasted objects become the selection, in front: one step.
+        CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
+        DeselectAll();
+        const int base = GetPageListCount();
+        int i = 0;
+        for (auto& obj : read.objects) {
+            obj->SetZOrder(base + i++);
+            obj->SetPage(GetCurPage());
+            obj->SetSelected(TRUE);
+            m_book.Append(std::move(obj));
+        }
+        RebuildPageList();
+        edit.Commit();
+        return {};
+    }
+    // A document is read into a new canvas, before there is anything to undo.
+    m_book.SetPageCount(read.pageCount);
+    for (auto& obj : read.objects)
+        m_book.Append(std::move(obj));
+    RebuildPageList();
+    PagesChanged();
+    return {};
 }

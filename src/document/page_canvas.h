@@ -50,18 +50,6 @@ constexpr int TEXTSTYLE_FRAMEFIT = ID_TEXT_FRAME_FIT;
 // ApplyFont: the font chosen in the font dialog, after the three user fonts.
 constexpr int FONT_FROM_DIALOG = 3;
 
-// Serialization modes
-constexpr int SERIALIZE_DOCUMENT = 0;
-constexpr int SERIALIZE_CLIPBOARD = 1;
-
-// The stream's signatures, newest first.
-inline constexpr char SIGNATURE_V3[] = "KVNFILE3";
-inline constexpr char SIGNATURE_V2[] = "KVNFILE2";
-inline constexpr char SIGNATURE_V1[] = "KVN FILE";
-constexpr std::size_t SIGNATURE_SIZE = 9;
-// The entry count of a stream is 16 bits wide.
-constexpr std::size_t MAX_STREAM_OBJECTS = 0xFFFF;
-
 class CPageCanvas {
 public:
     CPageCanvas();
@@ -260,7 +248,7 @@ public:
     // leaves the canvas as it was; a clipboard stream read is one step.
     Status Serialize(CArchive& ar, int mode);
     // Writing alone, which changes nothing.
-    Status Store(CArchive& ar, int mode) const;
+    Status Store(CArchive& ar, int mode) const { return m_book.Store(ar, mode); }
     int GetLoadedVersion() const { return m_nLoadedVersion; }
 
     // The edit history. Undo and Redo do nothing while an edit is open.
@@ -320,8 +308,6 @@ private:
     CPageObject* AddTextObject(const RECT& frame, std::string text);
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
-    void StoreStream(CArchive& ar, int mode) const;
-    Status LoadStream(CArchive& ar, int mode);
 
     CPageBook m_book;
     CEditHistory m_history;
