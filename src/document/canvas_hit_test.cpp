@@ -58,11 +58,11 @@ int CPageCanvas::HitTestHandle(POINT p, BOOL selectedOnly)
         const std::array<RECT, 8> squares = HandleSquares(HitRect(*obj, FALSE));
         for (int n = 0; n < 8; ++n)
             if (PtInRect(squares[std::size_t(n)], p)) {
-                m_tools.m_cursor.m_pGrabObject = obj;
+                Tools().m_cursor.m_pGrabObject = obj;
                 return n + 1;
             }
     }
-    m_tools.m_cursor.m_pGrabObject = nullptr;
+    Tools().m_cursor.m_pGrabObject = nullptr;
     return 0;
 }
 
@@ -173,7 +173,7 @@ POINT CPageCanvas::ClampMove(const RECT& bounds, POINT last, LONG dx, LONG dy)
 
 POINT CPageCanvas::ClampResize(int handle, const RECT& bounds, POINT last, LONG dx, LONG dy) const
 {
-    const CPageObject* grab = m_tools.m_cursor.m_pGrabObject;
+    const CPageObject* grab = Tools().m_cursor.m_pGrabObject;
     if (!grab)
         return POINT{0, 0};
     const RECT g = grab->GetRect();

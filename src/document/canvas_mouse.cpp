@@ -7,27 +7,11 @@
 
 namespace {
 constexpr int kHandOpen = IDC_HAND_OPEN;
-constexpr int kToolIds[4] = {ID_TOOL_CURSOR, ID_TOOL_TEXT, ID_TOOL_BITMAP, ID_TOOL_LINE};
-
-int ToolSlot(int toolId)
-{
-    for (int i = 0; i < 4; ++i)
-        if (kToolIds[i] == toolId)
-            return i;
-    return -1;
-}
 }  // namespace
 
 void CPageCanvas::InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool)
 {
-    if (int slot = ToolSlot(toolId); slot >= 0)
-        m_apTools[std::size_t(slot)] = std::move(tool);
-}
-
-ICanvasTool* CPageCanvas::ActiveTool() const
-{
-    int slot = ToolSlot(m_tools.m_nTool);
-    return slot >= 0 ? m_apTools[std::size_t(slot)].get() : nullptr;
+    m_editor.InstallTool(toolId, std::move(tool));
 }
 
 POINT CPageCanvas::PagePoint(int x, int y) const
@@ -38,8 +22,8 @@ POINT CPageCanvas::PagePoint(int x, int y) const
 
 void CPageCanvas::StartDrag(POINT p)
 {
-    m_tools.m_drag.m_rcDrag = RECT{p.x, p.y, p.x, p.y};
-    m_tools.m_drag.m_bMouseDown = TRUE;
+    Tools().m_drag.m_rcDrag = RECT{p.x, p.y, p.x, p.y};
+    Tools().m_drag.m_bMouseDown = TRUE;
 }
 
 BOOL CPageCanvas::SetHandleCursor(int handle)
@@ -62,27 +46,27 @@ void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
     const POINT p = PagePoint(x, y);
     // A click while text entry is open only commits it; a text the dialog
     // refuses keeps the entry open.
-    if (m_tools.m_text.m_bInPlaceEditing) {
+    if (Tools().m_text.m_bInPlaceEditing) {
         if (EndTextEdit())
             SetTool(ID_TOOL_CURSOR);
         return;
     }
     DropSingleStep();
-    if (m_tools.m_bItemActive) {
+    if (Tools().m_bItemActive) {
         const CPageObject* item = FindSelected(0);
         if ((!item || !PtInRect(item->GetRect(), p)) && m_pView)
             m_pView->PostCommand(ID_CANCEL_EDIT_CNTR);
         return;
     }
-    if (ICanvasTool* tool = ActiveTool())
+    if (ICanvasTool* tool = m_editor.ActiveTool())
         tool->OnPress(*this, flags, p);
 }
 
 void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
 {
     const POINT p = PagePoint(x, y);
-    if (m_tools.m_drag.m_bMouseDown)
-        if (ICanvasTool* tool = ActiveTool())
+    if (Tools().m_drag.m_bMouseDown)
+        if (ICanvasTool* tool = m_editor.ActiveTool())
             tool->OnDrag(*this, flags, p);
     // Hover feedback.
     if (GetSelCount() > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
@@ -95,18 +79,18 @@ void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
             }
         }
     }
-    if (m_pView && m_tools.m_nTool != ID_TOOL_CURSOR && ToolSlot(m_tools.m_nTool) >= 0)
+    if (m_pView && Tools().m_nTool != ID_TOOL_CURSOR && CCanvasEditor::IsToolId(Tools().m_nTool))
         m_pView->SetCursor(IDC_CROSS);
 }
 
 void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
 {
-    if (!m_tools.m_drag.m_bMouseDown)
+    if (!Tools().m_drag.m_bMouseDown)
         return;
     const POINT p = PagePoint(x, y);
-    if (ICanvasTool* tool = ActiveTool())
+    if (ICanvasTool* tool = m_editor.ActiveTool())
         tool->OnRelease(*this, flags, p);
-    m_tools.m_drag.m_bMouseDown = FALSE;
+    Tools().m_drag.m_bMouseDown = FALSE;
     // A gesture is one step, whatever the tool left open.
     EndGestureEdit();
 }
@@ -116,7 +100,7 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
     const POINT p = PagePoint(x, y);
     if (PageList().empty() || GetSelCount() == 0)
         return;
-    if (m_tools.m_text.m_bInPlaceEditing) {
+    if (Tools().m_text.m_bInPlaceEditing) {
         OnLButtonDown(flags, x, y);
         return;
     }
@@ -128,7 +112,7 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
             continue;
         switch (obj->GetType()) {
         case OBJTYPE_TEXT:
-            m_tools.m_text.m_nEditListPos = int(pos) + 1;
+            Tools().m_text.m_nEditListPos = int(pos) + 1;
             BeginTextEdit(obj, obj->GetRect());
             return;
         case OBJTYPE_OLE:

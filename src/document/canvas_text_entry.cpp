@@ -63,27 +63,27 @@ CPageObject* CPageCanvas::AddTextObject(const RECT& frame, std::string text)
 
 void CPageCanvas::BeginNewText()
 {
-    CTextToolState& entry = m_tools.m_text;
+    CTextToolState& entry = Tools().m_text;
     entry = CTextToolState{};
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
     entry.m_bInPlaceEditing = TRUE;
-    if (m_pInPlaceEdit)
-        m_pInPlaceEdit->Show();
+    if (m_editor.TextDialog())
+        m_editor.TextDialog()->Show();
     EditorChanged();
 }
 
 // Nothing changes until the text is committed: that is the step.
 void CPageCanvas::BeginTextEdit(const CPageObject* obj, const RECT& frame)
 {
-    m_tools.m_press = CPressSelection{};
-    m_tools.m_drag.m_rcDrag = frame;
-    CTextToolState& entry = m_tools.m_text;
+    Tools().m_press = CPressSelection{};
+    Tools().m_drag.m_rcDrag = frame;
+    CTextToolState& entry = Tools().m_text;
     entry.m_pEditObject = obj;
     entry.m_nEditSerial = obj ? obj->Serial() : 0;
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
-    if (m_pInPlaceEdit) {
-        m_pInPlaceEdit->Show();
-        m_pInPlaceEdit->SetEditText(obj ? obj->Text() : std::string());
+    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    if (m_editor.TextDialog()) {
+        m_editor.TextDialog()->Show();
+        m_editor.TextDialog()->SetEditText(obj ? obj->Text() : std::string());
     }
     entry.m_bInPlaceEditing = TRUE;
     EditorChanged();
@@ -95,7 +95,7 @@ void CPageCanvas::EditSelectedText()
     for (std::size_t pos = 0; pos < list.size(); ++pos) {
         const CPageObject* obj = GetObject(list[pos]);
         if (obj->IsSelected() && obj->GetType() == OBJTYPE_TEXT) {
-            m_tools.m_text.m_nEditListPos = int(pos) + 1;
+            Tools().m_text.m_nEditListPos = int(pos) + 1;
             BeginTextEdit(obj, obj->GetRect());
             return;
         }
@@ -104,7 +104,7 @@ void CPageCanvas::EditSelectedText()
 
 const CPageObject* CPageCanvas::EditedObject() const
 {
-    const CTextToolState& entry = m_tools.m_text;
+    const CTextToolState& entry = Tools().m_text;
     if (!entry.m_pEditObject)
         return nullptr;
     for (const PageObjectPtr& obj : Objects())
@@ -115,9 +115,9 @@ const CPageObject* CPageCanvas::EditedObject() const
 
 void CPageCanvas::CloseTextEntry()
 {
-    m_pInPlaceEdit.reset();
-    m_tools.m_text = CTextToolState{};
-    m_tools.m_press = CPressSelection{};
+    m_editor.TextDialog().reset();
+    Tools().m_text = CTextToolState{};
+    Tools().m_press = CPressSelection{};
     EditorChanged();
 }
 
@@ -125,8 +125,8 @@ void CPageCanvas::RecordPressSelection()
 {
     // Only objects still there and still deselected: the press's deselection is
     // what the step takes back, nothing the user did since.
-    std::vector<std::pair<const CPageObject*, std::uint64_t>> deselected = std::move(m_tools.m_press.m_deselected);
-    m_tools.m_press = CPressSelection{};
+    std::vector<std::pair<const CPageObject*, std::uint64_t>> deselected = std::move(Tools().m_press.m_deselected);
+    Tools().m_press = CPressSelection{};
     if (deselected.empty())
         return;
     std::unordered_set<const CPageObject*> present;
@@ -139,16 +139,16 @@ void CPageCanvas::RecordPressSelection()
 
 BOOL CPageCanvas::EndTextEdit()
 {
-    std::optional<std::string> typed = m_pInPlaceEdit ? m_pInPlaceEdit->GetEditText() : std::string();
+    std::optional<std::string> typed = m_editor.TextDialog() ? m_editor.TextDialog()->GetEditText() : std::string();
     if (!typed)
         return FALSE;
     const std::string& text = *typed;
-    CTextToolState& entry = m_tools.m_text;
+    CTextToolState& entry = Tools().m_text;
     if (text.empty()) {
         CloseTextEntry();
         return TRUE;
     }
-    RECT& frame = m_tools.m_drag.m_rcDrag;
+    RECT& frame = Tools().m_drag.m_rcDrag;
     // The object being edited, wherever it is now; if it went while the dialog
     // was open, the text becomes a new one on this page rather than being lost.
     const CPageObject* existing = EditedObject();
@@ -158,7 +158,7 @@ BOOL CPageCanvas::EndTextEdit()
     if (existing)
         frame = existing->GetRect();
     const BOOL fit = entry.m_bFitNextText;
-    m_pInPlaceEdit.reset();
+    m_editor.TextDialog().reset();
     entry = CTextToolState{};
     if (std::int64_t(frame.right) - frame.left < 10 || std::int64_t(frame.bottom) - frame.top < 10 || fit) {
         const SIZE size = EstimateTextFrame(text, TRUE);
@@ -171,7 +171,7 @@ BOOL CPageCanvas::EndTextEdit()
     } else {
         AddTextObject(frame, text);
     }
-    m_tools.m_nTool = ID_TOOL_CURSOR;
+    Tools().m_nTool = ID_TOOL_CURSOR;
     edit.Commit();
     EditorChanged();
     return TRUE;
@@ -179,13 +179,13 @@ BOOL CPageCanvas::EndTextEdit()
 
 BOOL CPageCanvas::SplitText()
 {
-    if (!m_pInPlaceEdit)
+    if (!m_editor.TextDialog())
         return FALSE;
     CDocumentEdit edit(*this, QStringLiteral("テキスト分割"));
-    std::string split = m_pInPlaceEdit->GetSplitText();
+    std::string split = m_editor.TextDialog()->GetSplitText();
     if (!split.empty()) {
-        m_tools.m_text.m_bFitNextText = TRUE;
-        const RECT& drag = m_tools.m_drag.m_rcDrag;
+        Tools().m_text.m_bFitNextText = TRUE;
+        const RECT& drag = Tools().m_drag.m_rcDrag;
         const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
         const SIZE size = EstimateTextFrame(split, TRUE);
         AddTextObject(FrameAt(at, size), std::move(split));
@@ -230,15 +230,15 @@ ITextEditDialog* CPageCanvas::BeginTextPaste()
 {
     BeginGestureEdit(QStringLiteral("貼り付け"));
     DeselectAll();
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
-    return m_pInPlaceEdit.get();
+    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    return m_editor.TextDialog().get();
 }
 
 void CPageCanvas::EndTextPaste()
 {
-    if (m_pInPlaceEdit) {
-        std::optional<std::string> text = m_pInPlaceEdit->GetEditText();
-        m_pInPlaceEdit.reset();
+    if (m_editor.TextDialog()) {
+        std::optional<std::string> text = m_editor.TextDialog()->GetEditText();
+        m_editor.TextDialog().reset();
         if (text && !text->empty())
             PasteText(*text);
     }
@@ -256,11 +256,11 @@ void CPageCanvas::PasteText(const std::string& text)
 
 void CPageCanvas::RepositionInPlaceEdit()
 {
-    if (!m_pInPlaceEdit)
+    if (!m_editor.TextDialog())
         return;
-    const RECT& drag = m_tools.m_drag.m_rcDrag;
+    const RECT& drag = Tools().m_drag.m_rcDrag;
     const POINT scroll = GetScrollOffset();
-    m_pInPlaceEdit->MoveOverViewPoint(
+    m_editor.TextDialog()->MoveOverViewPoint(
         POINT{ClampLong(std::int64_t(drag.left) - scroll.x), ClampLong(std::int64_t(drag.top) - scroll.y)});
 }
 

@@ -7,14 +7,14 @@
 
 CDocumentEdit::CDocumentEdit(CPageCanvas& canvas, const QString& name) : m_pCanvas(&canvas), m_strName(name)
 {
-    m_pOuter = canvas.m_pOpenEdit;
+    m_pOuter = canvas.m_editor.OpenEdit();
     if (m_pOuter)
         return;
     m_pRecord = std::make_unique<CEditRecord>();
     CPageBook& book = canvas.m_book;
     m_pRecord->PagesBefore(book.CurPage(), book.PageCount());
     book.SetRecord(m_pRecord.get());
-    canvas.m_pOpenEdit = this;
+    canvas.m_editor.SetOpenEdit(this);
 }
 
 CDocumentEdit::~CDocumentEdit()
@@ -29,7 +29,7 @@ void CDocumentEdit::Finish()
     if (m_pOuter)
         return;
     m_pCanvas->m_book.SetRecord(nullptr);
-    m_pCanvas->m_pOpenEdit = nullptr;
+    m_pCanvas->m_editor.SetOpenEdit(nullptr);
 }
 
 void CDocumentEdit::Commit()
@@ -50,7 +50,7 @@ void CDocumentEdit::Commit()
     change.wholePage = m_bRepaintAll || change.pagesChanged;
     const bool step = m_pRecord->ChangesContent();
     if (step)
-        m_pCanvas->m_history.Push(m_strName, std::move(m_pRecord));
+        m_pCanvas->History().Push(m_strName, std::move(m_pRecord));
     m_pRecord.reset();
     if (step || !change.area.isEmpty() || change.wholePage || change.selectionChanged)
         m_pCanvas->Announce(change);

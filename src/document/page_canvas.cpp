@@ -18,19 +18,19 @@ namespace {
 constexpr const char* kBmpDspOption = "BmpDspOption";
 }  // namespace
 
-CPageCanvas::CPageCanvas() : m_history(&m_book), m_pDibHelper(std::make_unique<CDibHelper>())
+CPageCanvas::CPageCanvas() : m_editor(&m_book), m_pDibHelper(std::make_unique<CDibHelper>())
 {
     for (int n = 0; n < USER_FONT_COUNT; ++n)
         m_fonts.Load(n);
     m_nBmpDspOption = GetProfileInt(profile::kSettings, kBmpDspOption, 0);
     // A change that no edit recorded cannot be taken back: the steps before it
     // no longer fit the book.
-    m_book.SetUnrecordedHandler([this] { m_history.Clear(); });
-    QObject::connect(&m_history, &CEditHistory::changed, &m_history, [this] {
+    m_book.SetUnrecordedHandler([this] { History().Clear(); });
+    QObject::connect(&History(), &CEditHistory::changed, &History(), [this] {
         if (m_pDocument)
             m_pDocument->OnHistoryChanged();
     });
-    QObject::connect(&m_history, &CEditHistory::cleanChanged, &m_history, [this](bool clean) {
+    QObject::connect(&History(), &CEditHistory::cleanChanged, &History(), [this](bool clean) {
         if (m_pDocument)
             m_pDocument->OnHistoryCleanChanged(clean);
     });
@@ -40,9 +40,7 @@ CPageCanvas::~CPageCanvas()
 {
     // Nothing is told while the canvas goes.
     m_pDocument = nullptr;
-    if (m_pGestureEdit)
-        m_pGestureEdit->Forget();
-    m_pGestureEdit.reset();
+    m_editor.ForgetGestureEdit();
 }
 
 void CPageCanvas::SetBmpDspOption(int option)
@@ -53,7 +51,7 @@ void CPageCanvas::SetBmpDspOption(int option)
 
 void CPageCanvas::SetView(ICanvasView* view)
 {
-    if (view != m_pView && m_pInPlaceEdit)
+    if (view != m_pView && m_editor.TextDialog())
         CloseTextEntry();
     m_pView = view;
 }
@@ -85,7 +83,7 @@ void CPageCanvas::EditorChanged()
 void CPageCanvas::PagesChanged()
 {
     // An open edit tells of it when it ends.
-    if (m_pOpenEdit)
+    if (IsEditOpen())
         return;
     CBookChange change;
     change.page = GetCurPage();
@@ -96,52 +94,53 @@ void CPageCanvas::PagesChanged()
 
 void CPageCanvas::SetTool(int tool)
 {
-    m_tools.m_nTool = tool;
+    Tools().m_nTool = tool;
     EditorChanged();
 }
 
 void CPageCanvas::SetDrawShape(int n)
 {
-    m_tools.m_nDrawShape = n;
+    Tools().m_nDrawShape = n;
     EditorChanged();
 }
 
 void CPageCanvas::SetDrawWidth(int n)
 {
-    m_tools.m_nDrawWidth = n;
+    Tools().m_nDrawWidth = n;
     EditorChanged();
 }
 
 void CPageCanvas::SetDrawStyle(int n)
 {
-    m_tools.m_nDrawStyle = n;
+    Tools().m_nDrawStyle = n;
     EditorChanged();
 }
 
 void CPageCanvas::SetItemActive(BOOL b)
 {
-    m_tools.m_bItemActive = b;
+    Tools().m_bItemActive = b;
     EditorChanged();
 }
 
 CDocumentEdit& CPageCanvas::BeginGestureEdit(const QString& name)
 {
-    if (!m_pGestureEdit)
-        m_pGestureEdit = std::make_unique<CDocumentEdit>(*this, name);
-    return *m_pGestureEdit;
+    std::unique_ptr<CDocumentEdit>& edit = m_editor.GestureEdit();
+    if (!edit)
+        edit = std::make_unique<CDocumentEdit>(*this, name);
+    return *edit;
 }
 
 void CPageCanvas::EndGestureEdit()
 {
-    std::unique_ptr<CDocumentEdit> edit = std::move(m_pGestureEdit);
+    std::unique_ptr<CDocumentEdit> edit = std::move(m_editor.GestureEdit());
     if (edit)
         edit->Commit();
 }
 
 void CPageCanvas::DropSingleStep()
 {
-    if (m_history.Limit() == 1 && !m_pOpenEdit)
-        m_history.Clear();
+    if (History().Limit() == 1 && !IsEditOpen())
+        History().Clear();
 }
 
 void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
@@ -157,19 +156,19 @@ void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
 
 void CPageCanvas::Undo()
 {
-    if (m_pOpenEdit)
+    if (IsEditOpen())
         return;
     const UINT shown = GetCurPage();
-    if (const CEditRecord* record = m_history.Undo())
+    if (const CEditRecord* record = History().Undo())
         AnnounceUndone(record, shown);
 }
 
 void CPageCanvas::Redo()
 {
-    if (m_pOpenEdit)
+    if (IsEditOpen())
         return;
     const UINT shown = GetCurPage();
-    if (const CEditRecord* record = m_history.Redo())
+    if (const CEditRecord* record = History().Redo())
         AnnounceUndone(record, shown);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/canvas_editor.h"
 #include "document/display_options.h"
 #include "document/edit_history.h"
 #include "document/page_book.h"
@@ -69,20 +70,23 @@ public:
     // Tools and line settings
     // Each setter tells the document, so the commands' check marks follow.
     void SetTool(int tool);
-    int GetTool() const { return m_tools.m_nTool; }
+    int GetTool() const { return Tools().m_nTool; }
     void SetDrawShape(int n);
-    int GetDrawShape() const { return m_tools.m_nDrawShape; }
+    int GetDrawShape() const { return Tools().m_nDrawShape; }
     void SetDrawWidth(int n);
-    int GetDrawWidth() const { return m_tools.m_nDrawWidth; }
+    int GetDrawWidth() const { return Tools().m_nDrawWidth; }
     void SetDrawStyle(int n);
-    int GetDrawStyle() const { return m_tools.m_nDrawStyle; }
-    BOOL IsMouseDown() const { return m_tools.m_drag.m_bMouseDown; }
-    void SetMouseDown(BOOL b) { m_tools.m_drag.m_bMouseDown = b; }
+    int GetDrawStyle() const { return Tools().m_nDrawStyle; }
+    BOOL IsMouseDown() const { return Tools().m_drag.m_bMouseDown; }
+    void SetMouseDown(BOOL b) { Tools().m_drag.m_bMouseDown = b; }
     void SetItemActive(BOOL b);
-    BOOL IsItemActive() const { return m_tools.m_bItemActive; }
-    BOOL IsInPlaceEditing() const { return m_tools.m_text.m_bInPlaceEditing; }
-    CToolState& Tools() { return m_tools; }
-    const CToolState& Tools() const { return m_tools; }
+    BOOL IsItemActive() const { return Tools().m_bItemActive; }
+    BOOL IsInPlaceEditing() const { return Tools().m_text.m_bInPlaceEditing; }
+    CToolState& Tools() { return m_editor.Tools(); }
+    const CToolState& Tools() const { return m_editor.Tools(); }
+    // The editing state: tools, gesture, text entry, history.
+    CCanvasEditor& Editor() { return m_editor; }
+    const CCanvasEditor& Editor() const { return m_editor; }
 
     // ---- The mouse (canvas_mouse.cpp): client coordinates of the view ----
     // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...); the view installs them.
@@ -95,7 +99,7 @@ public:
     // The edit of a gesture that lasts from one mouse message to another (a drag
     // of the selection, a line dragged out): opened once, ended at the release.
     CDocumentEdit& BeginGestureEdit(const QString& name);
-    CDocumentEdit* GestureEdit() const { return m_pGestureEdit.get(); }
+    CDocumentEdit* GestureEdit() const { return m_editor.GestureEdit().get(); }
     void EndGestureEdit();
     // The resize cursor of handle 1 to 8; false for anything else.
     BOOL SetHandleCursor(int handle);
@@ -165,7 +169,7 @@ public:
     void PasteText(const std::string& text);
     // Keeps an open dialog over the point where text entry began.
     void RepositionInPlaceEdit();
-    ITextEditDialog* GetInPlaceEdit() const { return m_pInPlaceEdit.get(); }
+    ITextEditDialog* GetInPlaceEdit() const { return m_editor.TextDialog(); }
     // The object text entry edits, if it still exists (null for a new text).
     const CPageObject* EditedObject() const;
 
@@ -252,17 +256,17 @@ public:
     int GetLoadedVersion() const { return m_nLoadedVersion; }
 
     // The edit history. Undo and Redo do nothing while an edit is open.
-    CEditHistory& History() { return m_history; }
-    const CEditHistory& History() const { return m_history; }
-    BOOL IsUndoAvailable() const { return m_history.CanUndo() && !m_pOpenEdit; }
-    BOOL IsRedoAvailable() const { return m_history.CanRedo() && !m_pOpenEdit; }
+    CEditHistory& History() { return m_editor.History(); }
+    const CEditHistory& History() const { return m_editor.History(); }
+    BOOL IsUndoAvailable() const { return History().CanUndo() && !IsEditOpen(); }
+    BOOL IsRedoAvailable() const { return History().CanRedo() && !IsEditOpen(); }
     void Undo();
     void Redo();
     // With one level of undo, as the program always had, a click on the page and
     // a change of page drop the step; with more levels they keep it.
     void DropSingleStep();
     // An edit is recording.
-    bool IsEditOpen() const { return m_pOpenEdit != nullptr; }
+    bool IsEditOpen() const { return m_editor.OpenEdit() != nullptr; }
     // An embedded item's storage changed, one step.
     void ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_ptr<const CStorageNode>& storage,
                             const QString& stepName);
@@ -295,7 +299,6 @@ private:
     void AnnounceUndone(const CEditRecord* record, UINT shownPage);
     void PagesChanged();
     void EditorChanged();
-    ICanvasTool* ActiveTool() const;
     enum class StackMove { forward, backward, toFront, toBack };
     void Restack(StackMove how);
     // Deletes the selected objects of the current page within the caller's edit.
@@ -310,11 +313,7 @@ private:
     void Renumber(const std::vector<int>& order);
 
     CPageBook m_book;
-    CEditHistory m_history;
-    CDocumentEdit* m_pOpenEdit = nullptr;
-    std::unique_ptr<CDocumentEdit> m_pGestureEdit;
-    CToolState m_tools;
-    std::array<std::unique_ptr<ICanvasTool>, 4> m_apTools;
+    CCanvasEditor m_editor;
     CDisplayOptions m_display;
     CFramePens m_framePens;
     CUserFonts m_fonts;
@@ -324,6 +323,4 @@ private:
     ICanvasView* m_pView = nullptr;
     CKivelonDoc* m_pDocument = nullptr;
     int m_nLoadedVersion = 0;
-    // The open text editing dialog, a window of m_pView.
-    std::unique_ptr<ITextEditDialog> m_pInPlaceEdit;
 };
