@@ -1,6 +1,10 @@
 #include "document/canvas_editor.h"
 
+#include "document/bitmap_tool.h"
+#include "document/cursor_tool.h"
 #include "document/document_edit.h"
+#include "document/line_tool.h"
+#include "document/text_tool.h"
 #include "res/resource.h"
 
 namespace {
@@ -15,7 +19,13 @@ int ToolSlot(int toolId)
 }
 }  // namespace
 
-CCanvasEditor::CCanvasEditor(CPageBook* book) : m_history(book) {}
+CCanvasEditor::CCanvasEditor(CPageBook* book) : m_history(book)
+{
+    InstallTool(ID_TOOL_CURSOR, std::make_unique<CCursorTool>());
+    InstallTool(ID_TOOL_TEXT, std::make_unique<CTextTool>());
+    InstallTool(ID_TOOL_BITMAP, std::make_unique<CBitmapTool>());
+    InstallTool(ID_TOOL_LINE, std::make_unique<CLineTool>());
+}
 
 CCanvasEditor::~CCanvasEditor() { ForgetGestureEdit(); }
 

@@ -24,7 +24,7 @@ public:
     CToolState& Tools() { return m_tools; }
     const CToolState& Tools() const { return m_tools; }
     // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...); the editor starts
-    // with the four tools of its own.
+    // with the four tools, one file each (cursor_tool.h ...).
     void InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool);
     ICanvasTool* ActiveTool() const;
     static bool IsToolId(int toolId);

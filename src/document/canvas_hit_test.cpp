@@ -231,20 +231,19 @@ void CPageCanvas::AutoScroll(POINT p)
 {
     if (!m_pView)
         return;
-    const POINT scroll = m_pView->GetScrollOffset();
-    const SIZE client = m_pView->GetClientSize();
-    const std::int64_t x = std::int64_t(p.x) - scroll.x, y = std::int64_t(p.y) - scroll.y;
-    if (x >= 0 && x < client.cx && y >= 0 && y < client.cy)
+    const QRect& shown = m_rcVisible;
+    const std::int64_t x = std::int64_t(p.x) - shown.x(), y = std::int64_t(p.y) - shown.y();
+    if (x >= 0 && x < shown.width() && y >= 0 && y < shown.height())
         return;
-    POINT next = scroll;
+    QPoint step;
     if (x < 0)
-        next.x -= kAutoScrollStep;
-    else if (x >= client.cx && client.cx < kPageAreaWidth)
-        next.x += kAutoScrollStep;
+        step.rx() = -kAutoScrollStep;
+    else if (x >= shown.width() && shown.width() < kPageAreaWidth)
+        step.rx() = kAutoScrollStep;
     if (y < 0)
-        next.y -= kAutoScrollStep;
-    else if (y >= client.cy && client.cy < kPageAreaHeight)
-        next.y += kAutoScrollStep;
-    // The view draws itself again when it scrolls.
-    m_pView->SetScrollOffset(next);
+        step.ry() = -kAutoScrollStep;
+    else if (y >= shown.height() && shown.height() < kPageAreaHeight)
+        step.ry() = kAutoScrollStep;
+    // The window scrolls, holding within its range, and says what it shows now.
+    m_pView->ScrollBy(step);
 }

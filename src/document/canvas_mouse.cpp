@@ -1,4 +1,5 @@
 // The four mouse handlers: what every tool shares, then the active tool.
+#include "document/canvas_prompts.h"
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
 #include "document/document_edit.h"
@@ -12,12 +13,6 @@ constexpr int kHandOpen = IDC_HAND_OPEN;
 void CPageCanvas::InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool)
 {
     m_editor.InstallTool(toolId, std::move(tool));
-}
-
-POINT CPageCanvas::PagePoint(int x, int y) const
-{
-    const POINT scroll = GetScrollOffset();
-    return POINT{ClampLong(std::int64_t(x) + scroll.x), ClampLong(std::int64_t(y) + scroll.y)};
 }
 
 void CPageCanvas::StartDrag(POINT p)
@@ -41,9 +36,8 @@ BOOL CPageCanvas::SetHandleCursor(int handle)
     return TRUE;
 }
 
-void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonDown(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
     // A click while text entry is open only commits it; a text the dialog
     // refuses keeps the entry open.
     if (Tools().m_text.m_bInPlaceEditing) {
@@ -62,9 +56,8 @@ void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
         tool->OnPress(*this, flags, p);
 }
 
-void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
+void CPageCanvas::OnMouseMove(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
     if (Tools().m_drag.m_bMouseDown)
         if (ICanvasTool* tool = m_editor.ActiveTool())
             tool->OnDrag(*this, flags, p);
@@ -83,11 +76,10 @@ void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
         m_pView->SetCursor(IDC_CROSS);
 }
 
-void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonUp(UINT flags, POINT p)
 {
     if (!Tools().m_drag.m_bMouseDown)
         return;
-    const POINT p = PagePoint(x, y);
     if (ICanvasTool* tool = m_editor.ActiveTool())
         tool->OnRelease(*this, flags, p);
     Tools().m_drag.m_bMouseDown = FALSE;
@@ -95,13 +87,12 @@ void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
     EndGestureEdit();
 }
 
-void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonDblClk(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
     if (PageList().empty() || GetSelCount() == 0)
         return;
     if (Tools().m_text.m_bInPlaceEditing) {
-        OnLButtonDown(flags, x, y);
+        OnLButtonDown(flags, p);
         return;
     }
     DropSingleStep();
@@ -122,7 +113,7 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
         case OBJTYPE_LINE: {
             LineSettings line;
             obj->GetLine(&line.shape, &line.width, &line.style);
-            if (line.shape == ID_LINE_FREEHAND || !m_pView || !m_pView->EditLineSettings(&line))
+            if (line.shape == ID_LINE_FREEHAND || !m_pPrompts || !m_pPrompts->EditLineSettings(&line))
                 return;
             CDocumentEdit edit(*this, QStringLiteral("線画設定"));
             m_book.Change(obj)->SetLine(line.shape, line.width, line.style);

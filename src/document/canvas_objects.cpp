@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/canvas_view.h"
 #include "document/dib_helper.h"
 #include "document/document_edit.h"
 #include "document/kivelon_doc.h"
@@ -163,7 +162,7 @@ BOOL CPageCanvas::PlaceDroppedBitmap(const QString& path, int index, Status* why
     // A file that cannot be loaded places nothing, and keeps the selection and undo.
     if (!dib)
         return FALSE;
-    const POINT scroll = GetScrollOffset();
+    const POINT scroll = VisibleCorner();
     const std::int64_t step = 20 * std::int64_t(index);
     AddBitmapObject(dib, size, POINT{ClampLong(scroll.x + step), ClampLong(scroll.y + step)},
                     QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ貼り付け"));
@@ -175,7 +174,7 @@ const CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item)
     CDocumentEdit edit(*this, QStringLiteral("新規OLEｵﾌﾞｼﾞｪｸﾄ"));
     DeselectAll();
     // 200 x 200 units, 10 units inside the visible corner of the page.
-    const POINT s = GetScrollOffset();
+    const POINT s = VisibleCorner();
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(10 + std::int64_t(s.x)), ClampLong(10 + std::int64_t(s.y)),
                                           ClampLong(210 + std::int64_t(s.x)), ClampLong(210 + std::int64_t(s.y))});

@@ -6,7 +6,7 @@
 
 #include <unordered_set>
 
-#include "document/canvas_view.h"
+#include "document/canvas_prompts.h"
 #include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -65,7 +65,7 @@ void CPageCanvas::BeginNewText()
 {
     CTextToolState& entry = Tools().m_text;
     entry = CTextToolState{};
-    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
     entry.m_bInPlaceEditing = TRUE;
     if (m_editor.TextDialog())
         m_editor.TextDialog()->Show();
@@ -80,7 +80,7 @@ void CPageCanvas::BeginTextEdit(const CPageObject* obj, const RECT& frame)
     CTextToolState& entry = Tools().m_text;
     entry.m_pEditObject = obj;
     entry.m_nEditSerial = obj ? obj->Serial() : 0;
-    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
     if (m_editor.TextDialog()) {
         m_editor.TextDialog()->Show();
         m_editor.TextDialog()->SetEditText(obj ? obj->Text() : std::string());
@@ -230,7 +230,7 @@ ITextEditDialog* CPageCanvas::BeginTextPaste()
 {
     BeginGestureEdit(QStringLiteral("貼り付け"));
     DeselectAll();
-    m_editor.TextDialog() = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
     return m_editor.TextDialog().get();
 }
 
@@ -250,7 +250,7 @@ void CPageCanvas::PasteText(const std::string& text)
     // A pasted text is a change like any other: closing must ask about it.
     CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
     const SIZE size = EstimateTextFrame(text, FALSE);
-    AddTextObject(FrameAt(GetScrollOffset(), size), text);
+    AddTextObject(FrameAt(VisibleCorner(), size), text);
     edit.Commit();
 }
 
@@ -259,7 +259,7 @@ void CPageCanvas::RepositionInPlaceEdit()
     if (!m_editor.TextDialog())
         return;
     const RECT& drag = Tools().m_drag.m_rcDrag;
-    const POINT scroll = GetScrollOffset();
+    const POINT scroll = VisibleCorner();
     m_editor.TextDialog()->MoveOverViewPoint(
         POINT{ClampLong(std::int64_t(drag.left) - scroll.x), ClampLong(std::int64_t(drag.top) - scroll.y)});
 }

@@ -1,6 +1,6 @@
 // The text formatting commands on the selected texts of the current page, and
 // the user fonts. Each change is one undoable step.
-#include "document/canvas_view.h"
+#include "document/canvas_prompts.h"
 #include "document/document_edit.h"
 #include "document/page_canvas.h"
 
@@ -71,7 +71,7 @@ void CPageCanvas::ApplyFont(int n)
         lf = first.Record().m_logFont;
         color = first.Record().m_crTextColor;
         style = first.StyleName();
-        if (!m_pView || !m_pView->ChooseFont(&lf, &color, &style))
+        if (!m_pPrompts || !m_pPrompts->ChooseFont(&lf, &color, &style))
             return;
     }
     CDocumentEdit edit(*this, QString::fromUtf8(FontStepName(n)));
@@ -158,12 +158,12 @@ int CPageCanvas::GetSelectedTextAlign() const
 
 void CPageCanvas::ChangeUserFont(int n)
 {
-    if (n < 0 || n >= USER_FONT_COUNT || !m_pView)
+    if (n < 0 || n >= USER_FONT_COUNT || !m_pPrompts)
         return;
     LOGFONT lf = m_fonts.Font(n);
     COLORREF color = m_fonts.Color(n);
     std::string style = m_fonts.Style(n);
-    if (!m_pView->ChooseFont(&lf, &color, &style))
+    if (!m_pPrompts->ChooseFont(&lf, &color, &style))
         return;
     m_fonts.Set(n, lf, style.c_str(), color);
     m_fonts.Save(n);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/book_change.h"
+#include "document/canvas_prompts.h"
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
 #include "document/cntr_item.h"
@@ -56,7 +57,12 @@ void CPageCanvas::SetView(ICanvasView* view)
     m_pView = view;
 }
 
-POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
+void CPageCanvas::SetPrompts(ICanvasPrompts* prompts)
+{
+    if (prompts != m_pPrompts && m_editor.TextDialog())
+        CloseTextEntry();
+    m_pPrompts = prompts;
+}
 
 void CPageCanvas::Announce(const CBookChange& change)
 {

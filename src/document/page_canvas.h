@@ -6,6 +6,7 @@
 // edit (document_edit.h), so one step of the history. Drawing it is the
 // renderer's (render/page_renderer.h), which only reads it.
 
+#include <QRect>
 #include <array>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ struct CBookChange;
 struct CStorageNode;
 class CKivelonCntrItem;
 class CKivelonDoc;
+class ICanvasPrompts;
 class ICanvasTool;
 class ICanvasView;
 
@@ -58,14 +60,22 @@ public:
     CPageCanvas(const CPageCanvas&) = delete;
     CPageCanvas& operator=(const CPageCanvas&) = delete;
 
-    // A text editing dialog open over another view closes, its text lost: the
-    // window goes with its view.
+    // The window that shows the canvas and the one that asks the user. A text
+    // editing dialog open over another view closes, its text lost: the window
+    // goes with its view.
     void SetView(ICanvasView* view);
     ICanvasView* GetView() const { return m_pView; }
+    // The text dialog goes with the prompts that made it, as with the view.
+    void SetPrompts(ICanvasPrompts* prompts);
+    ICanvasPrompts* GetPrompts() const { return m_pPrompts; }
     void SetDocument(CKivelonDoc* doc) { m_pDocument = doc; }
     CKivelonDoc* GetDocument() const { return m_pDocument; }
-    // The view's scroll position: page coordinates minus this are client coordinates.
-    POINT GetScrollOffset() const;
+    // The part of the page the window shows, in page units, as the window says
+    // whenever it scrolls or changes size. Pasted and dropped objects go to its
+    // top-left corner; a drag beyond it scrolls.
+    void SetVisibleArea(const QRect& area) { m_rcVisible = area; }
+    const QRect& VisibleArea() const { return m_rcVisible; }
+    POINT VisibleCorner() const { return POINT{m_rcVisible.x(), m_rcVisible.y()}; }
 
     // Tools and line settings
     // Each setter tells the document, so the commands' check marks follow.
@@ -88,13 +98,13 @@ public:
     CCanvasEditor& Editor() { return m_editor; }
     const CCanvasEditor& Editor() const { return m_editor; }
 
-    // ---- The mouse (canvas_mouse.cpp): client coordinates of the view ----
-    // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...); the view installs them.
+    // ---- The mouse (canvas_mouse.cpp): page points, as the view maps them ----
+    // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...) in place of the editor's own.
     void InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool);
-    void OnLButtonDown(UINT flags, int x, int y);
-    void OnMouseMove(UINT flags, int x, int y);
-    void OnLButtonUp(UINT flags, int x, int y);
-    void OnLButtonDblClk(UINT flags, int x, int y);
+    void OnLButtonDown(UINT flags, POINT p);
+    void OnMouseMove(UINT flags, POINT p);
+    void OnLButtonUp(UINT flags, POINT p);
+    void OnLButtonDblClk(UINT flags, POINT p);
     void StartDrag(POINT p);
     // The edit of a gesture that lasts from one mouse message to another (a drag
     // of the selection, a line dragged out): opened once, ended at the release.
@@ -103,8 +113,6 @@ public:
     void EndGestureEdit();
     // The resize cursor of handle 1 to 8; false for anything else.
     BOOL SetHandleCursor(int handle);
-    // Client coordinates to page coordinates.
-    POINT PagePoint(int x, int y) const;
 
     // ---- Hit testing and drag geometry (canvas_hit_test.cpp) ----
     // An object's rectangle for hit tests: snapped with "Grid Put"; widened by 2
@@ -321,6 +329,8 @@ private:
     int m_nBmpDspOption = 0;
     std::unique_ptr<CDibHelper> m_pDibHelper;
     ICanvasView* m_pView = nullptr;
+    ICanvasPrompts* m_pPrompts = nullptr;
+    QRect m_rcVisible{0, 0, 0, 0};
     CKivelonDoc* m_pDocument = nullptr;
     int m_nLoadedVersion = 0;
 };

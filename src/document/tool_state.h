@@ -28,7 +28,7 @@ struct CCursorToolState {
 
 // The line tool: the line drawing being dragged out.
 struct CLineToolState {
-    CPageObject* m_pNewLine = nullptr;
+    const CPageObject* m_pNewLine = nullptr;
 };
 
 // The text tool and text entry: whether the text dialog is open, which object

@@ -24,7 +24,6 @@
 #include "media/bmp_list_options_dlg.h"
 #include "text/text_import.h"
 #include "view/item_activation.h"
-#include "view/mouse_tools.h"
 
 #include <algorithm>
 
@@ -100,7 +99,7 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent)
     BuildCommandMap();
     m_pCanvas = doc->GetCanvas();
     m_pCanvas->SetView(this);
-    InstallMouseTools(*m_pCanvas);
+    m_pCanvas->SetPrompts(this);
     connect(doc, &CKivelonDoc::canvasChanged, this, &CKivelonView::OnCanvasChanged);
     connect(doc, &CKivelonDoc::bookChanged, this, &CKivelonView::OnBookChanged);
 }
@@ -124,8 +123,10 @@ CKivelonView::~CKivelonView()
 {
     // The editor ends: the open item's private copy goes.
     m_pActivation->Abandon();
-    if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this)
+    if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this) {
         m_pDocument->GetCanvas()->SetView(nullptr);
+        m_pDocument->GetCanvas()->SetPrompts(nullptr);
+    }
 }
 
 void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
@@ -134,7 +135,7 @@ void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
     m_bmpChooser.Forget();
     m_pCanvas = canvas;
     m_pCanvas->SetView(this);
-    InstallMouseTools(*m_pCanvas);
+    m_pCanvas->SetPrompts(this);
     OnInitialUpdate();
 }
 
@@ -150,6 +151,7 @@ void CKivelonView::OnInitialUpdate()
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    TellVisibleArea();
     m_pCanvas->LoadDisplayOptions();
     Repaint();
     emit commandStatesChanged();
@@ -299,10 +301,28 @@ void CKivelonView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    TellVisibleArea();
     InvalidateAll(true);
 }
 
-void CKivelonView::scrollContentsBy(int, int) { InvalidateAll(true); }
+void CKivelonView::scrollContentsBy(int, int)
+{
+    TellVisibleArea();
+    InvalidateAll(true);
+}
+
+void CKivelonView::TellVisibleArea()
+{
+    const POINT scroll = GetScrollOffset();
+    m_pCanvas->SetVisibleArea(QRect(QPoint(scroll.x, scroll.y), viewport()->size()));
+}
+
+POINT CKivelonView::PagePoint(const QPointF& client) const
+{
+    const POINT scroll = GetScrollOffset();
+    const QPoint at = client.toPoint();
+    return POINT{ClampLong(std::int64_t(at.x()) + scroll.x), ClampLong(std::int64_t(at.y()) + scroll.y)};
+}
 
 bool CKivelonView::viewportEvent(QEvent* event)
 {
@@ -471,18 +491,14 @@ Status CKivelonView::PrintPages(QPrinter* printer)
     return s;
 }
 
-SIZE CKivelonView::GetClientSize() const
+void CKivelonView::ScrollBy(QPoint step)
 {
-    return SIZE{viewport()->width(), viewport()->height()};
+    // The bars hold the position within the range; scrolling draws the view again.
+    SetScrollPos(Qt::Horizontal, horizontalScrollBar()->value() + step.x());
+    SetScrollPos(Qt::Vertical, verticalScrollBar()->value() + step.y());
 }
 
-void CKivelonView::SetScrollOffset(POINT offset)
-{
-    SetScrollPos(Qt::Horizontal, offset.x);
-    SetScrollPos(Qt::Vertical, offset.y);
-}
-
-std::unique_ptr<CDC> CKivelonView::GetDC()
+std::unique_ptr<CDC> CKivelonView::BackBufferDC()
 {
     EnsureBackBuffer();
     return std::make_unique<CBackBufferDC>(&m_backBuffer, viewport());
@@ -528,8 +544,7 @@ void CKivelonView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonDown(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonDown(MouseFlags(event), PagePoint(event->position()));
 }
 
 void CKivelonView::mouseMoveEvent(QMouseEvent* event)
@@ -537,8 +552,7 @@ void CKivelonView::mouseMoveEvent(QMouseEvent* event)
     // The arrow, unless the canvas asks for another cursor.
     const int before = m_nCursor;
     m_nCursor = IDC_ARROW;
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnMouseMove(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnMouseMove(MouseFlags(event), PagePoint(event->position()));
     if (m_nCursor != before) {
         const int now = m_nCursor;
         m_nCursor = before;
@@ -552,8 +566,7 @@ void CKivelonView::mouseReleaseEvent(QMouseEvent* event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonUp(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonUp(MouseFlags(event), PagePoint(event->position()));
 }
 
 void CKivelonView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -564,6 +577,5 @@ void CKivelonView::mouseDoubleClickEvent(QMouseEvent* event)
     const int types = m_pCanvas->GetSelectedTypes();
     if (m_pCanvas->GetSelCount() != 1 || (types != SELTYPE_TEXT && types != SELTYPE_OLE && types != SELTYPE_LINE))
         return;
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonDblClk(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonDblClk(MouseFlags(event), PagePoint(event->position()));
 }

@@ -167,7 +167,7 @@ void CKivelonView::OnEditPaste()
     } else if (data->hasText()) {
         PasteText();
     } else if (data->hasImage()) {
-        PastePicture(qvariant_cast<QImage>(data->imageData()), m_pCanvas->GetScrollOffset());
+        PastePicture(qvariant_cast<QImage>(data->imageData()), m_pCanvas->VisibleCorner());
     }
 }
 

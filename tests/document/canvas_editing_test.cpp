@@ -9,16 +9,16 @@
 
 namespace {
 
+// Scrolls as it is asked and tells the canvas what it shows then, as the view does.
 class ScrollView : public ICanvasView {
 public:
-    POINT GetScrollOffset() const override { return scroll; }
-    void InvalidateClientRect(const RECT&, bool) override {}
-    void InvalidateAll(bool) override { ++repaints; }
-    SIZE GetClientSize() const override { return client; }
-    void SetScrollOffset(POINT p) override { scroll = p; }
-    POINT scroll{};
-    SIZE client{400, 300};
-    int repaints = 0;
+    void ScrollBy(QPoint step) override
+    {
+        shown.translate(step);
+        canvas->SetVisibleArea(shown);
+    }
+    CPageCanvas* canvas = nullptr;
+    QRect shown{0, 0, 400, 300};
 };
 
 struct Page {
@@ -27,6 +27,8 @@ struct Page {
         ResetProfile();
         doc.OnNewDocument();
         c().SetView(&view);
+        view.canvas = &c();
+        c().SetVisibleArea(view.shown);
     }
     CPageCanvas& c() { return *doc.GetCanvas(); }
     CPageObject* Add(const RECT& r, int type = OBJTYPE_LINE)
@@ -202,14 +204,16 @@ TEST(HitTest, ResizeLimitsReadTheCaughtObject)
 TEST(HitTest, AutoScrollStepsTowardTheMouse)
 {
     Page f;
-    f.view.scroll = POINT{100, 100};
+    f.view.shown.moveTopLeft(QPoint(100, 100));
+    f.c().SetVisibleArea(f.view.shown);
     f.c().AutoScroll(POINT{150, 150});  // inside: nothing
-    EXPECT_EQ(f.view.scroll, (POINT{100, 100}));
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(100, 100));
     f.c().AutoScroll(POINT{90, 450});   // left of and below the window
-    EXPECT_EQ(f.view.scroll, (POINT{90, 110}));
-    f.view.client = SIZE{760, 1060};    // the whole page shows: no step right or down
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(90, 110));
+    f.view.shown.setSize(QSize(760, 1060));  // the whole page shows: no step right or down
+    f.c().SetVisibleArea(f.view.shown);
     f.c().AutoScroll(POINT{90 + 800, 110 + 1100});
-    EXPECT_EQ(f.view.scroll, (POINT{90, 110}));
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(90, 110));
 }
 
 TEST(ObjectCommands, DeleteKeepsTheRestInOrderAndUndoBringsAllBack)

@@ -176,11 +176,10 @@ TEST_F(DrawPage, PaperHasNoFramesAndMovesByThePrintOffset)
     EXPECT_EQ(r, (RECT{-7, 31, 17, 61}));  // truncated toward zero
 
     // Offset mode 1: client coordinates of a scrolled view.
-    FakeView view;
-    view.scroll = POINT{30, 10};
-    canvas->SetView(&view);
+    CRenderOptions scrolled = Options(1);
+    scrolled.m_ptScroll = POINT{30, 10};
     ImageDC img(200, 200);
-    Renderer(1).DrawObject(img.dc.get(), nullptr, *obj, 1);
+    CPageRenderer(*canvas, scrolled).DrawObject(img.dc.get(), nullptr, *obj, 1);
     EXPECT_EQ(InkBox(img.Done()), QRect(0, 0, 10, 30));  // (-30, -10, 10, 30) with its frame
 }
 

@@ -88,11 +88,10 @@ TEST(FramePens, GridHas38VerticalAnd53HorizontalDottedLines)
     EXPECT_EQ(Row(out, 40, 0, 12), "###...###...");
 
     // Offset mode 1 moves the lines by the view's scroll position.
-    FakeView view;
-    view.scroll = POINT{5, 7};
-    canvas.SetView(&view);
+    CRenderOptions options = CRenderOptions::ForScreen(canvas);
+    options.m_ptScroll = POINT{5, 7};
     ImageDC scrolled(800, 1100);
-    CPageRenderer(canvas, CRenderOptions::ForScreen(canvas)).DrawGrid(scrolled.dc.get(), 1);
+    CPageRenderer(canvas, options).DrawGrid(scrolled.dc.get(), 1);
     QImage& moved = scrolled.Done();
     EXPECT_GT(CountPixels(moved, QRect(15, 300, 1, 200), kGrey), 80);
     EXPECT_LT(CountPixels(moved, QRect(20, 300, 1, 200), kGrey), 20);

@@ -154,12 +154,12 @@ TEST(TextEntry, ARefusedTextKeepsTheEntryOpenAndAClickDoesNothingElse)
     EXPECT_FALSE(f.c().EndTextEdit());
     EXPECT_TRUE(f.c().IsInPlaceEditing());
     f.c().SetTool(ID_TOOL_LINE);
-    f.c().OnLButtonDown(0, 300, 300);
+    f.c().OnLButtonDown(0, POINT{300, 300});
     EXPECT_TRUE(f.c().IsInPlaceEditing());
     EXPECT_EQ(f.c().GetObjectCount(), 0);
     // Once the text is put right, the next click commits it.
     f.dialog()->typed = std::string("ok");
-    f.c().OnLButtonDown(0, 300, 300);
+    f.c().OnLButtonDown(0, POINT{300, 300});
     EXPECT_FALSE(f.c().IsInPlaceEditing());
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"ok"});
     EXPECT_EQ(f.c().GetTool(), ID_TOOL_CURSOR);
@@ -253,7 +253,7 @@ TEST(TextEntry, PastedTextLandsAtTheVisibleCornerSelectedAndMarksTheDocument)
 {
     TextPage f;
     CPageObject* old = f.Text(RECT{0, 0, 10, 10}, "old", 1, true);
-    f.view.scroll = POINT{30, 200};
+    f.c().SetVisibleArea(QRect(30, 200, 500, 400));
     f.view.clipboard = kAiu + "\r\n" + std::string(200, 'x');
     ITextEditDialog* dialog = f.c().BeginTextPaste();
     ASSERT_TRUE(dialog);
@@ -285,11 +285,11 @@ TEST(TextEntry, TheDialogStaysOverTheEntryPointAndGoesWithItsView)
     TextPage f;
     f.c().Tools().m_drag.m_rcDrag = RECT{100, 200, 300, 400};
     f.c().BeginNewText();
-    f.view.scroll = POINT{10, 30};
+    f.c().SetVisibleArea(QRect(10, 30, 500, 400));
     f.c().RepositionInPlaceEdit();
     ASSERT_EQ(f.dialog()->moves.size(), 1u);
     EXPECT_EQ(f.dialog()->moves[0], (POINT{90, 170}));
-    f.c().SetView(nullptr);
+    f.c().SetPrompts(nullptr);
     EXPECT_FALSE(f.c().GetInPlaceEdit());
     EXPECT_FALSE(f.c().IsInPlaceEditing());
 }
