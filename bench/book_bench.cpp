@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include "bench_books.h"
-#include "document/document_edit.h"
+#include "document/canvas_tool.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -99,9 +99,9 @@ void BM_Save(benchmark::State& state)
 }
 BENCHMARK(BM_Save)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
-// A move of one selected object on a page in the middle of the book, as a drag
-// ends it: the step, then Undo, then Redo, each timed alone (range(1): 0 the
-// move, 1 the undo, 2 the redo).
+// A move of one selected object on a page in the middle of the book, dragged
+// by the mouse: the step, then Undo, then Redo, each timed alone (range(1): 0
+// the move, 1 the undo, 2 the redo).
 void BM_MoveStep(benchmark::State& state)
 {
     CKivelonDoc doc;
@@ -114,14 +114,13 @@ void BM_MoveStep(benchmark::State& state)
     LONG dx = 1;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        // A drag by the mouse: press on the object, one movement, release.
+        const RECT r = obj->GetRect();
+        const POINT at{r.left + 5, r.top + 5};
         const Clock::time_point start = Clock::now();
-        {
-            CDocumentEdit edit(canvas, QStringLiteral("移動"));
-            RECT r = obj->GetRect();
-            OffsetRect(&r, dx, 0);
-            canvas.Book().Change(obj)->SetRect(r);
-            edit.Commit();
-        }
+        canvas.OnLButtonDown(0, at);
+        canvas.OnMouseMove(MK_LBUTTON, POINT{at.x + dx, at.y});
+        canvas.OnLButtonUp(0, POINT{at.x + dx, at.y});
         const Clock::time_point moved = Clock::now();
         canvas.Undo();
         const Clock::time_point undone = Clock::now();

@@ -11,7 +11,7 @@
 #include "bench_pages.h"
 #include "document/book_change.h"
 #include "document/canvas_view.h"
-#include "document/document_edit.h"
+#include "document/canvas_tool.h"
 #include "document/kivelon_doc.h"
 #include "platform/qpainter_dc.h"
 #include "render/page_output.h"
@@ -22,7 +22,8 @@ namespace {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // 100 bitmaps of 1 MB each over 10 pages, and 100 moves of one of them: the
-// steps share the bitmaps' bytes, so the history grows by what a move changes.
+// steps share the bitmaps' bytes, so the history grows by what a move changes
+// (added_MB: what the heap holds more after the moves).
 void BM_HundredMovesOf100MB(benchmark::State& state)
 {
     CPageCanvas canvas;
@@ -44,11 +45,12 @@ void BM_HundredMovesOf100MB(benchmark::State& state)
         canvas.History().Clear();
         const std::size_t before = HeapInUse();
         for (int i = 0; i < 100; ++i) {
-            CDocumentEdit edit(canvas, QStringLiteral("移動"));
-            RECT r = picture->GetRect();
-            OffsetRect(&r, i % 2 ? -3 : 3, 1);
-            canvas.Book().Change(picture)->SetRect(r);
-            edit.Commit();
+            // Dragged by the mouse, a few units each time.
+            const RECT r = picture->GetRect();
+            const POINT at{r.left + 5, r.top + 5}, to{at.x + (i % 2 ? -3 : 3), at.y + 1};
+            canvas.OnLButtonDown(0, at);
+            canvas.OnMouseMove(MK_LBUTTON, to);
+            canvas.OnLButtonUp(0, to);
         }
         added = HeapInUse() - before;
     }
