@@ -40,7 +40,7 @@ TSAN_TESTS := ^(DeviceContext|DrawPage|Export|FramePens)\.
 tsan:
 	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=Debug CMAKE_FLAGS="-DKIVELON_TSAN=ON -DKIVELON_BENCH=OFF"
 	cmake --build build-tsan --target kivelon test_render
-	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp $${TSAN_OPTIONS:-}" \
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp history_size=7 $${TSAN_OPTIONS:-}" \
 	  ctest --test-dir build-tsan --output-on-failure -R '$(TSAN_TESTS)'
 
 # Every fuzz target for FUZZ_SECONDS each (default 60), built with clang in
