@@ -34,8 +34,8 @@ sanitize:
 
 # The program and the drawing and export tests under ThreadSanitizer, in
 # build-tsan/; export draws the pages of a book with every kind of object on
-# many threads. Qt and the libraries below it are not built for it: the few
-# reports that lie wholly inside them are named in tests/tsan.supp.
+# many threads. Qt and the libraries below it are not built for it: what they
+# do inside themselves is left out by tests/tsan.supp.
 TSAN_TESTS := ^(DeviceContext|DrawPage|Export|FramePens)\.
 tsan:
 	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=Debug CMAKE_FLAGS="-DKIVELON_TSAN=ON -DKIVELON_BENCH=OFF"
