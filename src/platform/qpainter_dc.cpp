@@ -426,7 +426,7 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     // them; glyphs far outside the device are left out.
     const QRectF area = LogicalArea();
     const double margin = 2.0 * std::max<LONG>(face->PixelSize(), tm.tmHeight);
-    const bool rowVisible = y + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
+    const bool rowVisible = double(y) + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
     struct Run {
         int slot;
         QList<quint32> glyphs;

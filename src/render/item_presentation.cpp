@@ -85,15 +85,32 @@ QImage PresentationDib(const CStorageNode& storage)
     return {};
 }
 
-// The icon of a kind from the desktop's icon themes, read as a file: pixmaps
-// and QIcon belong to the user-interface thread, and pages may be drawn on others.
+// Where the desktop's icon themes are, asked of QIcon once: it belongs to the
+// user-interface thread, and pages may be drawn on others.
+struct IconThemes {
+    QStringList themes;
+    QStringList roots;
+};
+
+const IconThemes& Themes()
+{
+    static const IconThemes found = [] {
+        IconThemes t;
+        t.themes = QStringList{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("Adwaita"),
+                               QStringLiteral("hicolor")};
+        t.themes.removeAll(QString());
+        t.themes.removeDuplicates();
+        t.roots = QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons");
+        return t;
+    }();
+    return found;
+}
+
+// The icon of a kind from those themes, read as a file, since pixmaps are for
+// the user-interface thread too.
 QImage IconFor(const QMimeType& mime)
 {
-    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("Adwaita"),
-                       QStringLiteral("hicolor")};
-    themes.removeAll(QString());
-    themes.removeDuplicates();
-    const QStringList roots = QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons");
+    const auto& [themes, roots] = Themes();
     for (const QString& name : {mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")})
         for (const QString& theme : themes)
             for (const QString& root : roots) {
@@ -131,6 +148,11 @@ std::shared_ptr<const CItemPresentation> Make(const CKivelonCntrItem& item)
 }
 
 }  // namespace
+
+void PrepareItemPresentations()
+{
+    Themes();
+}
 
 std::shared_ptr<const CItemPresentation> ItemPresentation(const CKivelonCntrItem& item)
 {

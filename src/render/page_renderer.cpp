@@ -72,8 +72,9 @@ void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
     SIZE size = dc->GetTextExtent(label);
     RECT inner{ClampLong(std::int64_t(r.left) + 1), ClampLong(std::int64_t(r.top) + 1),
                ClampLong(std::int64_t(r.right) - 1), ClampLong(std::int64_t(r.bottom) - 1)};
-    dc->ExtTextOut(ClampLong(std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, r.left + 2)),
-                   ClampLong(textTop), ETO_CLIPPED, &inner, label);
+    const std::int64_t centred = (std::int64_t(r.left) + r.right - size.cx) / 2;
+    dc->ExtTextOut(ClampLong(std::max(centred, std::int64_t(r.left) + 2)), ClampLong(textTop), ETO_CLIPPED, &inner,
+                   label);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
 }

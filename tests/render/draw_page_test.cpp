@@ -540,6 +540,34 @@ TEST_F(DrawPage, ExtremeRectanglesDrawWithoutHarm)
     EXPECT_EQ(page.size(), QSize(860, 1160));
 }
 
+// A placeholder reaching the end of the coordinates, with the print offset
+// too: its name is placed in range on an image and in a PDF.
+TEST_F(DrawPage, PlaceholdersAtTheEndOfTheCoordinates)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    for (const RECT& r : {RECT{INT_MAX - 100, 0, INT_MAX, 60}, RECT{INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+                          RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}})
+        AddEmbedded(doc, r, PackageOf("notes.bin", QByteArray("\1\2\3")));
+    const CRenderOptions paper = CRenderOptions::ForPrint(doc.GetCanvas()->DisplayOptions());
+    QImage image(860, 1160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawPrintedPage(*doc.GetCanvas(), 1, painter, paper);
+    }
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        DrawPrintedPage(*doc.GetCanvas(), 1, painter, paper);
+    }
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+}
+
 TEST_F(DrawPage, APlaceholderLeavesTheContextWithAPenThatLives)
 {
     // An item drawn before a text: selecting back after the text must not bring
@@ -581,23 +609,11 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     CKivelonDoc doc;
     doc.OnNewDocument();
     CPageCanvas& page = *doc.GetCanvas();
-    auto addItem = [&](const RECT& r, CStorageNode storage) {
-        CKivelonCntrItem* item = doc.AddItem();
-        item->SetItemNumber(doc.GetNewItemNumber());
-        item->SetStorage(std::move(storage));
-        auto obj = std::make_unique<CPageObject>();
-        obj->SetTypeAndRect(OBJTYPE_OLE, r);
-        obj->SetItem(item);
-        return AddToPage(page, std::move(obj), 1);
-    };
     // A packaged PNG, stretched over its rectangle.
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "png");
-    addItem(RECT{0, 0, 100, 50}, MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    const QByteArray png = PngBytes(red);
+    AddEmbedded(doc, RECT{0, 0, 100, 50}, PackageOf("red.png", png));
     // A foreign object with a cached DIB presentation.
     HDIB blue = SolidDib(4, 4, RGB(0, 0, 255));
     StreamBuilder pres;
@@ -606,9 +622,9 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     CStorageNode foreign;
     foreign.isStorage = true;
     foreign.children.push_back(CStorageNode{"\x02OlePres000", false, pres.bytes, {}, {}});
-    addItem(RECT{200, 0, 300, 50}, foreign);
+    AddEmbedded(doc, RECT{200, 0, 300, 50}, foreign);
     // Anything else: a framed box with its name.
-    addItem(RECT{400, 0, 600, 120}, MakePackageStorage(PackagedFile{"notes.bin", {}, {1, 2, 3}}));
+    AddEmbedded(doc, RECT{400, 0, 600, 120}, PackageOf("notes.bin", QByteArray("\1\2\3")));
     ImageDC img(860, 1160);
     DrawCanvasPage(page, 1, img.dc.get(), CRenderOptions::ForPrint(page.DisplayOptions()), nullptr);
     QImage& out = img.Done();
@@ -619,6 +635,6 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     // Pictures are decoded once per change of the item, not at every paint.
     const auto shown = ItemPresentation(*doc.Items()[0]);
     EXPECT_EQ(ItemPresentation(*doc.Items()[0]).get(), shown.get());
-    doc.Items()[0]->SetStorage(MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    doc.Items()[0]->SetStorage(PackageOf("red.png", png));
     EXPECT_NE(ItemPresentation(*doc.Items()[0]).get(), shown.get());
 }

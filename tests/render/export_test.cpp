@@ -85,14 +85,24 @@ ProcessRun ExecuteWithFullDisk(const QStringList& args)
     return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-// Nine pages, each different: its number as a text, a picture, a transparent
-// picture over a filled rectangle on some, lines on others; the last is empty.
+// Nine pages, each different and with every kind of object between them: its
+// number as a text, a picture, a transparent picture over a filled rectangle
+// and an embedded picture with clear parts on some, lines and embedded
+// objects that are no pictures on others; the last is empty.
 QString WriteNinePages()
 {
     ResetProfile();
     CKivelonDoc doc;
     doc.OnNewDocument();
     CPageCanvas& c = *doc.GetCanvas();
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            clear.setPixel(x, y, qRgba(0, 160, 0, 255));
+    const QByteArray png = PngBytes(clear);
+    CStorageNode foreign;
+    foreign.isStorage = true;
     for (UINT page = 1; page <= 8; ++page) {
         const LONG d = LONG(page) * 30;
         AddText(c, RECT{40, 40, 600, 100}, Sjis("ページ") + std::to_string(page), page, TextFont("ＭＳ 明朝", -32));
@@ -100,8 +110,11 @@ QString WriteNinePages()
         if (page % 2 == 0) {
             AddLine(c, RECT{100, 300, 300, 420}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, page);
             AddBitmap(c, RECT{150 + d, 330, 277 + d, 394}, "bmpsuite/g/rgb24.bmp", page, TRUE);
+            AddEmbedded(doc, RECT{400, 600, 480 + d, 660}, PackageOf("clear.png", png), page);
         } else {
             AddLine(c, RECT{100, 300 + d, 500, 500}, ID_LINE_ELLIPSE, ID_LINE_WIDTH3, ID_LINE_SOLID, FALSE, page);
+            AddEmbedded(doc, RECT{100, 600, 260, 720}, PackageOf("notes.bin", QByteArray("\1\2\3")), page);
+            AddEmbedded(doc, RECT{300 + d, 600, 460 + d, 720}, foreign, page);
         }
     }
     c.SetPageCount(9);
@@ -307,43 +320,51 @@ TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
 TEST(Export, PagesAreTheSameForAnyNumberOfJobs)
 {
     const QString doc = WriteNinePages();
-    const QString one = TempDir() + "/jobs1", four = TempDir() + "/jobs4";
+    const QString one = TempDir() + "/jobs1", many = TempDir() + "/jobs8";
     ProcessRun serial = Execute(KivelonBinary(), {"--export-png", one, doc, "--jobs", "1"});
     ASSERT_EQ(serial.status, 0) << serial.err.toStdString();
-    ProcessRun parallel = Execute(KivelonBinary(), {"--jobs", "4", "--export-png", four, doc});
+    ProcessRun parallel = Execute(KivelonBinary(), {"--jobs", "8", "--export-png", many, doc});
     ASSERT_EQ(parallel.status, 0) << parallel.err.toStdString();
     const QStringList pages = QDir(one).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(pages.size(), 9);
-    EXPECT_EQ(QDir(four).entryList(QDir::Files | QDir::Hidden, QDir::Name), pages);
+    EXPECT_EQ(QDir(many).entryList(QDir::Files | QDir::Hidden, QDir::Name), pages);
     for (const QString& page : pages)
-        EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(four + "/" + page)) << page.toStdString();
+        EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(many + "/" + page)) << page.toStdString();
 
-    // PDF: written whole, or in four parts joined; the pages look the same and
+    // PDF: written whole, or in eight parts joined; the pages look the same and
     // come in order, with their text as text.
-    const QString pdf1 = TempDir() + "/jobs1.pdf", pdf4 = TempDir() + "/jobs4.pdf";
+    const QString pdf1 = TempDir() + "/jobs1.pdf", pdfMany = TempDir() + "/jobs8.pdf";
     ASSERT_EQ(Execute(KivelonBinary(), {"--export-pdf", pdf1, doc, "--jobs", "1"}).status, 0);
-    ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdf4, doc, "--jobs", "4"});
+    ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdfMany, doc, "--jobs", "8"});
     ASSERT_EQ(joined.status, 0) << joined.err.toStdString();
-    ProcessRun info = Execute("pdfinfo", {pdf4});
+    ProcessRun info = Execute("pdfinfo", {pdfMany});
     EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+9\\b"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains("(A4)")) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains("Kivelon")) << info.out.toStdString();
-    for (const QString& pdf : {pdf1, pdf4})
+    for (const QString& pdf : {pdf1, pdfMany})
         ASSERT_EQ(Execute("pdftoppm", {"-png", "-r", "40", "-aa", "no", "-aaVector", "no", pdf,
                                         pdf.chopped(4) + "-page"}).status,
                   0);
     for (int page = 1; page <= 9; ++page) {
         SCOPED_TRACE(page);
         const QString name = QStringLiteral("-page-%1.png").arg(page);
-        QImage a(pdf1.chopped(4) + name), b(pdf4.chopped(4) + name);
+        QImage a(pdf1.chopped(4) + name), b(pdfMany.chopped(4) + name);
         ASSERT_FALSE(a.isNull());
         EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
-        ProcessRun text = Execute("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf4, "-"});
-        EXPECT_EQ(QString::fromUtf8(text.out).trimmed(),
-                  page <= 8 ? QString::fromUtf8("ページ%1").arg(page) : QString());
+        ProcessRun text =
+            Execute("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdfMany, "-"});
+        // The title first; the names of the objects that are no pictures below it.
+        const QStringList lines = QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts);
+        if (page <= 8) {
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines[0].trimmed(), QString::fromUtf8("ページ%1").arg(page));
+            EXPECT_EQ(lines.join(' ').contains("notes.bin"), page % 2 == 1);
+        } else {
+            EXPECT_TRUE(lines.join(QString()).trimmed().isEmpty());
+        }
     }
     // Every font embedded: the column "emb", fifth from the end.
-    ProcessRun fonts = Execute("pdffonts", {pdf4});
+    ProcessRun fonts = Execute("pdffonts", {pdfMany});
     const QStringList rows = QString::fromUtf8(fonts.out).split('\n', Qt::SkipEmptyParts).mid(2);
     EXPECT_FALSE(rows.isEmpty());
     EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();
