@@ -69,7 +69,7 @@ TEST(Items, AFileInsertedIsSelectedInFrontAndOpensWithItsApplication)
     ASSERT_EQ(e.canvas().GetPageListCount(), 1);
     const CPageObject& obj = *e.canvas().PageListObject(0);
     EXPECT_EQ(obj.GetType(), OBJTYPE_OLE);
-    EXPECT_EQ(obj.GetRect(), (RECT{10, 10, 210, 210}));
+    EXPECT_EQ(obj.GetRect(), (RECT{10, 10, 210, 110}));  // the picture's proportions, 200 units wide
     EXPECT_TRUE(obj.IsSelected());
     EXPECT_TRUE(e.canvas().IsUndoAvailable());
     EXPECT_TRUE(e.app.GetDocument()->IsModified());
