@@ -50,13 +50,22 @@ QByteArray SelfContainedSvg(const QByteArray& svg)
         switch (in.readNext()) {
         case QXmlStreamReader::StartElement: {
             const QString element = in.qualifiedName().isEmpty() ? in.name().toString() : in.qualifiedName().toString();
-            writer.writeStartElement(element);
+            QXmlStreamAttributes kept;
+            bool cut = false;
             for (const QXmlStreamAttribute& a : in.attributes()) {
                 const QStringView name = a.qualifiedName().isEmpty() ? a.name() : a.qualifiedName();
                 if (LocalName(name) == u"href" && !KeepLink(element, a.value()))
-                    continue;
-                writer.writeAttribute(name.toString(), a.value().toString());
+                    cut = true;
+                else
+                    kept.append(name.toString(), a.value().toString());
             }
+            // An image without its picture shows nothing: it goes whole.
+            if (cut && LocalName(element) == u"image") {
+                in.skipCurrentElement();
+                break;
+            }
+            writer.writeStartElement(element);
+            writer.writeAttributes(kept);
             break;
         }
         case QXmlStreamReader::EndElement:
