@@ -523,7 +523,20 @@ BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const
 {
     bool ok = false;
     QPainter::CompositionMode mode = ModeFor(rop, &ok);
-    if (!ok || image.isNull() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
+    if (!ok)
+        return FALSE;
+    return DrawImage(xDest, yDest, wDest, hDest, image, source, rop, mode);
+}
+
+BOOL CQPainterDC::AlphaBlend(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source)
+{
+    return DrawImage(xDest, yDest, wDest, hDest, image, source, SRCCOPY, QPainter::CompositionMode_SourceOver);
+}
+
+BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
+                            DWORD rop, QPainter::CompositionMode mode)
+{
+    if (image.isNull() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
         return FALSE;
     // A negative extent on one side only mirrors the picture.
     QImage picture = image;

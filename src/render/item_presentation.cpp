@@ -11,44 +11,71 @@
 #include "document/ole_package.h"
 #include "platform/byte_order.h"
 #include "platform/dib_decoder.h"
+#include "platform/png_reader.h"
+#include "render/self_contained_svg.h"
 
 namespace {
 
-// Pictures are kept at most this large; they are drawn stretched anyway.
+// Pictures are kept at most this large (16 MB); they are drawn stretched anyway.
 constexpr int kMaxPictureSide = 2048;
+// Larger PNG files are read row by row into that size; beyond this many pixels
+// reading takes seconds, and the item shows its icon instead.
+constexpr std::uint64_t kMaxPngPixels = std::uint64_t(1) << 28;
 constexpr int kIconSize = 32;
 constexpr std::uint32_t CF_DIB = 8;
 
+QSize Bounded(QSize size)
+{
+    if (size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide)
+        return size;
+    return size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage DecodeSvg(const QByteArray& bytes)
+{
+    QSvgRenderer svg(SelfContainedSvg(bytes));
+    if (!svg.isValid())
+        return {};
+    QSize size = svg.defaultSize();
+    if (size.isEmpty())
+        size = QSize(512, 512);
+    QImage image(Bounded(size), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    svg.render(&painter);
+    return image;
+}
+
 QImage DecodePicture(const std::vector<std::uint8_t>& data, const QMimeType& mime)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    if (mime.inherits(QStringLiteral("image/svg+xml"))) {
-        QSvgRenderer svg(bytes);
-        if (!svg.isValid())
-            return {};
-        QSize size = svg.defaultSize();
-        if (size.isEmpty())
-            size = QSize(512, 512);
-        size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        svg.render(&painter);
-        return image;
-    }
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    if (mime.inherits(QStringLiteral("image/svg+xml")))
+        return DecodeSvg(bytes);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg" && format != "bmp" && format != "gif")
+    if (!IsRasterFormat(format))
         return {};
-    QSize size = reader.size();
+    const QSize size = reader.size();
     if (!size.isValid())
         return {};
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        size.scale(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(size);
+    const QSize bounded = Bounded(size);
+    QImage image;
+    if (bounded == size) {
+        image = reader.read();
+    } else if (format == "png") {
+        // Decoded whole, a large PNG would pass the readers' memory limit.
+        image = DecodePngScaled(data, bounded, kMaxPngPixels);
+    } else {
+        reader.setScaledSize(bounded);
+        image = reader.read();
     }
-    return reader.read();
+    // Drawn over the page below, as its transparency says.
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 // A foreign object's cached presentation ("\2OlePres000" ...), when it is a DIB.

@@ -31,14 +31,15 @@ constexpr double kMaxBackdropPixels = 16.0 * 1024 * 1024;
 // GetClipBox's answer when nothing of the device can be drawn on.
 constexpr int kNullRegion = 1;
 
-// An embedded item: its picture stretched over its rectangle, or a framed box
-// with the icon of its kind and its name.
+// An embedded item: its picture stretched over its rectangle (over what lies
+// below where the picture is clear), or a framed box with the icon of its kind
+// and its name.
 void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
 {
     const std::shared_ptr<const CItemPresentation> shown = obj.GetItem() ? ItemPresentation(*obj.GetItem()) : nullptr;
     const LONG w = ClampLong(std::int64_t(r.right) - r.left), h = ClampLong(std::int64_t(r.bottom) - r.top);
     if (shown && !shown->picture.isNull()) {
-        dc->StretchImage(r.left, r.top, w, h, shown->picture, shown->picture.rect(), SRCCOPY);
+        dc->AlphaBlend(r.left, r.top, w, h, shown->picture, shown->picture.rect());
         return;
     }
     CBrush fill(RGB(0xF0, 0xF0, 0xF0));
