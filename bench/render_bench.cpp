@@ -34,7 +34,7 @@ void BM_DrawTextBoxLongLine(benchmark::State& state)
     QPainter painter(&image);
     CQPainterDC dc(&painter);
     for (auto _ : state) {
-        DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0, canvas.FramePens().BackgroundColor());
         benchmark::ClobberMemory();
     }
     state.SetLabel("50000 bytes, 760 x 1060");

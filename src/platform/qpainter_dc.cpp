@@ -61,22 +61,63 @@ unsigned CharCode(std::string_view text, std::size_t i, std::size_t n)
     return n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1]) : std::uint8_t(text[i]);
 }
 
-// Glyphs filled and stroked around their outlines, as the font engine emboldens
-// them: the strokes grow by `width`, the left sides and the baseline stay.
-void DrawEmboldened(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
-                    const QList<QPointF>& positions, double width, bool antialias, const QColor& color)
+void DrawGlyphs(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Synthetic bold on an image: the glyphs drawn again and again, a pixel or less
+// apart, up to `width` further right, as the font engine draws them (its
+// rasteriser keeps thin strokes that a filled outline loses). Thin horizontal
+// strokes stay thin, so a Mincho face still looks Mincho.
+void DrawOverstruck(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
+                    const QList<QPointF>& positions, double width, double pixelsPerUnit)
+{
+    const int steps = std::max(1, int(std::ceil(width * pixelsPerUnit - 1e-6)));
+    QList<QPointF> shifted = positions;
+    for (int i = 0; i <= steps; ++i) {
+        const double dx = width * i / steps;
+        for (qsizetype k = 0; k < positions.size(); ++k)
+            shifted[k] = positions[k] + QPointF(dx, 0);
+        DrawGlyphs(painter, raw, glyphs, shifted);
+    }
+}
+
+// Synthetic bold and italic on paper, where they are shapes, not pixels, and the
+// glyphs stay text, to be found and copied. Italic leans the upright glyphs about
+// the baseline as the font engine leans them on images. Bold adds what the glyphs
+// cover when moved up to `width` to the right: the outlines stroked with a pen
+// that wide and hardly high, moved right by half of it.
+void DrawSyntheticOnPaper(QPainter* painter, const QRawFont& upright, const QList<quint32>& glyphs,
+                          const QList<QPointF>& positions, double baseline, const SyntheticStyle& style,
+                          double width, const QColor& color)
+{
+    QTransform lean;
+    if (style.italic)
+        lean = QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0);
+    painter->save();
+    painter->setWorldTransform(lean, true);
+    DrawGlyphs(painter, upright, glyphs, positions);
+    painter->restore();
+    if (!style.bold || width <= 0)
+        return;
+    QPainterPath outlines;
+    outlines.setFillRule(Qt::WindingFill);
     for (qsizetype i = 0; i < glyphs.size(); ++i)
-        path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
-    path.translate(width / 2, -width / 2);
-    painter->setRenderHint(QPainter::Antialiasing, antialias);
-    painter->fillPath(path, color);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter->drawPath(path);
-    painter->setRenderHint(QPainter::Antialiasing, false);
+        outlines.addPath(upright.pathForGlyph(glyphs[i]).translated(positions[i]));
+    // A round pen on the outlines stretched tall is, brought back, that flat pen.
+    constexpr double kTall = 16;
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::RoundJoin);
+    const QPainterPath band = stroker.createStroke((lean * QTransform::fromScale(1, kTall)).map(outlines));
+    painter->fillPath((QTransform::fromScale(1, 1 / kTall) * QTransform::fromTranslate(width / 2, 0)).map(band),
+                      color);
 }
 
 }  // namespace
@@ -461,23 +502,22 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         FillRect(RECT{x, y, right, ClampLong(std::int64_t(y) + tm.tmHeight)}, &bk);
     }
     UseSpace(Space::logical);
+    const QTransform& full = Map().full;
+    const double pixelsPerUnit = std::hypot(full.m11(), full.m12());
     m_painter->setRenderHint(QPainter::TextAntialiasing, face->Antialiased());
     m_painter->setPen(ToQColor(m_textColor));
     for (Run& run : runs) {
         const QRawFont& raw = face->RawFont(run.slot);
         if (!raw.isValid())
             continue;
-        // The PDF engine makes its own bold of any size.
-        if (!m_printing && face->NeedsEmbolden(run.slot)) {
-            DrawEmboldened(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), face->Antialiased(),
-                           ToQColor(m_textColor));
-            continue;
-        }
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(raw);
-        glyphRun.setGlyphIndexes(run.glyphs);
-        glyphRun.setPositions(run.positions);
-        m_painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+        const SyntheticStyle& style = face->Synthetic(run.slot);
+        if (m_printing && (style.bold || style.italic))
+            DrawSyntheticOnPaper(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, baseline, style,
+                                 face->EmboldenWidth(), ToQColor(m_textColor));
+        else if (style.bold)
+            DrawOverstruck(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), pixelsPerUnit);
+        else
+            DrawGlyphs(m_painter, raw, run.glyphs, run.positions);
     }
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     CBrush ink(m_textColor);

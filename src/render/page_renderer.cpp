@@ -164,13 +164,12 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
         bool any = false;
         for (std::size_t i = 0; i < sequence.size(); ++i) {
             const CPageObject& obj = *sequence[i];
-            RECT r = PlacedRect(obj, 0);
-            ScaleRect(r);
+            const RECT r = DrawnRect(obj, 0);
             placed[i] = r;
             if (obj.GetType() != OBJTYPE_BITMAP || obj.Record().m_bTransparent != 1 || (clip && !RectsMeet(*clip, r)))
                 continue;
-            drawn[i] = m_options.m_bGridPut ? SnapRectToGrid(r) : r;
-            composed[i] = Composed(dc, drawn[i]);
+            drawn[i] = r;
+            composed[i] = Composed(dc, r);
             any = any || composed[i];
         }
         if (any) {
@@ -207,22 +206,30 @@ RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
     return r;
 }
 
+RECT CPageRenderer::DrawnRect(const CPageObject& obj, int offsetMode) const
+{
+    // Snapped in page units, then scaled and moved, so that paper shows each
+    // object where the screen does.
+    RECT r = PlacedRect(obj, offsetMode);
+    if (m_options.m_bGridPut)
+        r = SnapRectToGrid(r);
+    ScaleRect(r);
+    return r;
+}
+
 void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
                                  const CComposePlan* plan, const std::vector<const CPageObject*>* sequence,
                                  std::size_t index)
 {
-    RECT r = PlacedRect(obj, offsetMode);
-    ScaleRect(r);
+    const RECT r = DrawnRect(obj, offsetMode);
     if (clip && !RectsMeet(*clip, r))
         return;
-    if (m_options.m_bGridPut)
-        r = SnapRectToGrid(r);
 
     const OBJECTRECORD& rec = obj.Record();
     switch (rec.m_nType) {
     case OBJTYPE_TEXT:
         DrawTextBox(dc, obj.Text(), r.left, r.top, r.right, r.bottom, rec.m_logFont, rec.m_crTextColor, rec.m_nAlign,
-                    rec.m_bTransparent, m_options.Printing(), m_backgroundColor);
+                    rec.m_bTransparent, m_backgroundColor);
         break;
     case OBJTYPE_BITMAP:
         if (m_pComposing && rec.m_bTransparent == 1 && !m_options.m_bMouseDown) {
