@@ -365,8 +365,8 @@ TEST(Export, PngAndPdfShowTheScreensFacesBoldAndLineBreaks)
     EXPECT_GE(onScreen.size(), 17u);
     EXPECT_EQ(LineEnds(png, text, 16), onScreen);
     const std::vector<int> inPdf = LineEnds(paper, text, 16);
-    ASSERT_EQ(inPdf.size(), onScreen.size());
-    for (std::size_t i = 0; i < inPdf.size(); ++i)
+    EXPECT_EQ(inPdf.size(), onScreen.size());
+    for (std::size_t i = 0; i < std::min(inPdf.size(), onScreen.size()); ++i)
         EXPECT_NEAR(inPdf[i], onScreen[i], 2) << "line " << i;
 
     // The faces: the same shapes in both; bold is bolder, and a bold Mincho keeps
@@ -387,10 +387,14 @@ TEST(Export, PngAndPdfShowTheScreensFacesBoldAndLineBreaks)
         SCOPED_TRACE(k == 0 ? "png" : "pdf");
         EXPECT_GT(double(bold[k].ink) / regular[k].ink, 1.3);
         EXPECT_GT(double(largeBold[k].ink) / large[k].ink, 1.3);
-        EXPECT_NEAR(bold[k].dash, regular[k].dash, 1);
-        EXPECT_NEAR(largeBold[k].dash, large[k].dash, 1);
+        // As thin as regular: exactly in the PNG, within the PDF rasteriser's rounding.
+        EXPECT_NEAR(bold[k].dash, regular[k].dash, k);
+        EXPECT_NEAR(largeBold[k].dash, large[k].dash, k);
         EXPECT_LT(regular[k].dash, gothic[k].dash);
     }
+    // Bold as bold on paper as in the PNG.
+    EXPECT_NEAR(double(bold[1].ink) / regular[1].ink, double(bold[0].ink) / regular[0].ink, 0.25);
+    EXPECT_NEAR(double(largeBold[1].ink) / large[1].ink, double(largeBold[0].ink) / large[0].ink, 0.25);
     // The PDF draws them with the font files the screen uses, and keeps them text.
     ProcessRun fonts = Execute("pdffonts", {pdf});
     EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();
