@@ -93,8 +93,8 @@ void DrawOverstruck(QPainter* painter, const QRawFont& raw, const QList<quint32>
 // cover when moved up to `width` to the right: the outlines stroked with a pen
 // that wide and hardly high, moved right by half of it.
 void DrawSyntheticOnPaper(QPainter* painter, const QRawFont& upright, const QList<quint32>& glyphs,
-                          const QList<QPointF>& positions, double baseline, const SyntheticStyle& style,
-                          double width, const QColor& color)
+                          const QList<QPointF>& positions, double baseline, const SyntheticStyle& style, double width,
+                          const QColor& color)
 {
     QTransform lean;
     if (style.italic)
@@ -116,8 +116,7 @@ void DrawSyntheticOnPaper(QPainter* painter, const QRawFont& upright, const QLis
     stroker.setCapStyle(Qt::RoundCap);
     stroker.setJoinStyle(Qt::RoundJoin);
     const QPainterPath band = stroker.createStroke((lean * QTransform::fromScale(1, kTall)).map(outlines));
-    painter->fillPath((QTransform::fromScale(1, 1 / kTall) * QTransform::fromTranslate(width / 2, 0)).map(band),
-                      color);
+    painter->fillPath((QTransform::fromScale(1, 1 / kTall) * QTransform::fromTranslate(width / 2, 0)).map(band), color);
 }
 
 }  // namespace

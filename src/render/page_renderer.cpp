@@ -72,8 +72,9 @@ void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
     SIZE size = dc->GetTextExtent(label);
     RECT inner{ClampLong(std::int64_t(r.left) + 1), ClampLong(std::int64_t(r.top) + 1),
                ClampLong(std::int64_t(r.right) - 1), ClampLong(std::int64_t(r.bottom) - 1)};
-    dc->ExtTextOut(ClampLong(std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, r.left + 2)),
-                   ClampLong(textTop), ETO_CLIPPED, &inner, label);
+    const std::int64_t textLeft =
+        std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, std::int64_t(r.left) + 2);
+    dc->ExtTextOut(ClampLong(textLeft), ClampLong(textTop), ETO_CLIPPED, &inner, label);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
 }
@@ -418,12 +419,16 @@ void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, 
     CPen linePen;
     const int inset = MakeLinePen(widthId, styleId, &linePen);
     const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
+    // Pulled in without wrapping: a rectangle may reach the ends of the range.
+    auto pullIn = [&r](std::int64_t x, std::int64_t y) {
+        r = RECT{ClampLong(r.left + x), ClampLong(r.top + y), ClampLong(r.right - x), ClampLong(r.bottom - y)};
+    };
     if (dx <= 2)
-        InflateRect(&r, 0, -inset);
+        pullIn(0, inset);
     else if (dy <= 2)
-        InflateRect(&r, -inset, 0);
+        pullIn(inset, 0);
     else
-        InflateRect(&r, -inset, -inset);
+        pullIn(inset, inset);
     CBrush fill(RGB(0, 0, 0));
 
     PenGuard pen(dc, &linePen);

@@ -352,7 +352,7 @@ TEST(DeviceContext, SyntheticBoldWidensStrokesSidewaysAtEverySizeAndScale)
         BYTE quality;
     };
     const Case cases[] = {
-        {16, 1, 1, 1},  {32, 1, 1, 1},  {63, 1, 1, 1}, {64, 1, 1, 1},  {100, 1, 1, 1},
+        {16, 1, 1, 1},  {32, 1, 1, 1},  {63, 1, 1, 1}, {64, 1, 1, 1}, {100, 1, 1, 1},
         {100, 1, 1, 4}, {100, 1, 2, 1}, {48, 2, 1, 1}, {64, 2, 1, 1},
     };
     double firstRatio = 0;
