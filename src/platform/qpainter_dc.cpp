@@ -70,14 +70,18 @@ void DrawGlyphs(QPainter* painter, const QRawFont& raw, const QList<quint32>& gl
     painter->drawGlyphRun(QPointF(0, 0), run);
 }
 
-// Synthetic bold on an image: the glyphs drawn again and again, a pixel or less
-// apart, up to `width` further right, as the font engine draws them (its
-// rasteriser keeps thin strokes that a filled outline loses). Thin horizontal
-// strokes stay thin, so a Mincho face still looks Mincho.
+// Synthetic bold: the glyphs drawn again and again, a device pixel or less
+// apart, up to `width` further right. Every stroke widens sideways and the thin
+// horizontal strokes stay thin, so a bold Mincho still looks Mincho. The glyphs
+// stay glyphs: the font engine's rasteriser keeps the thinnest strokes, which
+// filled outlines lose on images, and on paper they stay text, where outlines
+// would make a page of bold text megabytes long.
 void DrawOverstruck(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
                     const QList<QPointF>& positions, double width, double pixelsPerUnit)
 {
-    const int steps = std::max(1, int(std::ceil(width * pixelsPerUnit - 1e-6)));
+    // Huge characters take coarser steps rather than hundreds of copies.
+    constexpr int kMaxSteps = 64;
+    const int steps = std::clamp(int(std::ceil(width * pixelsPerUnit - 1e-6)), 1, kMaxSteps);
     QList<QPointF> shifted = positions;
     for (int i = 0; i <= steps; ++i) {
         const double dx = width * i / steps;
@@ -87,36 +91,18 @@ void DrawOverstruck(QPainter* painter, const QRawFont& raw, const QList<quint32>
     }
 }
 
-// Synthetic bold and italic on paper, where they are shapes, not pixels, and the
-// glyphs stay text, to be found and copied. Italic leans the upright glyphs about
-// the baseline as the font engine leans them on images. Bold adds what the glyphs
-// cover when moved up to `width` to the right: the outlines stroked with a pen
-// that wide and hardly high, moved right by half of it.
-void DrawSyntheticOnPaper(QPainter* painter, const QRawFont& upright, const QList<quint32>& glyphs,
-                          const QList<QPointF>& positions, double baseline, const SyntheticStyle& style, double width,
-                          const QColor& color)
+// Synthetic italic on paper: the upright glyphs leaned about the baseline as the
+// font engine leans them on images, so that they stay text there.
+void DrawLeaned(QPainter* painter, const QRawFont& upright, const QList<quint32>& glyphs,
+                const QList<QPointF>& positions, double baseline, bool bold, double width, double pixelsPerUnit)
 {
-    QTransform lean;
-    if (style.italic)
-        lean = QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0);
     painter->save();
-    painter->setWorldTransform(lean, true);
-    DrawGlyphs(painter, upright, glyphs, positions);
+    painter->setWorldTransform(QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0), true);
+    if (bold)
+        DrawOverstruck(painter, upright, glyphs, positions, width, pixelsPerUnit);
+    else
+        DrawGlyphs(painter, upright, glyphs, positions);
     painter->restore();
-    if (!style.bold || width <= 0)
-        return;
-    QPainterPath outlines;
-    outlines.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        outlines.addPath(upright.pathForGlyph(glyphs[i]).translated(positions[i]));
-    // A round pen on the outlines stretched tall is, brought back, that flat pen.
-    constexpr double kTall = 16;
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::RoundCap);
-    stroker.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath band = stroker.createStroke((lean * QTransform::fromScale(1, kTall)).map(outlines));
-    painter->fillPath((QTransform::fromScale(1, 1 / kTall) * QTransform::fromTranslate(width / 2, 0)).map(band), color);
 }
 
 }  // namespace
@@ -510,9 +496,9 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         if (!raw.isValid())
             continue;
         const SyntheticStyle& style = face->Synthetic(run.slot);
-        if (m_printing && (style.bold || style.italic))
-            DrawSyntheticOnPaper(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, baseline, style,
-                                 face->EmboldenWidth(), ToQColor(m_textColor));
+        if (m_printing && style.italic)
+            DrawLeaned(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, baseline, style.bold,
+                       face->EmboldenWidth(), pixelsPerUnit);
         else if (style.bold)
             DrawOverstruck(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), pixelsPerUnit);
         else

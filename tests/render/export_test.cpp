@@ -265,7 +265,6 @@ void AddFaceSamples(CPageCanvas& c)
     }
 }
 
-// Darker than mid-grey: the PDF is rasterised smoothly, as a viewer shows it.
 bool Ink(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
 
 // The share of the ink of `a` in `box` that has ink of `b` at most a pixel away:
@@ -353,9 +352,11 @@ TEST(Export, PngAndPdfShowTheScreensFacesBoldAndLineBreaks)
     const QString pdf = TempDir() + "/faces.pdf";
     r = Execute(KivelonBinary(), {"--export-pdf", pdf, path});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
-    // The PDF page at one pixel a unit, as the PNG.
+    // The PDF page at one pixel a unit, as the PNG, and as a printer prints it:
+    // without smoothing, which darkens the edges of glyphs drawn over each other.
     const QString prefix = TempDir() + "/faces-pdf";
-    ASSERT_EQ(Execute("pdftoppm", {"-png", "-scale-to-x", "860", "-scale-to-y", "1160", "-singlefile", pdf, prefix})
+    ASSERT_EQ(Execute("pdftoppm", {"-png", "-scale-to-x", "860", "-scale-to-y", "1160", "-singlefile", "-aa", "no",
+                                   "-aaVector", "no", pdf, prefix})
                   .status,
               0);
     const QImage paper = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
@@ -396,8 +397,8 @@ TEST(Export, PngAndPdfShowTheScreensFacesBoldAndLineBreaks)
         EXPECT_LT(regular[k].dash, gothic[k].dash);
     }
     // Bold as bold on paper as in the PNG.
-    EXPECT_NEAR(double(bold[1].ink) / regular[1].ink, double(bold[0].ink) / regular[0].ink, 0.25);
-    EXPECT_NEAR(double(largeBold[1].ink) / large[1].ink, double(largeBold[0].ink) / large[0].ink, 0.25);
+    EXPECT_NEAR(double(bold[1].ink) / regular[1].ink, double(bold[0].ink) / regular[0].ink, 0.15);
+    EXPECT_NEAR(double(largeBold[1].ink) / large[1].ink, double(largeBold[0].ink) / large[0].ink, 0.15);
     // The PDF draws them with the font files the screen uses, and keeps them text.
     ProcessRun fonts = Execute("pdffonts", {pdf});
     EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();
