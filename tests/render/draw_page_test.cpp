@@ -504,6 +504,57 @@ TEST_F(DrawPage, PrintsOnAPrinterAsOnPaper)
               40);
 }
 
+TEST_F(DrawPage, PrintedWithGridPutWhereTheScreenShowsIt)
+{
+    // Two rectangles that touch on the screen once snapped, and one inside them;
+    // on paper each lies where the screen shows it, moved by the print offset.
+    const RECT rects[] = {{13, 27, 95, 111}, {101, 33, 170, 90}, {47, 54, 75, 71}};
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 160, 0)};
+    for (int i = 0; i < 3; ++i)
+        AddBitmapBlock(*canvas, rects[i], SolidDib(4, 4, RGB(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]))));
+    canvas->SetGridPut(TRUE);
+    canvas->SetFrameView(FALSE);
+    const QImage screen = Draw(1);
+
+    QString pdf = TempDir() + "/gridput.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter(&printer);
+        DrawPrintedPage(*canvas, 1, painter, Options(2));
+    }
+    // One pixel per unit, looked at in the middle of each.
+    const QString prefix = TempDir() + "/gridput";
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-scale-to-x", "2580", "-scale-to-y", "3480", "-singlefile", "-aa", "no", "-aaVector",
+                         "no", pdf, prefix});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage fine = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fine.size(), QSize(2580, 3480));
+    QImage paper(860, 1160, QImage::Format_RGB32);
+    for (int y = 0; y < 1160; ++y)
+        for (int x = 0; x < 860; ++x)
+            paper.setPixel(x, y, fine.pixel(3 * x + 1, 3 * y + 1));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto box = [&](const QImage& img) {
+            QRect b;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) == (colours[i] & 0xFFFFFF))
+                        b |= QRect(x, y, 1, 1);
+            return b;
+        };
+        EXPECT_EQ(box(paper), box(screen).translated(50, 50));
+    }
+    // Snapped to (20, 20, 100, 120) and (100, 40, 160, 80), they touch.
+    EXPECT_EQ(screen.pixel(99, 50), colours[0]);
+    EXPECT_EQ(screen.pixel(100, 50), colours[1]);
+}
+
 TEST_F(DrawPage, EmbeddedItemsShowAPlaceholder)
 {
     auto obj = std::make_unique<CPageObject>();
