@@ -261,7 +261,7 @@ TEST(FileIo, OnlyFilesWithinTheReadersBoundAreReadAndNothingWaits)
             EXPECT_EQ(s.Ok(), why.isEmpty()) << s.Message().toStdString();
             if (!why.isEmpty()) {
                 EXPECT_EQ(s.GetCode(), Status::cannotRead);
-                EXPECT_EQ(s.Detail(), why);
+                EXPECT_EQ(s.Detail().toStdString(), why.toStdString());
                 EXPECT_TRUE(s.Message().contains(c.path)) << s.Message().toStdString();
             }
         };

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/file_io.h"
 #include "platform/profile.h"
 
 namespace {
@@ -129,4 +130,14 @@ QString LinkToZero(const QString& path)
 {
     EXPECT_EQ(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0) << path.toStdString();
     return path;
+}
+
+CUnreadableFiles::CUnreadableFiles(const QString& folder, const QString& suffix, std::uint64_t bound)
+    : m_pipe(folder + "/pipe" + suffix)
+{
+    m_files = {
+        {m_pipe.Path(), QStringLiteral("名前付きパイプで、ファイルではありません。")},
+        {LinkToZero(folder + "/zero" + suffix), QStringLiteral("デバイスで、ファイルではありません。")},
+        {SparseFile(folder + "/huge" + suffix, bound + 1), TooLargeText(bound)},
+    };
 }

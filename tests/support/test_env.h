@@ -61,3 +61,20 @@ private:
 QString SparseFile(const QString& path, std::uint64_t size);
 // A symbolic link at `path` to /dev/zero.
 QString LinkToZero(const QString& path);
+
+// Names in a folder that no reader may take, each with the reason the program
+// gives: a named pipe, a link to /dev/zero and a file one byte larger than the
+// reader's bound, each named "pipe", "zero" and "huge" with the suffix given.
+class CUnreadableFiles {
+public:
+    struct File {
+        QString path;
+        QString why;
+    };
+    CUnreadableFiles(const QString& folder, const QString& suffix, std::uint64_t bound);
+    const std::vector<File>& Files() const { return m_files; }
+
+private:
+    CNamedPipe m_pipe;
+    std::vector<File> m_files;
+};
