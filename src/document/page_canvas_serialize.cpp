@@ -173,9 +173,10 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
                 break;
             }
             if (mode == SERIALIZE_CLIPBOARD) {
-                RECT r = obj->GetRect();
-                OffsetRect(&r, 20 * m_nPasteCount, 20 * m_nPasteCount);
-                obj->SetRect(r);
+                const RECT& r = obj->GetRect();
+                const std::int64_t step = 20 * std::int64_t(m_nPasteCount);
+                obj->SetRect(RECT{ClampLong(r.left + step), ClampLong(r.top + step), ClampLong(r.right + step),
+                                  ClampLong(r.bottom + step)});
             }
             DWORD storedSize = obj->Record().m_dwDibSize;
             switch (obj->GetType()) {

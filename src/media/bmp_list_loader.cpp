@@ -83,7 +83,7 @@ void CBmpListLoader::Start(const QString& directory)
         try {
             Run(generation, directory, cancelled);
         } catch (...) {
-            qCWarning(lcBmpList) << "listing" << directory << "stopped: out of memory";
+            qCWarning(lcBmpList) << "listing" << directory << "stopped by an error";
             if (!cancelled->load())
                 emit batchReady(generation, {}, true);
         }

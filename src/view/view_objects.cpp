@@ -156,8 +156,8 @@ void CKivelonView::OnEditPaste()
         ar.m_bForceFlat = true;
         Status s = m_pCanvas->Serialize(ar, SERIALIZE_CLIPBOARD);
         if (!s.Ok()) {
-            RefusePaste(s.GetCode() == Status::unknownSignature ? QStringLiteral("きべろんのﾃﾞｰﾀではありません。")
-                                                                : s.Detail());
+            // Another signature has no detail: its message is the reason.
+            RefusePaste(s.Detail().isEmpty() ? s.Message() : s.Detail());
             return;
         }
         m_pCanvas->SetModified();

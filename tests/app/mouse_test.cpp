@@ -334,7 +334,7 @@ TEST(ObjectCommandsInTheView, ARefusedPasteSaysWhyOnTheStatusLine)
          "種類の分からないオブジェクトがあります（種類 32767）。"},
         {"another signature",
          [&](QMimeData* d) { d->setData("application/x-kivelon", withBytes(0, "XVNFILE3")); },
-         "きべろんのﾃﾞｰﾀではありません。"},
+         "きべろんのファイル形式ではありません"},
         {"an older version", [&](QMimeData* d) { d->setData("application/x-kivelon", withBytes(0, "KVNFILE2")); },
          "古い形式のデータです。"},
         {"bytes after the objects", [&](QMimeData* d) { d->setData("application/x-kivelon", ours + "x"); },
