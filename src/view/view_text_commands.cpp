@@ -1,7 +1,9 @@
 // The text commands of the view: entering, splitting and joining texts, pasting
 // plain text, the formatting commands with their questions and check marks, and
 // the user fonts. The canvas does the work; the view asks and shows.
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include "document/page_canvas.h"
@@ -12,6 +14,10 @@
 #include "view/kivelon_view.h"
 
 namespace {
+
+// Longer texts are not pasted: the text window takes seconds over a line of
+// megabytes, and no page shows a text of that length.
+constexpr qsizetype kMaxPastedTextLength = 500000;
 
 // Keeps the text dialog over its text while the window moves or changes size.
 class AnchorWatcher : public QObject {
@@ -67,6 +73,11 @@ bool CKivelonView::FinishTextEntry()
 
 void CKivelonView::PasteText()
 {
+    if (QGuiApplication::clipboard()->text().size() > kMaxPastedTextLength) {
+        RefusePaste(QStringLiteral("文字列が長すぎます。貼り付けられるのは %1 万文字までです。")
+                        .arg(kMaxPastedTextLength / 10000));
+        return;
+    }
     if (ITextEditDialog* dlg = m_pCanvas->BeginTextPaste())
         dlg->PasteClipboard();
     m_pCanvas->EndTextPaste();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "document/page_canvas.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -42,9 +43,9 @@ void CKivelonView::OnFileImportText()
 
 void CKivelonView::ImportTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowStatusMessage(QStringLiteral("%1 を開けません: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile file;
+    if (Status s = OpenFileForReading(path, kMaxImportFileSize, &file); !s.Ok()) {
+        ShowStatusMessage(s.Message());
         return;
     }
     int lines = m_nImportLines;
@@ -60,6 +61,15 @@ void CKivelonView::ImportTextFile(const QString& path)
     }
     const ImportSource source = ReadImportSource(file);
     file.close();
+    if (source.tooLarge) {
+        ShowStatusMessage(Status(Status::cannotRead, TooLargeText(kMaxImportFileSize), path).Message());
+        return;
+    }
+    if (source.notText) {
+        AfxMessageBox(QStringLiteral("%1 はテキストファイルではないため、読み込みませんでした。").arg(QFileInfo(path).fileName()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (!source.unencodable.empty()) {
         QStringList where;
         for (std::size_t i = 0; i < source.unencodable.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "support/test_fonts.h"
 #include "text/font_dlg.h"
 #include "text/text_edit_dlg.h"
+#include "text/text_import.h"
 #include "text/text_import_dlg.h"
 #include "view/kivelon_view.h"
 
@@ -487,4 +489,40 @@ TEST(TextCommands, ImportAsksWhenTheOptionsSayAndRefusesCharactersItCannotHold)
     e.view()->ImportTextFile(TempDir() + "/missing.txt");
     EXPECT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(e.app.GetMainWnd()->findChild<QLabel*>("pane0")->text().contains("missing.txt"));
+}
+
+TEST(TextCommands, ImportReadsUtf16AndRefusesPipesDevicesHugeAndBinaryFiles)
+{
+    Editor e;
+    MessageBoxRecorder box;
+    const CUnreadableFiles unreadable(TempDir(), ".txt", kMaxImportFileSize);
+    // Said at once in the status bar, on its one line.
+    QLabel* pane = e.app.GetMainWnd()->findChild<QLabel*>("pane0");
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        e.view()->ImportTextFile(c.path);
+        EXPECT_TRUE(pane->text().contains(c.path) && pane->text().contains(c.why))
+            << pane->text().toStdString();
+        EXPECT_FALSE(pane->text().contains('\n'));
+    }
+    EXPECT_TRUE(box.messages.isEmpty());
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+
+    // A program named .txt is no text.
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    e.view()->ImportTextFile(WriteFile("program.txt", self.read(1 << 16)));
+    EXPECT_EQ(box.messages,
+              QStringList{QString::fromUtf8("program.txt はテキストファイルではないため、読み込みませんでした。")});
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+    EXPECT_FALSE(e.doc()->IsModified());
+
+    // UTF-16 after its mark is converted as UTF-8 is.
+    QByteArray utf16("\xFF\xFE");
+    const QString story = QString::fromUtf8("むかしむかし\r\n");
+    for (QChar c : story)
+        utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+    e.view()->ImportTextFile(WriteFile("utf16.txt", utf16));
+    ASSERT_EQ(e.canvas().GetObjectCount(), 1);
+    EXPECT_EQ(Cp932ToUnicode(e.canvas().GetObject(0)->Text()), story);
 }

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::uint8_t> ReadFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
-    ReadWholeFile(path, &bytes);
+    ReadWholeFile(path, kMaxDocumentFileSize, &bytes);
     return bytes;
 }
 
