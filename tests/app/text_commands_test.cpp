@@ -488,3 +488,24 @@ TEST(TextCommands, ImportAsksWhenTheOptionsSayAndRefusesCharactersItCannotHold)
     EXPECT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(e.app.GetMainWnd()->findChild<QLabel*>("pane0")->text().contains("missing.txt"));
 }
+
+// A whole novel on one page: a short one is fitted without a word, a long one
+// keeps the smallest height and the message points to the lines-a-page mode.
+// The just fit command says it too.
+TEST(TextCommands, AWholeTextTooLongForItsFrameIsReported)
+{
+    Editor e;
+    MessageBoxRecorder box;
+    e.view()->ImportTextFile(TestDataPath("text-sjis/mujina.txt"));
+    EXPECT_TRUE(box.messages.isEmpty());
+    e.view()->ImportTextFile(TestDataPath("text-sjis/rashomon.txt"));
+    ASSERT_EQ(box.messages.size(), 1);
+    for (const char* part : {"最小の 10", "ｵﾌﾟｼｮﾝ → ﾃｷｽﾄ取り込みｵﾌﾟｼｮﾝ変更", "最大読み込み行数にしたがって読み込む"})
+        EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8(part))) << part;
+    ASSERT_EQ(e.canvas().GetSelCount(), 1);
+    box.messages.clear();
+    ASSERT_TRUE(e.Run(ID_TEXT_JUSTFIT));
+    ASSERT_EQ(box.messages.size(), 1);
+    EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("枠に収まりません"))) << box.messages[0].toStdString();
+    EXPECT_EQ(e.canvas().PageListObject(1)->Record().m_logFont.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
+}
