@@ -179,6 +179,24 @@ TEST(TextCommands, TypeCommitDoubleClickToEditAndCommitAgain)
     EXPECT_EQ(e.Check(ID_TEXT_EDIT), 0);
 }
 
+// An entry ended with nothing typed makes nothing and, like any other, gives
+// back the cursor tool: the next click selects instead of opening a window.
+TEST(TextCommands, AnEmptyEntryEndsWithTheCursorTool)
+{
+    Editor e;
+    e.Text(RECT{400, 400, 500, 500}, "there", false);
+    e.DragText(POINT{100, 120}, POINT{300, 300});
+    ASSERT_TRUE(e.dialog());
+    e.Press(IDC_TEXT_END);
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetObjectCount(), 1);
+    EXPECT_EQ(e.canvas().GetTool(), ID_TOOL_CURSOR);
+    EXPECT_EQ(e.Check(ID_TOOL_CURSOR), 1);
+    e.Click(POINT{450, 450});
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetSelCount(), 1);
+}
+
 TEST(TextCommands, AnUnencodableCharacterIsRefusedAndTheTextStaysAsTyped)
 {
     Editor e;
