@@ -203,12 +203,19 @@ TEST(TextCommands, AnUnencodableCharacterIsRefusedAndTheTextStaysAsTyped)
     MessageBoxRecorder box;
     e.DragText(POINT{100, 100}, POINT{300, 300});
     e.Type(QString::fromUtf8("値段は€5"));
+    // The click on the page that commits gives the keyboard to the main window.
+    e.app.GetMainWnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.app.GetMainWnd()));
     e.Click(POINT{600, 600});
     ASSERT_TRUE(e.dialog());
     EXPECT_EQ(e.canvas().GetObjectCount(), 0);
     ASSERT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("「€」"))) << box.messages[0].toStdString();
     EXPECT_EQ(e.dialog()->Edit()->toPlainText(), QString::fromUtf8("値段は€5"));
+    // After the message the keyboard is back on the character to put right.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.dialog()));
+    EXPECT_EQ(QApplication::focusWidget(), e.dialog()->Edit());
+    EXPECT_EQ(e.dialog()->Edit()->textCursor().selectedText(), QString::fromUtf8("€"));
     // The character is selected: typing over it puts it right.
     e.Type(QString::fromUtf8("ユーロ"));
     e.Press(IDC_TEXT_END);
