@@ -63,6 +63,8 @@ public:
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
+    // Whether a file was there to be replaced when Open was called.
+    bool ReplacesFile() const { return m_bReplaces; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -77,4 +79,5 @@ private:
     int m_fd = -1;
     int m_error = 0;
     unsigned m_mode = 0;  // what the file is given when it is put in place
+    bool m_bReplaces = false;
 };
