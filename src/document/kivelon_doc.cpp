@@ -168,7 +168,7 @@ Status CKivelonDoc::OnSaveDocument(const QString& path)
             s = file.Commit();
     }
     if (!s.Ok())
-        return s.For(path);
+        return s.For(path).NoOriginal(!file.ReplacesFile());
     SetPathAndModified(path, FALSE);
     return {};
 }

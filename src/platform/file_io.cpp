@@ -327,19 +327,20 @@ Status CAtomicFile::Open(const QString& path)
     Discard();
     m_path = path;
     m_error = 0;
+    struct stat st {};
+    m_bReplaces = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
     QByteArray target;
     int e = 0;
     if (!ResolveLinks(QFile::encodeName(path), &target, &e))
-        return Status(Status::cannotWrite, SystemErrorText(e), path);
+        return Status(Status::cannotWrite, SystemErrorText(e), path).NoOriginal(!m_bReplaces);
     m_target = QFile::decodeName(target);
     const QString folder = QFileInfo(m_target).absolutePath();
     RemoveStaleTemporaryFiles(folder);
     m_fd = CreateTemporaryFile(QFile::encodeName(folder), &m_temp);
     if (m_fd < 0)
-        return Status(Status::cannotWrite, SystemErrorText(errno), path);
+        return Status(Status::cannotWrite, SystemErrorText(errno), path).NoOriginal(!m_bReplaces);
     // The file keeps its own permissions; they are given at the rename, so that
     // the temporary file stays private and readable to cleaners meanwhile.
-    struct stat st {};
     m_mode = ::stat(target.constData(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
@@ -388,7 +389,7 @@ qint64 CAtomicFile::writeData(const char* data, qint64 size)
 Status CAtomicFile::Commit()
 {
     if (m_fd < 0)
-        return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path);
+        return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path).NoOriginal(!m_bReplaces);
     int e = m_error;
     if (!e && ::fsync(m_fd) != 0)
         e = errno;
@@ -408,7 +409,7 @@ Status CAtomicFile::Commit()
                       QStringLiteral("ファイルが大きすぎます。保存できるのは %1 までです。").arg(FileSizeText(m_limit)),
                       m_path);
     if (e)
-        return Status(Status::cannotWrite, SystemErrorText(e), m_path);
+        return Status(Status::cannotWrite, SystemErrorText(e), m_path).NoOriginal(!m_bReplaces);
     int dfd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
         ::fsync(dfd);

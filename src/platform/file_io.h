@@ -80,6 +80,8 @@ public:
     bool Failed() const { return m_error != 0; }
     // A write that would make the file larger fails, and with it the file.
     void SetSizeLimit(std::uint64_t maxSize) { m_limit = maxSize; }
+    // Whether a file was there to be replaced when Open was called.
+    bool ReplacesFile() const { return m_bReplaces; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -95,4 +97,5 @@ private:
     int m_error = 0;
     unsigned m_mode = 0;  // what the file is given when it is put in place
     std::uint64_t m_limit = UINT64_MAX;
+    bool m_bReplaces = false;
 };

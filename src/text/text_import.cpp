@@ -184,7 +184,7 @@ ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lin
     canvas.DeselectAll();
     canvas.CreateImportedText(text);
     if (mode == IMPORT_ONE_PAGE)
-        canvas.ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0);
+        pages.runsPast = canvas.ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0) > 0;
     // What was read must not be lost on closing without a question.
     canvas.SetModified();
     return pages;

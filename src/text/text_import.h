@@ -68,10 +68,12 @@ std::vector<std::string_view> SplitImportLines(std::string_view bytes);
 struct ImportPages {
     UINT first = 0;
     UINT last = 0;
+    // Mode 0: the text runs past its frame even at the smallest height.
+    bool runsPast = false;
 };
 
 // Puts the lines into the document from the current page on: mode 0 all into
-// one text, whose font is then fitted to its frame; mode 1 a text of `lines`
+// one text, whose font is then fitted to its frame as it wraps; mode 1 a text of `lines`
 // lines a page, turning to the next page (appending one each time) after each
 // full text. Ends on the last page filled; the document is marked modified.
 ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lines, int mode);

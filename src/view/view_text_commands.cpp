@@ -163,7 +163,14 @@ void CKivelonView::BuildTextCommands()
         OnCommand(id, [this, larger](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_SIZE, larger); });
         OnUpdate(id, textOnly);
     }
-    OnCommand(ID_TEXT_JUSTFIT, [this](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0); });
+    OnCommand(ID_TEXT_JUSTFIT, [this](int) {
+        if (m_pCanvas->ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0) > 0)
+            AfxMessageBox(QStringLiteral("文字の大きさを最小の %1 にしても、テキストが枠に収まりません。"
+                                         "収まらない部分は表示されません。\n"
+                                         "枠を大きくするか、ﾃｷｽﾄ分割でテキストを分けて下さい。")
+                              .arg(JUSTFIT_SMALLEST_HEIGHT),
+                          MB_OK | MB_ICONEXCLAMATION);
+    });
     OnUpdate(ID_TEXT_JUSTFIT, textOnly);
     OnCommand(ID_TEXT_FRAME_FIT, [this](int) {
         m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0);

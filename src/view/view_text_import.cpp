@@ -87,6 +87,13 @@ void CKivelonView::ImportTextFile(const QString& path)
     if (mode == IMPORT_BY_LINES)
         AfxMessageBox(QStringLiteral("%1～%2ページに読み込まれました。").arg(pages.first).arg(pages.last), MB_OK);
     Repaint();
+    if (pages.runsPast)
+        AfxMessageBox(QStringLiteral("読み込んだテキストは、文字の大きさを最小の %1 にしても枠に収まりません。"
+                                     "収まらない部分は表示されません。\n"
+                                     "ｵﾌﾟｼｮﾝ → ﾃｷｽﾄ取り込みｵﾌﾟｼｮﾝ変更 で「最大読み込み行数にしたがって読み込む」を"
+                                     "選ぶと、何ページかに分けて読み込めます。")
+                          .arg(JUSTFIT_SMALLEST_HEIGHT),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKivelonView::OnOptionTextImport()

@@ -181,18 +181,43 @@ TEST(TextCommands, TypeCommitDoubleClickToEditAndCommitAgain)
     EXPECT_EQ(e.Check(ID_TEXT_EDIT), 0);
 }
 
+// An entry ended with nothing typed makes nothing and, like any other, gives
+// back the cursor tool: the next click selects instead of opening a window.
+TEST(TextCommands, AnEmptyEntryEndsWithTheCursorTool)
+{
+    Editor e;
+    e.Text(RECT{400, 400, 500, 500}, "there", false);
+    e.DragText(POINT{100, 120}, POINT{300, 300});
+    ASSERT_TRUE(e.dialog());
+    e.Press(IDC_TEXT_END);
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetObjectCount(), 1);
+    EXPECT_EQ(e.canvas().GetTool(), ID_TOOL_CURSOR);
+    EXPECT_EQ(e.Check(ID_TOOL_CURSOR), 1);
+    e.Click(POINT{450, 450});
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetSelCount(), 1);
+}
+
 TEST(TextCommands, AnUnencodableCharacterIsRefusedAndTheTextStaysAsTyped)
 {
     Editor e;
     MessageBoxRecorder box;
     e.DragText(POINT{100, 100}, POINT{300, 300});
     e.Type(QString::fromUtf8("値段は€5"));
+    // The click on the page that commits gives the keyboard to the main window.
+    e.app.GetMainWnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.app.GetMainWnd()));
     e.Click(POINT{600, 600});
     ASSERT_TRUE(e.dialog());
     EXPECT_EQ(e.canvas().GetObjectCount(), 0);
     ASSERT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("「€」"))) << box.messages[0].toStdString();
     EXPECT_EQ(e.dialog()->Edit()->toPlainText(), QString::fromUtf8("値段は€5"));
+    // After the message the keyboard is back on the character to put right.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.dialog()));
+    EXPECT_EQ(QApplication::focusWidget(), e.dialog()->Edit());
+    EXPECT_EQ(e.dialog()->Edit()->textCursor().selectedText(), QString::fromUtf8("€"));
     // The character is selected: typing over it puts it right.
     e.Type(QString::fromUtf8("ユーロ"));
     e.Press(IDC_TEXT_END);
@@ -525,4 +550,25 @@ TEST(TextCommands, ImportReadsUtf16AndRefusesPipesDevicesHugeAndBinaryFiles)
     e.view()->ImportTextFile(WriteFile("utf16.txt", utf16));
     ASSERT_EQ(e.canvas().GetObjectCount(), 1);
     EXPECT_EQ(Cp932ToUnicode(e.canvas().GetObject(0)->Text()), story);
+}
+
+// A whole novel on one page: a short one is fitted without a word, a long one
+// keeps the smallest height and the message points to the lines-a-page mode.
+// The just fit command says it too.
+TEST(TextCommands, AWholeTextTooLongForItsFrameIsReported)
+{
+    Editor e;
+    MessageBoxRecorder box;
+    e.view()->ImportTextFile(TestDataPath("text-sjis/mujina.txt"));
+    EXPECT_TRUE(box.messages.isEmpty());
+    e.view()->ImportTextFile(TestDataPath("text-sjis/rashomon.txt"));
+    ASSERT_EQ(box.messages.size(), 1);
+    for (const char* part : {"最小の 10", "ｵﾌﾟｼｮﾝ → ﾃｷｽﾄ取り込みｵﾌﾟｼｮﾝ変更", "最大読み込み行数にしたがって読み込む"})
+        EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8(part))) << part;
+    ASSERT_EQ(e.canvas().GetSelCount(), 1);
+    box.messages.clear();
+    ASSERT_TRUE(e.Run(ID_TEXT_JUSTFIT));
+    ASSERT_EQ(box.messages.size(), 1);
+    EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("枠に収まりません"))) << box.messages[0].toStdString();
+    EXPECT_EQ(e.canvas().PageListObject(1)->Record().m_logFont.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
 }

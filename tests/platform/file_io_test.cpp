@@ -67,13 +67,19 @@ void DropCapabilities()
     ::syscall(SYS_capset, &header, data);
 }
 
-// 0 when saving fails with the reason given, leaving the old file alone.
+// 0 when saving fails with the reason given, and the message says what is
+// left: the old file as it was, or, for a new file, none.
 int RefusedWith(const QString& path, int error)
 {
+    const bool existed = QFileInfo::exists(path);
     Status s = WriteFileAtomically(path, std::vector<std::uint8_t>(64 * 1024, 'n'));
     if (s.GetCode() != Status::cannotWrite)
         return 1;
-    return s.Message().contains(SystemErrorText(error)) ? 0 : 2;
+    if (!s.Message().contains(SystemErrorText(error)))
+        return 2;
+    const QString kept = QString::fromUtf8("元のファイルは変更されていません。");
+    const QString none = QString::fromUtf8("ファイルは作成されていません。");
+    return s.Message().endsWith(existed ? kept : none) ? 0 : 3;
 }
 
 }  // namespace
@@ -207,7 +213,7 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
                   ::signal(SIGXFSZ, SIG_IGN);
                   struct rlimit limit {4096, 4096};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
-                  return RefusedWith(path, EFBIG);
+                  return RefusedWith(path, EFBIG) * 16 + RefusedWith(dir + "/new.kvn", EFBIG);
               }),
               0);
     EXPECT_EQ(Contents(path), "old");
@@ -216,7 +222,7 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
     ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0555), 0);
     EXPECT_EQ(InChild([&] {
                   DropCapabilities();
-                  return RefusedWith(path, EACCES);
+                  return RefusedWith(path, EACCES) * 16 + RefusedWith(dir + "/new.kvn", EACCES);
               }),
               0);
     ::chmod(QFile::encodeName(dir).constData(), 0755);

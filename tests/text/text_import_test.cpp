@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QStringEncoder>
 
+#include "shown_text.h"
 #include "support/test_fonts.h"
 #include "text/text_import.h"
 #include "text_fakes.h"
@@ -302,6 +303,39 @@ TEST(TextImport, ModeZeroPutsEverythingIntoOneFittedTextAtTheCorner)
     // The fit is the one undoable step: undo leaves the text in its first font.
     f.c().RestoreSnapshot();
     EXPECT_EQ(f.c().PageListObject(1)->Record().m_logFont.lfHeight, -16);
+}
+
+// Mode 0 fits the font to the text as it wraps in its frame, so a short
+// novel stays readable; a long one keeps the smallest height and says that it
+// runs past its frame.
+TEST(TextImport, ModeZeroFitsANovelAsItWrapsOrSaysItRunsPast)
+{
+    for (const char* name : kNovels) {
+        SCOPED_TRACE(name);
+        const std::string file = ReadAll(TestDataPath(QStringLiteral("text-sjis/") + QString::fromLatin1(name)));
+        TextPage f;
+        const ImportPages pages = ImportTextLines(f.c(), file, 40, IMPORT_ONE_PAGE);
+        ASSERT_EQ(f.c().GetPageListCount(), 1);
+        const CPageObject& text = *f.c().PageListObject(0);
+        EXPECT_EQ(text.Text(), file);
+        EXPECT_EQ(text.GetRect(), (RECT{0, 0, 760, 1060}));
+        LOGFONT lf = text.Record().m_logFont;
+        EXPECT_LE(lf.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
+        const bool whole = ShownBytes(file, text.GetRect(), lf) == file.size();
+        EXPECT_EQ(pages.runsPast, !whole);
+        if (whole) {
+            // The largest that fits: one unit more cuts it.
+            lf.lfHeight -= 1;
+            EXPECT_LT(ShownBytes(file, text.GetRect(), lf), file.size());
+        } else {
+            EXPECT_EQ(lf.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
+        }
+        // A 6 KB story reads whole; a 14 KB one needs more than a page.
+        if (file.size() < 8000)
+            EXPECT_TRUE(whole);
+        else
+            EXPECT_TRUE(pages.runsPast);
+    }
 }
 
 TEST(TextImport, LfOnlyFilesAndLongLinesCountAsTheyAreRead)
