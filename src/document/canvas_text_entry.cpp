@@ -146,6 +146,8 @@ BOOL CPageCanvas::EndTextEdit()
     CTextToolState& entry = Tools().m_text;
     if (text.empty()) {
         CloseTextEntry();
+        // As after any entry: the next click selects rather than opening another window.
+        SetTool(ID_TOOL_CURSOR);
         return TRUE;
     }
     RECT& frame = Tools().m_drag.m_rcDrag;

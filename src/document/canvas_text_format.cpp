@@ -80,8 +80,9 @@ void CPageCanvas::ApplyFont(int n)
     edit.Commit();
 }
 
-void CPageCanvas::ApplyTextStyle(int kind, int value)
+int CPageCanvas::ApplyTextStyle(int kind, int value)
 {
+    int overflowing = 0;
     CDocumentEdit edit(*this, QString::fromUtf8(StyleStepName(kind, value)));
     for (const CPageObject* text : SelectedTexts(*this)) {
         CPageObject* obj = m_book.Change(text);
@@ -108,7 +109,9 @@ void CPageCanvas::ApplyTextStyle(int kind, int value)
             break;
         case TEXTSTYLE_JUSTFIT: {
             const RECT& r = obj->GetRect();
-            lf.lfHeight = ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, obj->Text(), lf);
+            bool fits = true;
+            lf.lfHeight = ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, obj->Text(), lf, &fits);
+            overflowing += fits ? 0 : 1;
             break;
         }
         case TEXTSTYLE_FRAMEFIT:
@@ -120,6 +123,7 @@ void CPageCanvas::ApplyTextStyle(int kind, int value)
         obj->SetFont(&lf, style.c_str(), color);
     }
     edit.Commit();
+    return overflowing;
 }
 
 void CPageCanvas::SetTextAlign(int align)

@@ -582,13 +582,18 @@ TEST(History, WhatChangesNothingIsNoStep)
 {
     Editor e;
     MakeKnownBook(e);
-    MessageBoxRecorder box;
-    // A damaged clipboard stream is refused before anything changes.
+    // A damaged clipboard stream and an overlong text are refused before
+    // anything changes; the status bar says why.
+    QStringList refused;
+    QObject::connect(e.view(), &CKivelonView::statusMessage, [&](const QString& text) { refused << text; });
     auto* data = new QMimeData;
     data->setData(QStringLiteral("application/x-kivelon"), QByteArray("KVNFILE3\0\x01\x00", 11));
     QGuiApplication::clipboard()->setMimeData(data);
     e.Run(ID_EDIT_PASTE);
-    EXPECT_EQ(box.messages.size(), 1);
+    QGuiApplication::clipboard()->setText(QString(600000, QLatin1Char('x')));
+    e.Run(ID_EDIT_PASTE);
+    EXPECT_EQ(refused.size(), 2);
+    EXPECT_EQ(e.canvas().History().Count(), 0);
     // Selecting, copying, turning pages, and an alignment that moves nothing.
     e.Click(POINT{150, 120});
     e.Run(ID_EDIT_COPY);
