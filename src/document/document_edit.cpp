@@ -32,6 +32,19 @@ void CDocumentEdit::Finish()
     m_pCanvas->m_editor.SetOpenEdit(nullptr);
 }
 
+CBookChange CDocumentEdit::EndRecording(const QRect& area)
+{
+    CPageBook& book = m_pCanvas->m_book;
+    m_pRecord->PagesAfter(book.CurPage(), book.PageCount());
+    CBookChange change;
+    change.page = book.CurPage();
+    change.area = area;
+    change.pagesChanged = m_pRecord->ChangesPages();
+    change.selectionChanged = m_pRecord->ChangesSelection();
+    change.wholePage = m_bRepaintAll || change.pagesChanged;
+    return change;
+}
+
 void CDocumentEdit::Commit()
 {
     if (m_bDone)
@@ -39,15 +52,8 @@ void CDocumentEdit::Commit()
     Finish();
     if (m_pOuter)
         return;
-    CPageBook& book = m_pCanvas->m_book;
-    book.RebuildPageList();
-    m_pRecord->PagesAfter(book.CurPage(), book.PageCount());
-    CBookChange change;
-    change.page = book.CurPage();
-    change.area = m_pRecord->TakeRecentArea();
-    change.pagesChanged = m_pRecord->ChangesPages();
-    change.selectionChanged = m_pRecord->ChangesSelection();
-    change.wholePage = m_bRepaintAll || change.pagesChanged;
+    m_pCanvas->m_book.RebuildPageList();
+    const CBookChange change = EndRecording(m_pRecord->TakeRecentArea());
     const bool step = m_pRecord->ChangesContent();
     if (step)
         m_pCanvas->History().Push(m_strName, std::move(m_pRecord));
@@ -63,17 +69,11 @@ void CDocumentEdit::Abandon()
     Finish();
     if (m_pOuter)
         return;
-    CPageBook& book = m_pCanvas->m_book;
-    m_pRecord->PagesAfter(book.CurPage(), book.PageCount());
-    CBookChange change;
-    change.area = m_pRecord->TakeRecentArea() | m_pRecord->Area();
-    change.pagesChanged = m_pRecord->ChangesPages();
-    change.selectionChanged = m_pRecord->ChangesSelection();
+    CBookChange change = EndRecording(m_pRecord->TakeRecentArea() | m_pRecord->Area());
     const bool changed = !m_pRecord->IsEmpty();
-    m_pRecord->Undo(book);
+    m_pRecord->Undo(m_pCanvas->m_book);
     m_pRecord.reset();
-    change.page = book.CurPage();
-    change.wholePage = m_bRepaintAll || change.pagesChanged;
+    change.page = m_pCanvas->m_book.CurPage();
     if (changed)
         m_pCanvas->Announce(change);
 }

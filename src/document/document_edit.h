@@ -7,8 +7,11 @@
 //
 // An edit opened while another is open joins it: the outer one makes the step.
 
+#include <QRect>
 #include <QString>
 #include <memory>
+
+#include "document/book_change.h"
 
 class CEditRecord;
 class CPageCanvas;
@@ -34,6 +37,8 @@ public:
 
 private:
     void Finish();
+    // The pages as they are now go into the record; the change to tell of.
+    CBookChange EndRecording(const QRect& area);
 
     CPageCanvas* m_pCanvas;
     CDocumentEdit* m_pOuter = nullptr;
