@@ -6,6 +6,7 @@
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/qpainter_dc.h"
+#include "render/export_progress.h"
 #include "render/page_renderer.h"
 
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty)
@@ -24,7 +25,8 @@ Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* emp
     return {};
 }
 
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink)
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
+                   CExportProgress* progress)
 {
     bool empty = false;
     if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok()) {
@@ -33,7 +35,13 @@ Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRend
     }
     if (empty)
         return sink.Finish(true);
+    if (progress)
+        progress->SetTotal(std::size_t(last - first + 1));
     for (std::uint64_t page = first; page <= last; ++page) {
+        if (IsCancelled(progress)) {
+            sink.Finish(false);
+            return ExportCancelled();
+        }
         QPainter* painter = sink.BeginPage(UINT(page));
         if (!painter) {
             Status s = sink.Finish(false);
@@ -44,6 +52,8 @@ Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRend
             sink.Finish(false);
             return s;
         }
+        if (progress)
+            progress->StepDone();
     }
     return sink.Finish(true);
 }
@@ -56,6 +66,28 @@ void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, co
     dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
     dc.SetViewportExt(w, h);
     DrawCanvasPage(canvas, page, &dc, options, nullptr);
+}
+
+void DrawPrintedPart(const CPageCanvas& canvas, UINT page, QPainter& painter, const RECT& from, const QRect& to,
+                     const CRenderOptions& options)
+{
+    painter.save();
+    painter.setClipRect(to, Qt::IntersectClip);
+    {
+        CQPainterDC dc(&painter);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(from.left, from.top);
+        dc.SetWindowExt(from.right - from.left, from.bottom - from.top);
+        dc.SetViewportOrg(to.x(), to.y());
+        dc.SetViewportExt(to.width(), to.height());
+        DrawCanvasPage(canvas, page, &dc, options, nullptr);
+    }
+    painter.restore();
+}
+
+RECT PrintedPageArea()
+{
+    return RECT{kPrintOffset, kPrintOffset, kPrintOffset + kPageAreaWidth, kPrintOffset + kPageAreaHeight};
 }
 
 void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase)

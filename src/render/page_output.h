@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "platform/status.h"
 
+class CExportProgress;
 class CPageCanvas;
 struct CRenderOptions;
 
@@ -32,11 +33,20 @@ public:
 // more than kMaxOutputPages.
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty);
 
-// Pages first..last, held to 1..page count.
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink);
+// Pages first..last, held to 1..page count. A progress, if given, counts the
+// pages and stops them when cancelled.
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
+                   CExportProgress* progress = nullptr);
 
 // One page: the page extent (860 × 1160) stretched over the painter's whole device.
 void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options);
+// The part `from` of a page as printing draws it (page units of the extent, the
+// print offset included) stretched over `to` (the painter's device pixels), and
+// nothing of it outside.
+void DrawPrintedPart(const CPageCanvas& canvas, UINT page, QPainter& painter, const RECT& from, const QRect& to,
+                     const CRenderOptions& options);
+// The page area (760 × 1060), the extent without its margin.
+RECT PrintedPageArea();
 
 // The screen: `area` (page coordinates) erased with the background colour, unless
 // `erase` is false, and the current page drawn over it, on a painter whose device
