@@ -60,6 +60,7 @@ TEST(CommandLine, BatchCommandsAndHelpInAnyOrder)
         {{"--convert", "in.kvn", "out.kvn"}, Batch::convert, {"in.kvn", "out.kvn"}},
         {{"--export-png", "dir", "a.kvn"}, Batch::exportPng, {"dir", "a.kvn"}},
         {{"--export-pdf", "out.pdf", "a.kvn"}, Batch::exportPdf, {"out.pdf", "a.kvn"}},
+        {{"--export-epub", "out.epub", "a.kvn"}, Batch::exportEpub, {"out.epub", "a.kvn"}},
         {{"--info", "--", "--a.kvn"}, Batch::info, {"--a.kvn"}},
         {{"--help"}, Batch::help, {}},
         {{"-h"}, Batch::help, {}},
@@ -135,6 +136,43 @@ TEST(CommandLine, JobsGoWithTheExportCommands)
             EXPECT_NE(info.batch, Batch::badArguments) << info.error.toStdString();
             EXPECT_EQ(info.jobs, c.jobs);
             EXPECT_EQ(info.operands.size(), 2);
+        }
+    }
+}
+
+TEST(CommandLine, BookletAndTitleGoWithTheirExports)
+{
+    struct Case {
+        QStringList args;
+        bool booklet;
+        const char* title;
+        const char* says;  // refused with this
+    } const cases[] = {
+        {{"--export-pdf", "out.pdf", "a.kvn"}, false, "", nullptr},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--booklet"}, true, "", nullptr},
+        {{"--booklet", "--export-pdf", "out.pdf", "a.kvn", "--jobs", "2"}, true, "", nullptr},
+        {{"--export-epub", "out.epub", "a.kvn"}, false, "", nullptr},
+        {{"--export-epub", "out.epub", "a.kvn", "--title", "昔話 & ももたろう"}, false, "昔話 & ももたろう", nullptr},
+        {{"--title=題", "--export-epub", "out.epub", "a.kvn"}, false, "題", nullptr},
+        {{"--export-png", "dir", "a.kvn", "--booklet"}, false, "", "--booklet は --export-pdf と一緒に"},
+        {{"--export-epub", "out.epub", "a.kvn", "--booklet"}, false, "", "--booklet は --export-pdf と一緒に"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--title", "x"}, false, "", "--title は --export-epub と一緒に"},
+        {{"--export-epub", "out.epub", "a.kvn", "--title"}, false, "", "--title には題名を指定します"},
+        {{"--export-epub", "out.epub", "a.kvn", "--title", " "}, false, "", "--title には題名を指定します"},
+        {{"--export-epub", "out.epub"}, false, "", "--export-epub には"},
+        {{"--export-epub", "out.epub", "a.kvn", "--jobs", "2"}, false, "", "--jobs は --export-png か --export-pdf"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--booklet=yes"}, false, "", "値は付けられません: --booklet=yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Joined(c.args));
+        Info info = Info::Parse(c.args);
+        if (c.says) {
+            EXPECT_EQ(info.batch, Batch::badArguments);
+            EXPECT_TRUE(info.error.contains(QString::fromUtf8(c.says))) << info.error.toStdString();
+        } else {
+            EXPECT_NE(info.batch, Batch::badArguments) << info.error.toStdString();
+            EXPECT_EQ(info.booklet, c.booklet);
+            EXPECT_EQ(info.title, QString::fromUtf8(c.title));
         }
     }
 }
