@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 
 #include "platform/status.h"
 
@@ -16,10 +17,21 @@ public:
     // Steps are pages (or sheets) drawn, out of the total the export sets first.
     void SetTotal(std::size_t total) { m_nTotal = total; }
     std::size_t Total() const { return m_nTotal; }
-    void StepDone() { m_nDone.fetch_add(1); }
+    void StepDone()
+    {
+        const std::size_t done = m_nDone.fetch_add(1) + 1;
+        if (m_fnListener)
+            m_fnListener(done, m_nTotal);
+    }
     std::size_t Done() const { return m_nDone; }
+    // Told of every step, on the thread that did it; set before the export starts.
+    void SetListener(std::function<void(std::size_t done, std::size_t total)> listener)
+    {
+        m_fnListener = std::move(listener);
+    }
 
 private:
+    std::function<void(std::size_t, std::size_t)> m_fnListener;
     std::atomic<bool> m_bCancelled{false};
     std::atomic<std::size_t> m_nTotal{0};
     std::atomic<std::size_t> m_nDone{0};
