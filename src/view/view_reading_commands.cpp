@@ -33,6 +33,8 @@ void CKivelonView::OnViewSlideShow()
     // The book it shows is about to go.
     connect(m_pDocument, &CKivelonDoc::canvasAboutToChange, m_pReading, &QWidget::close);
     connect(m_pReading, &CReadingView::closed, this, [this] {
+        // Gone for the editor at once, though deleted later.
+        m_pReading = nullptr;
         if (QWidget* frame = window()) {
             frame->activateWindow();
             frame->raise();
