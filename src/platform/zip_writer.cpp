@@ -43,6 +43,22 @@ CZipWriter::CZipWriter(QIODevice* out, const QDateTime& stamp) : m_out(out)
     m_dosTime = std::uint16_t((t.hour() << 11) | (t.minute() << 5) | (t.second() / 2));
 }
 
+// What the local header and the directory both say of an entry, up to its
+// extra field (there is none).
+void CZipWriter::PutEntry(QByteArray& out, const Entry& e) const
+{
+    Put16(out, kVersion);
+    Put16(out, kUtf8Names);
+    Put16(out, e.method);
+    Put16(out, m_dosTime);
+    Put16(out, m_dosDate);
+    Put32(out, e.crc);
+    Put32(out, e.compressedSize);
+    Put32(out, e.size);
+    Put16(out, std::uint16_t(e.name.size()));
+    Put16(out, 0);
+}
+
 bool CZipWriter::Write(const QByteArray& bytes)
 {
     if (m_bFailed)
@@ -91,16 +107,7 @@ Status CZipWriter::Add(const QString& name, QByteArrayView data, bool deflate)
 
     QByteArray header;
     Put32(header, 0x04034b50);
-    Put16(header, kVersion);
-    Put16(header, kUtf8Names);
-    Put16(header, e.method);
-    Put16(header, m_dosTime);
-    Put16(header, m_dosDate);
-    Put32(header, e.crc);
-    Put32(header, e.compressedSize);
-    Put32(header, e.size);
-    Put16(header, std::uint16_t(e.name.size()));
-    Put16(header, 0);
+    PutEntry(header, e);
     header.append(e.name);
     if (!Write(header) || !Write(deflate ? packed : data.toByteArray()))
         return Status(Status::cannotWrite);
@@ -115,16 +122,7 @@ Status CZipWriter::Finish()
     for (const Entry& e : m_entries) {
         Put32(directory, 0x02014b50);
         Put16(directory, kVersion);  // made by: MS-DOS attributes
-        Put16(directory, kVersion);
-        Put16(directory, kUtf8Names);
-        Put16(directory, e.method);
-        Put16(directory, m_dosTime);
-        Put16(directory, m_dosDate);
-        Put32(directory, e.crc);
-        Put32(directory, e.compressedSize);
-        Put32(directory, e.size);
-        Put16(directory, std::uint16_t(e.name.size()));
-        Put16(directory, 0);  // extra field
+        PutEntry(directory, e);
         Put16(directory, 0);  // comment
         Put16(directory, 0);  // disk
         Put16(directory, 0);  // internal attributes

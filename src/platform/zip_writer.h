@@ -35,6 +35,7 @@ private:
         std::uint32_t crc, compressedSize, size, offset;
     };
     Status Add(const QString& name, QByteArrayView data, bool deflate);
+    void PutEntry(QByteArray& out, const Entry& e) const;
     bool Write(const QByteArray& bytes);
 
     QIODevice* m_out;

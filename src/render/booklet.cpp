@@ -8,8 +8,8 @@
 
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
-#include "platform/file_io.h"
 #include "render/export_progress.h"
+#include "render/page_export.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 
@@ -47,64 +47,31 @@ QRect BookletHalf(const QRect& side, bool right)
 Status OutputBooklet(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
                      CExportProgress* progress)
 {
-    bool empty = false;
-    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok()) {
-        sink.Finish(false);
+    if (Status s; !SinkRange(canvas, &first, &last, sink, &s))
         return s;
-    }
-    if (empty)
-        return sink.Finish(true);
     const std::vector<BookletSide> sides = BookletSides(last - first + 1);
-    if (progress)
-        progress->SetTotal(sides.size());
     const RECT extent{0, 0, kPageExtentWidth, kPageExtentHeight};
-    for (std::size_t i = 0; i < sides.size(); ++i) {
-        if (IsCancelled(progress)) {
-            sink.Finish(false);
-            return ExportCancelled();
-        }
-        QPainter* painter = sink.BeginPage(UINT(i + 1));
-        if (!painter) {
-            Status s = sink.Finish(false);
-            return s.Ok() ? Status(Status::cannotDraw) : s;
-        }
-        const QRect whole(0, 0, painter->device()->width(), painter->device()->height());
-        for (bool right : {false, true}) {
-            const UINT page = right ? sides[i].right : sides[i].left;
-            if (page != 0)
-                DrawPrintedPart(canvas, first + page - 1, *painter, extent, BookletHalf(whole, right), options);
-        }
-        if (Status s = sink.EndPage(UINT(i + 1)); !s.Ok()) {
-            sink.Finish(false);
-            return s;
-        }
-        if (progress)
-            progress->StepDone();
-    }
-    return sink.Finish(true);
+    return OutputSheets(
+        sides.size(), 1,
+        [&](std::size_t i, QPainter& painter) {
+            const QRect whole(0, 0, painter.device()->width(), painter.device()->height());
+            for (bool right : {false, true})
+                if (const UINT page = right ? sides[i].right : sides[i].left; page != 0)
+                    DrawPrintedPart(canvas, first + page - 1, painter, extent, BookletHalf(whole, right), options);
+        },
+        sink, progress);
 }
 
 Status ExportBookletToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options,
                           CExportProgress* progress)
 {
-    if (QFileInfo(path).isDir())
-        return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
-    CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
-        return Status(Status::cannotDraw, s.Detail(), path);
-    Status status;
-    {
+    return WriteExportFile(path, [&](QIODevice& file) {
         QPdfWriter writer(&file);
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
         writer.setResolution(kPdfResolution);
         writer.setCreator(QStringLiteral("Kivelon"));
         writer.setTitle(QFileInfo(path).completeBaseName());
         CPagedDeviceSink sink(&writer);
-        status = OutputBooklet(canvas, 1, canvas.GetPageCount(), options, sink, progress);
-    }
-    if (status.Ok() || status.GetCode() == Status::cannotWrite)
-        status = file.Commit();
-    if (status.GetCode() == Status::cannotWrite)
-        return Status(Status::cannotDraw, status.Detail(), path);
-    return status.For(path);
+        return OutputBooklet(canvas, 1, canvas.GetPageCount(), options, sink, progress);
+    });
 }

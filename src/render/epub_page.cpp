@@ -220,16 +220,10 @@ void AddLineDrawing(QString& out, const CPageObject& obj, RECT r)
 {
     const OBJECTRECORD& rec = obj.Record();
     CPen pen;
-    const int inset = CPageRenderer::MakeLinePen(rec.m_nLineWidth, rec.m_nLineStyle, &pen);
+    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
+    r = CPageRenderer::LineShapeRect(r, CPageRenderer::MakeLinePen(rec.m_nLineWidth, rec.m_nLineStyle, &pen));
     const int width = std::max(1, pen.Width());
     const bool thin = width <= 1;
-    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
-    if (dx <= 2)
-        InflateRect(&r, 0, -inset);
-    else if (dy <= 2)
-        InflateRect(&r, -inset, 0);
-    else
-        InflateRect(&r, -inset, -inset);
     // Pens stroke through pixel centres; figures lie in the box half a unit inside
     // the rectangle's first and last pixels.
     const double l = r.left + 0.5, t = r.top + 0.5;
@@ -426,25 +420,8 @@ QString EpubPageContent(const CPageCanvas& canvas, UINT page, const CRenderOptio
                         bool* svg)
 {
     *svg = false;
-    const std::vector<int> list = canvas.BuildPageList(page);
-    // As on paper: a selected bitmap comes last, over everything else.
-    const CPageObject* selectedBitmap = nullptr;
-    for (int index : list) {
-        const CPageObject* obj = canvas.GetObject(index);
-        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
-            selectedBitmap = obj;
-            break;
-        }
-    }
-    std::vector<const CPageObject*> sequence;
-    for (int index : list)
-        if (canvas.GetObject(index) != selectedBitmap)
-            sequence.push_back(canvas.GetObject(index));
-    if (selectedBitmap)
-        sequence.push_back(selectedBitmap);
-
     QString out;
-    for (const CPageObject* obj : sequence) {
+    for (const CPageObject* obj : DrawingOrder(canvas, canvas.BuildPageList(page))) {
         const RECT r = DrawnRect(*obj, options);
         switch (obj->GetType()) {
         case OBJTYPE_TEXT:

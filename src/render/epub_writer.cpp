@@ -6,12 +6,12 @@
 
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
-#include "platform/file_io.h"
 #include "platform/font_face.h"
 #include "platform/png_writer.h"
 #include "platform/zip_writer.h"
 #include "render/epub_page.h"
 #include "render/export_progress.h"
+#include "render/page_export.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 
@@ -186,15 +186,8 @@ Status ExportBookToEpub(const CPageCanvas& canvas, const QString& path, const CR
     entries.append({kPackage + QStringLiteral("nav.xhtml"), Navigation(options.title, pages)});
     entries.append({kPackage + QStringLiteral("package.opf"), Package(options, identifier, modified, spine, parts.Files())});
 
-    CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
-        return Status(Status::cannotDraw, s.Detail(), path);
-    Status status = WritePackage(&file, modified.toLocalTime(), entries);
-    if (status.Ok() || status.GetCode() == Status::cannotWrite)
-        status = file.Commit();
-    if (status.GetCode() == Status::cannotWrite)
-        return Status(Status::cannotDraw, status.Detail(), path);
+    Status status = WriteExportFile(path, [&](QIODevice& file) { return WritePackage(&file, modified.toLocalTime(), entries); });
     if (status.Ok() && progress)
         progress->StepDone();
-    return status.For(path);
+    return status;
 }

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "document/page_canvas.h"
@@ -155,45 +156,49 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     return s;
 }
 
-Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs,
-                        CExportProgress* progress)
+Status WriteExportFile(const QString& path, const std::function<Status(QIODevice& file)>& write)
 {
     if (QFileInfo(path).isDir())
         return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
+    CAtomicFile file;
+    if (Status s = file.Open(path); !s.Ok())
+        return Status(Status::cannotDraw, s.Detail(), path);
+    Status status = write(file);
+    // After a failed write the file's own error says why, and Commit gives it.
+    if (status.Ok() || status.GetCode() == Status::cannotWrite)
+        status = file.Commit();
+    if (status.GetCode() == Status::cannotWrite)
+        return Status(Status::cannotDraw, status.Detail(), path);
+    return status.For(path);
+}
+
+Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs,
+                        CExportProgress* progress)
+{
     UINT first = 1, last = canvas.GetPageCount();
     bool empty = false;
     if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok())
         return s;
-    CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
-        return Status(Status::cannotDraw, s.Detail(), path);
     const QString title = QFileInfo(path).completeBaseName();
     const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
     // Pages are dealt round to as many parts as there are jobs, so that each
     // part gets its share of heavy and light pages; each part embeds its own
     // font subsets, so there are no more parts than jobs.
     const std::size_t parts = std::min<std::size_t>(pages, std::size_t(JobsOrDefault(jobs)));
-    Status status;
-    if (parts <= 1) {
-        QPdfWriter writer(&file);
-        SetUpPdfWriter(writer, title);
-        CPagedDeviceSink sink(&writer);
-        status = OutputPages(canvas, first, last, options, sink, progress);
-    } else {
+    return WriteExportFile(path, [&](QIODevice& file) {
+        if (parts <= 1) {
+            QPdfWriter writer(&file);
+            SetUpPdfWriter(writer, title);
+            CPagedDeviceSink sink(&writer);
+            return OutputPages(canvas, first, last, options, sink, progress);
+        }
         PrepareDrawing();
         if (progress)
             progress->SetTotal(pages);
         std::vector<QByteArray> data(parts);
-        status = RunJobs(parts, int(parts), [&](std::size_t k) {
+        Status status = RunJobs(parts, int(parts), [&](std::size_t k) {
             return WritePdfPart(canvas, first, last, k, parts, options, title, &data[k], progress);
         });
-        if (status.Ok())
-            status = JoinPdfParts(data, pages, &file);
-    }
-    if (status.Ok() || status.GetCode() == Status::cannotWrite)
-        status = file.Commit();
-    if (status.GetCode() == Status::cannotWrite)
-        return Status(Status::cannotDraw, status.Detail(), path);
-    status.For(path);
-    return status;
+        return status.Ok() ? JoinPdfParts(data, pages, &file) : status;
+    });
 }

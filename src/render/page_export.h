@@ -3,7 +3,9 @@
 // draws them, without a display.
 
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/status.h"
@@ -44,3 +46,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
 // and each part carries its own subsets of the fonts.
 Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs = 0,
                         CExportProgress* progress = nullptr);
+
+// An export's file, written by write() through a temporary file beside it:
+// after a failure no file is left, and an older file of the name stays as it was.
+Status WriteExportFile(const QString& path, const std::function<Status(QIODevice& file)>& write);

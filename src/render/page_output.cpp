@@ -25,30 +25,23 @@ Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* emp
     return {};
 }
 
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
-                   CExportProgress* progress)
+Status OutputSheets(std::size_t count, UINT number, const std::function<void(std::size_t, QPainter&)>& draw,
+                    IPageSink& sink, CExportProgress* progress)
 {
-    bool empty = false;
-    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok()) {
-        sink.Finish(false);
-        return s;
-    }
-    if (empty)
-        return sink.Finish(true);
     if (progress)
-        progress->SetTotal(std::size_t(last - first + 1));
-    for (std::uint64_t page = first; page <= last; ++page) {
+        progress->SetTotal(count);
+    for (std::size_t i = 0; i < count; ++i) {
         if (IsCancelled(progress)) {
             sink.Finish(false);
             return ExportCancelled();
         }
-        QPainter* painter = sink.BeginPage(UINT(page));
+        QPainter* painter = sink.BeginPage(UINT(number + i));
         if (!painter) {
             Status s = sink.Finish(false);
             return s.Ok() ? Status(Status::cannotDraw) : s;
         }
-        DrawPrintedPage(canvas, UINT(page), *painter, options);
-        if (Status s = sink.EndPage(UINT(page)); !s.Ok()) {
+        draw(i, *painter);
+        if (Status s = sink.EndPage(UINT(number + i)); !s.Ok()) {
             sink.Finish(false);
             return s;
         }
@@ -56,6 +49,32 @@ Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRend
             progress->StepDone();
     }
     return sink.Finish(true);
+}
+
+bool SinkRange(const CPageCanvas& canvas, UINT* first, UINT* last, IPageSink& sink, Status* status)
+{
+    bool empty = false;
+    if (Status s = OutputRange(canvas, first, last, &empty); !s.Ok()) {
+        sink.Finish(false);
+        *status = s;
+        return false;
+    }
+    if (empty) {
+        *status = sink.Finish(true);
+        return false;
+    }
+    return true;
+}
+
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
+                   CExportProgress* progress)
+{
+    if (Status s; !SinkRange(canvas, &first, &last, sink, &s))
+        return s;
+    return OutputSheets(
+        std::size_t(last - first) + 1, first,
+        [&](std::size_t i, QPainter& painter) { DrawPrintedPage(canvas, UINT(first + i), painter, options); }, sink,
+        progress);
 }
 
 void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options)

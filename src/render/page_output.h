@@ -6,6 +6,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 
 #include "platform/geometry.h"
 #include "platform/status.h"
@@ -33,8 +34,16 @@ public:
 // more than kMaxOutputPages.
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty);
 
-// Pages first..last, held to 1..page count. A progress, if given, counts the
-// pages and stops them when cancelled.
+// `count` pages of the sink, numbered from `number`, each drawn by draw(index
+// from 0, painter). A progress, if given, counts them and stops them when cancelled.
+Status OutputSheets(std::size_t count, UINT number, const std::function<void(std::size_t, QPainter&)>& draw,
+                    IPageSink& sink, CExportProgress* progress);
+
+// For a sink: holds first..last to the book as OutputRange does; false when
+// nothing is to be drawn, the sink then finished and *status saying why.
+bool SinkRange(const CPageCanvas& canvas, UINT* first, UINT* last, IPageSink& sink, Status* status);
+
+// Pages first..last, held to 1..page count, one on each page of the sink.
 Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
                    CExportProgress* progress = nullptr);
 
