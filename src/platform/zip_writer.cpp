@@ -91,8 +91,8 @@ Status CZipWriter::Add(const QString& name, QByteArrayView data, bool deflate)
         if (!c)
             return Status(Status::cannotDraw, QStringLiteral("メモリが足りません。"));
         packed.resize(qsizetype(libdeflate_deflate_compress_bound(c.get(), std::size_t(data.size()))));
-        const std::size_t n =
-            libdeflate_deflate_compress(c.get(), bytes, std::size_t(data.size()), packed.data(), std::size_t(packed.size()));
+        const std::size_t n = libdeflate_deflate_compress(c.get(), bytes, std::size_t(data.size()), packed.data(),
+                                                          std::size_t(packed.size()));
         packed.resize(qsizetype(n));
         // What does not shrink is stored.
         deflate = n > 0 && n < std::size_t(data.size());

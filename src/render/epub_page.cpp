@@ -66,9 +66,8 @@ QByteArray PngOf(const QImage& image)
 // A font family as style sheets name it: its own name may hold anything.
 QString FontAlias(const QString& family)
 {
-    return QStringLiteral("kv-") + QString::fromLatin1(QCryptographicHash::hash(family.toUtf8(), QCryptographicHash::Sha1)
-                                                           .toHex()
-                                                           .left(12));
+    const QByteArray hash = QCryptographicHash::hash(family.toUtf8(), QCryptographicHash::Sha1);
+    return QStringLiteral("kv-") + QString::fromLatin1(hash.toHex().left(12));
 }
 
 QString GenericFamily(const QString& family)
@@ -275,7 +274,8 @@ void AddLineDrawing(QString& out, const CPageObject& obj, RECT r)
         return;
     // Room for the pen around the shape.
     const std::int64_t m = width + 2;
-    const std::int64_t x0 = std::int64_t(std::min(r.left, r.right)) - m, y0 = std::int64_t(std::min(r.top, r.bottom)) - m;
+    const std::int64_t x0 = std::int64_t(std::min(r.left, r.right)) - m;
+    const std::int64_t y0 = std::int64_t(std::min(r.top, r.bottom)) - m;
     const std::int64_t bw = std::abs(dx) + 2 * m, bh = std::abs(dy) + 2 * m;
     out += QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"d\" width=\"%1\" height=\"%2\" "
                           "viewBox=\"%3 %4 %1 %2\" style=\"left:%5;top:%6\">%7</svg>\n")
@@ -289,7 +289,9 @@ void AddLineDrawing(QString& out, const CPageObject& obj, RECT r)
 // The table directory of a font file: the offset of a table, or -1.
 qsizetype TableOffset(const QByteArray& font, const char* tag)
 {
-    auto u16 = [&](qsizetype at) { return at + 2 <= font.size() ? (std::uint8_t(font[at]) << 8) | std::uint8_t(font[at + 1]) : 0; };
+    auto u16 = [&](qsizetype at) {
+        return at + 2 <= font.size() ? (std::uint8_t(font[at]) << 8) | std::uint8_t(font[at + 1]) : 0;
+    };
     auto u32 = [&](qsizetype at) { return (std::uint32_t(u16(at)) << 16) | std::uint32_t(u16(at + 2)); };
     const int tables = u16(4);
     for (int i = 0; i < tables; ++i) {
@@ -322,7 +324,10 @@ bool FontMetrics(const QByteArray& font, double* ascent, double* descent)
 
 }  // namespace
 
-QString XmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+QString XmlEscaped(const QString& text)
+{
+    return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;"));
+}
 
 QString CEpubParts::AddPicture(const QByteArray& key, const QImage& image)
 {
@@ -412,7 +417,9 @@ void CEpubParts::AddFontsAndStyles(const QString& cssHref, COLORREF background)
         styles.emplace_back(index, declarations);
     std::sort(styles.begin(), styles.end());
     for (const auto& [index, declarations] : styles)
-        css += QStringLiteral(".t%1 { %2; }\n").arg(index).arg(QString(declarations).replace(QLatin1Char(';'), QStringLiteral("; ")));
+        css += QStringLiteral(".t%1 { %2; }\n")
+                   .arg(index)
+                   .arg(QString(declarations).replace(QLatin1Char(';'), QStringLiteral("; ")));
     m_files.push_back(EpubFile{cssHref, QStringLiteral("text/css"), css.toUtf8(), QString()});
 }
 

@@ -184,9 +184,11 @@ Status ExportBookToEpub(const CPageCanvas& canvas, const QString& path, const CR
     for (const EpubFile& f : parts.Files())
         entries.append({kPackage + f.href, f.data});
     entries.append({kPackage + QStringLiteral("nav.xhtml"), Navigation(options.title, pages)});
-    entries.append({kPackage + QStringLiteral("package.opf"), Package(options, identifier, modified, spine, parts.Files())});
+    entries.append(
+        {kPackage + QStringLiteral("package.opf"), Package(options, identifier, modified, spine, parts.Files())});
 
-    Status status = WriteExportFile(path, [&](QIODevice& file) { return WritePackage(&file, modified.toLocalTime(), entries); });
+    Status status = WriteExportFile(
+        path, [&](QIODevice& file) { return WritePackage(&file, modified.toLocalTime(), entries); });
     if (status.Ok() && progress)
         progress->StepDone();
     return status;

@@ -38,7 +38,8 @@ FontFileRef FindFontFile(const QString& family)
     FcChar8* matched = nullptr;
     bool same = false;
     for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &matched) == FcResultMatch; ++i)
-        same = same || QString::fromUtf8(reinterpret_cast<const char*>(matched)).compare(family, Qt::CaseInsensitive) == 0;
+        same = same ||
+               QString::fromUtf8(reinterpret_cast<const char*>(matched)).compare(family, Qt::CaseInsensitive) == 0;
     FcChar8* file = nullptr;
     if (!same || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch)
         return ref;

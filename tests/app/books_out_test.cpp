@@ -168,6 +168,30 @@ TEST(BooksOut, ExportsWriteTheBookAsItWasWhenTheyStartedWhileTheUserEdits)
     }
 }
 
+TEST(BooksOut, PagesOfAnEarlierExportAreReplacedOnlyWhenTheUserSaysSo)
+{
+    App a(SavedBook(2));
+    ASSERT_TRUE(a.ok);
+    const QString folder = TempDir();
+    QFile earlier(folder + "/page-001.png");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    a.exports().m_pfnAskTarget = [&](ExportKind, const QString&) { return folder; };
+    {
+        MessageBoxRecorder no(IDNO);
+        a.app.GetRouter()->Execute(ID_FILE_EXPORT_PNG);
+        ASSERT_EQ(no.messages.size(), 1);
+        EXPECT_TRUE(no.messages[0].contains(QString::fromUtf8("すでにページの画像があります"))) << no.messages[0].toStdString();
+        EXPECT_EQ(a.exports().Job(), nullptr);
+    }
+    EXPECT_EQ(QFileInfo(folder + "/page-001.png").size(), 7);
+    MessageBoxRecorder yes(IDYES);
+    a.app.GetRouter()->Execute(ID_FILE_EXPORT_PNG);
+    EXPECT_TRUE(WaitForExport(a.exports()).ok);
+    EXPECT_EQ(QImage(folder + "/page-001.png").size(), QSize(860, 1160));
+}
+
 TEST(BooksOut, ACancelledExportLeavesNoFile)
 {
     App a(SavedBook(3000));
