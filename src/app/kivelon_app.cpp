@@ -29,6 +29,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "res/resource.h"
+#include "view/item_activation.h"
 #include "view/kivelon_view.h"
 #include "view/print_setup.h"
 
@@ -140,6 +141,8 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
     RemoveStaleSaves(cmd);
+    // Objects that were open when an editor died left their copies behind.
+    CItemActivation::RemoveStaleCopies();
 
     auto* frame = new CMainFrame(&m_router);
     m_pMainWnd = frame;

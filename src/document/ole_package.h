@@ -27,5 +27,7 @@ std::optional<PackagedFile> ReadPackage(const CStorageNode& storage);
 
 // A name safe to write the packaged file under in a folder of our own: the
 // last part of the label, without separators or dots alone; "object" when
-// nothing is left.
+// nothing is left. Long names are cut to 200 bytes (file systems take 255),
+// their extension kept, so that editors still find room for the names of
+// their lock and backup files beside it.
 QString SafeFileName(const QString& label);

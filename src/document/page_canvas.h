@@ -129,8 +129,9 @@ public:
     void AlignSelected(int command);
     // Adds a new object to the current page, in front of all, selected.
     CPageObject* AddSelectedInFront(PageObjectPtr obj);
-    // A new embedded item object, 200 x 200 near the visible corner, selected, in front.
-    CPageObject* CreateOleObject(CKivelonCntrItem* item);
+    // A new embedded item object near the visible corner, selected, in front:
+    // 200 x 200, or a picture's frame of the size given.
+    CPageObject* CreateOleObject(CKivelonCntrItem* item, SIZE size = {200, 200});
     // The item of the one selected object, when that is an embedded item.
     CKivelonCntrItem* SelectedItem() const;
     // A new bitmap object of the DIB at `topLeft`, selected, in front; null when

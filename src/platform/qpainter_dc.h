@@ -70,6 +70,7 @@ public:
                       std::span<const std::uint8_t> packedDib, UINT usage, DWORD rop) override;
     BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                       DWORD rop) override;
+    BOOL AlphaBlend(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source) override;
     BOOL StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                             std::span<const RECT> within) override;
 
@@ -101,6 +102,8 @@ private:
     QRectF LogicalArea() const;
     void UseSpace(Space space);
 
+    BOOL DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source, DWORD rop,
+                   QPainter::CompositionMode mode);
     void DrawSegment(POINT a, POINT b);
     void ThinLine(DevicePoint a, DevicePoint b);
     QPen WidePen(bool roundJoin) const;

@@ -38,17 +38,11 @@ QString Placed(const RECT& r)
         .arg(Px(r.left), Px(r.top), Px(std::int64_t(r.right) - r.left), Px(std::int64_t(r.bottom) - r.top));
 }
 
-// Where printing draws an object, in the page area's coordinates: snapping
-// with "Grid Put" is done on paper after the print offset.
+// Where an object is drawn, in the page area's coordinates: snapped in page
+// units with "Grid Put", as on every device.
 RECT DrawnRect(const CPageObject& obj, const CRenderOptions& options)
 {
-    RECT r = obj.GetRect();
-    if (!options.m_bGridPut)
-        return r;
-    auto shift = [](RECT a, std::int64_t d) {
-        return RECT{ClampLong(a.left + d), ClampLong(a.top + d), ClampLong(a.right + d), ClampLong(a.bottom + d)};
-    };
-    return shift(CPageCanvas::SnapRectToGrid(shift(r, kPrintOffset)), -kPrintOffset);
+    return options.m_bGridPut ? CPageCanvas::SnapRectToGrid(obj.GetRect()) : obj.GetRect();
 }
 
 bool HasArea(const RECT& r) { return r.right > r.left && r.bottom > r.top; }
@@ -100,7 +94,7 @@ DrawnLine Characters(FontFace& face, std::string_view bytes)
     return line;
 }
 
-void AddText(QString& out, const CPageObject& obj, const RECT& r, const CRenderOptions& options, CEpubParts& parts)
+void AddText(QString& out, const CPageObject& obj, const RECT& r, CEpubParts& parts)
 {
     const OBJECTRECORD& rec = obj.Record();
     const LOGFONT& lf = rec.m_logFont;
@@ -111,11 +105,10 @@ void AddText(QString& out, const CPageObject& obj, const RECT& r, const CRenderO
     CSelectGuard<CFont> selected(dc.get(), &font);
     TEXTMETRIC tm;
     dc->GetTextMetrics(&tm);
-    // As on paper, where a line may run half a character height further.
-    const LONG right = options.Printing() ? ClampLong(std::int64_t(r.right) - lf.lfHeight / 2) : r.right;
+    // Lines break where every device breaks them.
     const std::string& text = obj.Text();
-    const std::vector<VisualLine> lines = LayoutTextBox(dc.get(), text, r.left, r.top, right, r.bottom, lf.lfHeight,
-                                                        rec.m_nAlign);
+    const std::vector<VisualLine> lines =
+        LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf.lfHeight, rec.m_nAlign);
     if (lines.empty())
         return;
     FontFace& face = *font.Face();
@@ -141,7 +134,7 @@ void AddText(QString& out, const CPageObject& obj, const RECT& r, const CRenderO
         // Each opaque line backs the frame from its top down to the next line,
         // the last one to the bottom, and shows nothing of itself outside that.
         const LONG end = i + 1 < lines.size() && lines[i + 1].y > v.y ? lines[i + 1].y : r.bottom;
-        const RECT box{r.left, v.y, right, end};
+        const RECT box{r.left, v.y, r.right, end};
         out += QStringLiteral("<div class=\"l o %1\" style=\"%2;padding-left:%3\">%4</div>\n")
                    .arg(style, Placed(box), Px(std::max<std::int64_t>(0, std::int64_t(v.x) - r.left)), shown);
     }
@@ -432,7 +425,7 @@ QString EpubPageContent(const CPageCanvas& canvas, UINT page, const CRenderOptio
         const RECT r = DrawnRect(*obj, options);
         switch (obj->GetType()) {
         case OBJTYPE_TEXT:
-            AddText(out, *obj, r, options, parts);
+            AddText(out, *obj, r, parts);
             break;
         case OBJTYPE_BITMAP:
             AddBitmap(out, *obj, r, parts);

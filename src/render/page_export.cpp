@@ -17,6 +17,7 @@
 #include "platform/font_face.h"
 #include "platform/png_writer.h"
 #include "render/export_progress.h"
+#include "render/item_presentation.h"
 #include "render/page_jobs.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
@@ -29,9 +30,13 @@ constexpr int kPdfResolution = 300;
 
 int JobsOrDefault(int jobs) { return jobs > 0 ? jobs : DefaultJobs(); }
 
-// Every thread that draws needs the face names mapped first; done on the
-// calling thread, before any other starts.
-void PrepareDrawing() { InstallFontSubstitutions(); }
+// Every thread that draws needs the face names mapped and the icon themes
+// found first; done on the calling thread, before any other starts.
+void PrepareDrawing()
+{
+    InstallFontSubstitutions();
+    PrepareItemPresentations();
+}
 
 QString PngPath(const QString& dir, UINT page)
 {

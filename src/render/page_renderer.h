@@ -80,6 +80,9 @@ private:
                       std::span<const CPageObject* const> objects);
     void DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode);
     RECT PlacedRect(const CPageObject& obj, int offsetMode) const;
+    // Where an object is drawn on dc: snapped to the grid with Grid Put, then scaled
+    // and, on paper, moved by the print offset.
+    RECT DrawnRect(const CPageObject& obj, int offsetMode) const;
 
     const CPageCanvas& m_canvas;
     CRenderOptions m_options;

@@ -36,7 +36,7 @@ BOOL SplitFirstLine(std::string& line, std::string& rest)
 }
 
 void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
-                 COLORREF color, int align, BOOL transparent, bool printing, COLORREF background)
+                 COLORREF color, int align, BOOL transparent, COLORREF background)
 {
     FontGuard font(dc, lf);
     // Text is output with a plain black pen selected, which draws nothing itself.
@@ -44,12 +44,9 @@ void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right,
     CSelectGuard<CPen> pen(dc, &black);
     dc->SetTextColor(color);
     dc->SetBkColor(background);
-    // On paper a line may run half a character height further before it breaks.
-    LONG r = right;
-    if (printing)
-        r = ClampLong(std::int64_t(right) - lf.lfHeight / 2);
-
-    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align);
+    // Paper breaks lines where the screen does: the metrics are the same on every
+    // device, so no device gets a wider line.
+    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, right, bottom, lf.lfHeight, align);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const VisualLine& line = lines[i];
         std::string_view part(text.data() + line.begin, line.end - line.begin);
@@ -60,7 +57,7 @@ void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right,
             // next line paints over all of that below its own top; painting only
             // down to the next line leaves the same pixels, at a fraction of the cost.
             LONG end = i + 1 < lines.size() && lines[i + 1].y > line.y ? lines[i + 1].y : bottom;
-            RECT box{left, line.y, r, end};
+            RECT box{left, line.y, right, end};
             dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
         }
     }

@@ -2,15 +2,12 @@
 // structure, EPUBCheck's verdict, and their pages in a real browser.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <unistd.h>
 
-#include "document/cntr_item.h"
 #include "document/kivelon_doc.h"
-#include "document/ole_package.h"
 #include "fixture.h"
 #include "pixels.h"
 #include "process.h"
@@ -39,19 +36,9 @@ QString WriteBook(const QString& name = "絵本")
 
     AddText(c, RECT{40, 40, 600, 100}, Sjis("二ページ目 ABC"), 2, TextFont("ＭＳ ゴシック", -24));
     AddBitmap(c, RECT{40, 200, 294, 328}, "bmpsuite/g/rgb24.bmp", 2);
-    CKivelonCntrItem* item = doc.AddItem();
-    item->SetItemNumber(doc.GetNewItemNumber());
     QImage green(16, 16, QImage::Format_RGB32);
     green.fill(Qt::green);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    green.save(&buffer, "png");
-    item->SetStorage(MakePackageStorage(PackagedFile{"green.png", {}, {png.begin(), png.end()}}));
-    auto obj = std::make_unique<CPageObject>();
-    obj->SetTypeAndRect(OBJTYPE_OLE, RECT{400, 200, 500, 300});
-    obj->SetItem(item);
-    AddToPage(c, std::move(obj), 2);
+    AddEmbedded(doc, RECT{400, 200, 500, 300}, PackageOf("green.png", PngBytes(green)), 2);
 
     LOGFONT styled = TextFont("ＭＳ 明朝", -20);
     styled.lfWeight = FW_BOLD;
