@@ -12,6 +12,9 @@
 
 #include "platform/compound_file.h"
 
+// Files larger than this are not embedded: the document holds them in memory.
+inline constexpr std::uint64_t kMaxPackagedFileSize = std::uint64_t(1) << 30;
+
 struct PackagedFile {
     QString label;       // the file's name as shown
     QString sourcePath;  // where it was embedded from

@@ -41,6 +41,11 @@ constexpr int TEXTSTYLE_UNDERLINE = 4;
 constexpr int TEXTSTYLE_SIZE = 8;
 constexpr int TEXTSTYLE_JUSTFIT = 16;
 constexpr int TEXTSTYLE_FRAMEFIT = ID_TEXT_FRAME_FIT;
+// Character heights the just fit chooses from: below the smallest, text is
+// too small to read on screen or paper; the largest is where the size
+// command stops.
+constexpr LONG JUSTFIT_SMALLEST_HEIGHT = 10;
+constexpr LONG JUSTFIT_LARGEST_HEIGHT = 1000;
 // ApplyFont: the font chosen in the font dialog, after the three user fonts.
 constexpr int FONT_FROM_DIALOG = 3;
 
@@ -169,8 +174,9 @@ public:
     // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
     void ApplyFont(int n);
     // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
-    // (value 1 larger, 0 smaller), just fit, frame fit.
-    void ApplyTextStyle(int kind, int value);
+    // (value 1 larger, 0 smaller), just fit, frame fit. Returns how many texts
+    // run past their frames after a just fit, even at the smallest height.
+    int ApplyTextStyle(int kind, int value);
     void SetTextAlign(int align);
     // TRUE when no selected text lacks bold, italic or underline (kind 1, 2, 4).
     BOOL AllSelectedTextsHave(int kind) const;
@@ -262,8 +268,11 @@ public:
     void GetDefaultTextStyle(LOGFONT* lf) const;
 
     // Fitting text (text/canvas_text.cpp)
-    LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
-                              const LOGFONT& lf) const;
+    // The largest character height (as a negative lfHeight) at which the text,
+    // broken at the frame's width, shows whole in the frame; never less than
+    // JUSTFIT_SMALLEST_HEIGHT, where *fits tells that even that runs past it.
+    LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text, const LOGFONT& lf,
+                              bool* fits = nullptr) const;
     void FitFrameToText(CPageObject* obj);
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }

@@ -20,6 +20,17 @@ private:
     CSelectGuard<CFont> m_guard;
 };
 
+// Whether the text, broken at the frame's width as drawing breaks it, shows
+// whole in the frame at a character height.
+bool ShowsWhole(CDC* dc, const std::string& text, const RECT& frame, LOGFONT lf, LONG height)
+{
+    lf.lfHeight = -height;
+    FontGuard font(dc, lf);
+    const std::vector<VisualLine> lines =
+        LayoutTextBox(dc, text, frame.left, frame.top, frame.right, frame.bottom, lf.lfHeight, 0);
+    return !lines.empty() && lines.back().end == text.size();
+}
+
 }  // namespace
 
 SIZE MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
@@ -64,26 +75,31 @@ void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right,
 }
 
 LONG CPageCanvas::ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
-                                       const LOGFONT& lf) const
+                                       const LOGFONT& lf, bool* fits) const
 {
     std::unique_ptr<CDC> dc = CreateMeasuringDC();
-    TextBlockExtent extent;
-    {
-        FontGuard font(dc.get(), lf);
-        extent = MeasureLogicalLines(dc.get(), text, lf.lfHeight);
+    const RECT frame{left, top, right, bottom};
+    // A line is drawn only while it stays above the bottom, so no height
+    // reaches the frame's.
+    const LONG tallest = ClampLong(std::min<std::int64_t>(std::int64_t(bottom) - top - 1, JUSTFIT_LARGEST_HEIGHT));
+    // The largest height at which the text shows whole: what fits at one height
+    // fits at every smaller one, apart from rounding in the glyphs' widths,
+    // and every height returned has been tried.
+    LONG lo = JUSTFIT_SMALLEST_HEIGHT;
+    const bool whole = ShowsWhole(dc.get(), text, frame, lf, lo);
+    if (fits)
+        *fits = whole;
+    if (!whole)
+        return -lo;
+    LONG hi = std::max(lo, tallest);
+    while (lo < hi) {
+        const LONG mid = lo + (hi - lo + 1) / 2;
+        if (ShowsWhole(dc.get(), text, frame, lf, mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    const std::int64_t h = lf.lfHeight;
-    // A text of line breaks only has no width to fit: its height alone decides.
-    const bool byWidth = extent.width > 0;
-    const bool byHeight = extent.height > 0;
-    if (!byWidth && !byHeight)
-        return lf.lfHeight;
-    const std::int64_t a = byWidth ? (std::int64_t(right) - left) * h / extent.width + 1 : INT64_MIN;
-    const std::int64_t b = byHeight ? (std::int64_t(bottom) - top) * h / extent.height + 1 : INT64_MIN;
-    const std::int64_t result = std::max(a, b);
-    if (result >= 0)
-        return -1;
-    return ClampLong(result);
+    return -lo;
 }
 
 void CPageCanvas::FitFrameToText(CPageObject* obj)

@@ -64,7 +64,7 @@ std::vector<VisualLine> LayoutTextBox(CDC* dc, std::string_view text, LONG left,
                                       LONG lfHeight, int align);
 
 // The widest logical line and the sum of the logical lines' heights, an empty
-// line counting −lfHeight: what the just fit and the frame fit measure.
+// line counting −lfHeight: what the frame fit measures.
 struct TextBlockExtent {
     LONG width = 0;
     std::int64_t height = 0;

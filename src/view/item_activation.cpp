@@ -116,14 +116,13 @@ void CItemActivation::TakeBack()
     // Editors often save by replacing the file: watch the new one.
     if (!m_watcher.files().contains(m_strPath) && QFileInfo::exists(m_strPath))
         m_watcher.addPath(m_strPath);
-    QFile in(m_strPath);
-    if (!in.open(QIODevice::ReadOnly))
+    // What the editor saved there, if it is still a file of a size to embed.
+    std::vector<std::uint8_t> data;
+    if (!ReadWholeFile(m_strPath, kMaxPackagedFileSize, &data).Ok())
         return;
-    const QByteArray bytes = in.readAll();
     std::optional<PackagedFile> file = ReadPackage(m_pItem->Storage());
     if (!file)
         return;
-    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     if (data == file->data)
         return;
     file->data = std::move(data);

@@ -497,7 +497,10 @@ bool CKivelonView::EditLineSettings(LineSettings* line)
     return true;
 }
 
-void CKivelonView::ShowStatusMessage(const QString& text) { emit statusMessage(text); }
+void CKivelonView::ShowStatusMessage(const QString& text)
+{
+    emit statusMessage(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
+}
 
 void CKivelonView::mousePressEvent(QMouseEvent* event)
 {

@@ -139,6 +139,8 @@ private:
     void OnObjectTransparent();
     void PlaceDroppedFiles(const QStringList& paths);
     void PastePicture(const QImage& image, POINT topLeft);
+    // Says in the status bar why nothing was pasted.
+    void RefusePaste(const QString& why);
     // Text entry, formatting and fonts (view_text_commands.cpp), text import
     // (view_text_import.cpp).
     void BuildTextCommands();

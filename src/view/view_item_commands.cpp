@@ -20,9 +20,6 @@
 
 namespace {
 
-// Files larger than this are not embedded: the document holds them in memory.
-constexpr qint64 kMaxEmbeddedFile = qint64(1) << 30;
-
 PackagedFile NewFile(CInsertObjectDlg::Kind kind)
 {
     PackagedFile file;
@@ -86,12 +83,8 @@ void CKivelonView::OnInsertObject()
         file = NewFile(dlg.NewKind());
     } else {
         const QString path = QFileInfo(dlg.FileName()).absoluteFilePath();
-        if (QFileInfo(path).size() > kMaxEmbeddedFile) {
-            AfxMessageBox(QStringLiteral("%1 は大きすぎるため埋め込めません。").arg(path), MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
         std::vector<std::uint8_t> bytes;
-        if (Status s = ReadWholeFile(path, &bytes); !s.Ok()) {
+        if (Status s = ReadWholeFile(path, kMaxPackagedFileSize, &bytes); !s.Ok()) {
             AfxMessageBox(s.Message(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }

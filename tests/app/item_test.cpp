@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -254,4 +255,72 @@ TEST(Items, CopiesLeftWhenAnEditorDiedGoAtTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(file.fileName()));
     running.Deactivate();
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(running.FilePath()).path()));
+}
+
+TEST(Items, APipeADeviceOrAHugeFileIsNotEmbeddedAndAPipeForTheCopyIsNotRead)
+{
+    Editor e;
+    const QString dir = TempDir();
+    const QString face = WritePng(dir + "/face.png", Qt::green);
+    // Refused by the dialog, which stays open.
+    for (const QString& path : {dir, LinkToZero(dir + "/zero.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        MessageBoxRecorder box;
+        DialogAnswer answer([&](CDialogBase& d) {
+            d.CheckRadioButton(IDC_INSERT_NEW, IDC_INSERT_FROM_FILE, IDC_INSERT_FROM_FILE);
+            d.SetDlgItemText(IDC_INSERT_FILE, path);
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+            d.EndDialog(IDCANCEL);
+        });
+        e.app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+        EXPECT_EQ(box.messages, QStringList{QString::fromUtf8("%1 はファイルではないため、埋め込めません。").arg(path)});
+    }
+    // Refused when read: too large, or a pipe put in the file's place after the dialog.
+    const QString swapped = dir + "/swapped.png";
+    QFile::copy(face, swapped);
+    std::optional<CNamedPipe> swappedPipe;
+    const struct {
+        QString path;
+        std::function<void()> afterDialog;
+        const char* says;
+    } cases[] = {
+        {SparseFile(dir + "/huge.png", kMaxPackagedFileSize + 1), [] {}, "読み込めるのは 1 GB までです。"},
+        {swapped,
+         [&] {
+             QFile::remove(swapped);
+             swappedPipe.emplace(swapped);
+         },
+         "名前付きパイプで、ファイルではありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MessageBoxRecorder box;
+        DialogAnswer answer([&](CDialogBase& d) {
+            d.CheckRadioButton(IDC_INSERT_NEW, IDC_INSERT_FROM_FILE, IDC_INSERT_FROM_FILE);
+            d.SetDlgItemText(IDC_INSERT_FILE, c.path);
+            d.accept();
+            c.afterDialog();
+        });
+        e.app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+        ASSERT_EQ(box.messages.size(), 1);
+        EXPECT_TRUE(box.messages[0].contains(c.path) && box.messages[0].contains(QString::fromUtf8(c.says)))
+            << box.messages[0].toStdString();
+    }
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+    EXPECT_TRUE(e.app.GetDocument()->Items().empty());
+
+    // The private copy made a pipe while it is open: what the item holds stays.
+    e.InsertFile(face);
+    const CPageObject& obj = *e.canvas().PageListObject(0);
+    const std::vector<std::uint8_t> before = ReadPackage(obj.GetItem()->Storage())->data;
+    e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+    ASSERT_EQ(e.opened.size(), 1);
+    ASSERT_TRUE(QFile::remove(e.opened[0]));
+    {
+        CNamedPipe copy(e.opened[0]);
+        e.app.GetRouter()->Execute(ID_CANCEL_EDIT_CNTR);
+        EXPECT_FALSE(e.canvas().IsItemActive());
+    }
+    EXPECT_EQ(ReadPackage(obj.GetItem()->Storage())->data, before);
 }

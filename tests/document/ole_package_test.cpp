@@ -160,7 +160,7 @@ TEST(OlePackage, ForeignObjectsSurviveARoundTripByteForByte)
 {
     // A storage of another program's document stands in for its embedded object.
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(TestDataPath("cfb/apps/olefile_test-ole-file.doc"), &bytes).Ok());
+    ASSERT_TRUE(ReadWholeFile(TestDataPath("cfb/apps/olefile_test-ole-file.doc"), kMaxDocumentFileSize, &bytes).Ok());
     CStorageNode foreign;
     ASSERT_TRUE(ReadCompoundFile(bytes, &foreign).Ok());
     foreign.clsid = {0x06, 0x09, 0x02, 0x00, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};

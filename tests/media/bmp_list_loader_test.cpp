@@ -16,6 +16,7 @@
 #include <set>
 
 #include "bmp_files.h"
+#include "document/dib_helper.h"
 #include "media/bmp_list_layout.h"
 #include "media/bmp_list_loader.h"
 #include "media/bmp_thumbnail.h"
@@ -300,4 +301,36 @@ TEST(BmpListLoader, DestroyedWhileListing)
         ASSERT_TRUE(QTest::qWaitFor([&] { return marked; }, 30000));
         EXPECT_EQ(arrived, 0);
     }
+}
+
+// What is no picture file to read, or one memory cannot hold, shows as a card
+// and the listing goes on to its end.
+TEST(BmpListLoader, PipesDevicesHugeFilesAndMemoryRunningOutLeaveCards)
+{
+    const QString dir = TempDir();
+    const CUnreadableFiles unreadable(dir, ".bmp", kMaxPictureFileSize);
+    WriteTestBmp(dir + "/picture.bmp", QSize(4, 4), Qt::red, Qt::blue);
+    WriteTestBmp(dir + "/second.bmp", QSize(4, 4), Qt::red, Qt::blue);
+    const QStringList names = CBmpListLoader::ListBmpFiles(dir);
+    EXPECT_TRUE(names.contains("zero.bmp") && names.contains("huge.bmp")) << names.join(' ').toStdString();
+    auto pictures = [](const QList<CBmpEntry>& entries) {
+        QStringList with;
+        for (const CBmpEntry& e : entries)
+            if (e.HasPicture())
+                with << e.m_strName;
+        return with;
+    };
+    QList<CBmpEntry> entries = ListAll(dir);
+    EXPECT_EQ(Names(entries), names);
+    EXPECT_EQ(pictures(entries), (QStringList{"picture.bmp", "second.bmp"}));
+
+    const int first = int(names.indexOf("picture.bmp"));
+    CBmpListLoader::SetWorkerGateForTests([first](int index) {
+        if (index == first)
+            throw std::bad_alloc();
+    });
+    entries = ListAll(dir);
+    CBmpListLoader::SetWorkerGateForTests(nullptr);
+    EXPECT_EQ(Names(entries), names);
+    EXPECT_EQ(pictures(entries), QStringList{"second.bmp"});
 }

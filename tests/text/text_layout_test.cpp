@@ -11,6 +11,7 @@
 #include "platform/font_face.h"
 #include "platform/profile.h"
 #include "render/page_renderer.h"
+#include "shown_text.h"
 #include "support/test_env.h"
 #include "support/test_fonts.h"
 #include "text/text_layout.h"
@@ -396,23 +397,49 @@ TEST(TextLayout, PaperBreaksLinesWhereTheScreenDoes)
     EXPECT_EQ(DifferentPixels(paper.copy(text.translated(50, 50)), screen.copy(text)), 0);
 }
 
-TEST(TextFits, JustFitScalesByTheTighterDirection)
+// Just fit: the largest character height at which the text, broken at the
+// frame's width as drawing breaks it, shows whole; one unit more cuts it.
+TEST(TextFits, JustFitIsTheLargestHeightAtWhichTheWrappedTextShowsWhole)
 {
     ResetProfile();
     CPageCanvas canvas;
-    // Three lines of height 20, the widest 200 wide, in 300 x 100 at -20.
-    const std::string text = Sjis("ああああああああああ\r\nあ\r\nあいう");
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, text, Font("ＭＳ 明朝", -20)), -29);
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 100, 300, text, Font("ＭＳ 明朝", -20)), -9);
-    // Nothing left of the character: the smallest height.
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 0, 0, text, Font("ＭＳ 明朝", -20)), -1);
-    // Line breaks only: no width to fit, so the height decides.
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, "\r\n\r\n", Font()), -32);
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, "", Font()), -99);
-    // Only the height changes.
-    LOGFONT lf = Font();
-    lf.lfHeight = canvas.ComputeJustFitHeight(0, 0, 160, 100, "abcd", lf);
-    EXPECT_EQ(lf.lfHeight, -79);  // width: 160 * -16 / 32 + 1
+    const std::string lines = Sjis("ああああああああああ\r\nあ\r\nあいう");  // widest ten characters
+    // One paragraph, as novels have them.
+    std::string prose;
+    for (int i = 0; i < 400; ++i)
+        prose += Sjis("あ");
+    struct Case {
+        const char* what;
+        RECT frame;
+        std::string text;
+        LONG height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"ten characters fill 300 exactly", {0, 0, 300, 100}, lines, -30, true},
+        {"narrow: two characters a row", {0, 0, 100, 300}, lines, -37, true},
+        {"a long line wraps instead of shrinking", {0, 0, 400, 400}, prose, -19, true},
+        {"half-width letters", {0, 0, 160, 100}, "abcd", -80, true},
+        {"line breaks only: the height decides", {0, 0, 300, 100}, "\r\n\r\n", -49, true},
+        {"empty: as tall as the frame allows", {0, 0, 300, 100}, "", -99, true},
+        {"too much text: the smallest height, cut", {0, 0, 100, 100}, prose, -JUSTFIT_SMALLEST_HEIGHT, false},
+        {"no frame", {0, 0, 0, 0}, lines, -JUSTFIT_SMALLEST_HEIGHT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT& r = c.frame;
+        bool fits = !c.fits;
+        const LONG height =
+            canvas.ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, c.text, Font("ＭＳ 明朝", -20), &fits);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(fits, c.fits);
+        if (!c.fits)
+            continue;
+        EXPECT_EQ(ShownBytes(c.text, r, Font("ＭＳ 明朝", height)), c.text.size());
+        if (-height < r.bottom - r.top - 1) {
+            EXPECT_LT(ShownBytes(c.text, r, Font("ＭＳ 明朝", height - 1)), c.text.size());
+        }
+    }
 }
 
 TEST(TextFits, FrameFitHoldsTheTextWithMarginForTheGrid)
