@@ -221,6 +221,7 @@ public:
     void ToggleFrameView();
     void ToggleGridPut();
     void LoadFramePens() { m_framePens = CFramePens::FromProfile(); }
+    void SetFramePens(const CFramePens& pens) { m_framePens = pens; }
     const CFramePens& FramePens() const { return m_framePens; }
     static RECT SnapRectToGrid(RECT r);
     // Stores snapped rectangles for the current page's objects (the selected

@@ -115,6 +115,29 @@ CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& op
     m_backgroundColor = pens.BackgroundColor();
 }
 
+std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const std::vector<int>& list,
+                                             const CPageObject** selectedBitmap)
+{
+    const CPageObject* selected = nullptr;
+    for (int index : list) {
+        const CPageObject* obj = canvas.GetObject(index);
+        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
+            selected = obj;
+            break;
+        }
+    }
+    std::vector<const CPageObject*> sequence;
+    sequence.reserve(list.size());
+    for (int index : list)
+        if (canvas.GetObject(index) != selected)
+            sequence.push_back(canvas.GetObject(index));
+    if (selected)
+        sequence.push_back(selected);
+    if (selectedBitmap)
+        *selectedBitmap = selected;
+    return sequence;
+}
+
 void DrawCanvasPage(const CPageCanvas& canvas, UINT page, CDC* dc, const CRenderOptions& options, const RECT* clip)
 {
     CPageRenderer(canvas, options).DrawPage(dc, page, clip);
@@ -138,23 +161,8 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
                                                                  : (built = m_canvas.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.
     const CPageObject* selectedBitmap = nullptr;
-    for (int index : list) {
-        const CPageObject* obj = m_canvas.GetObject(index);
-        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
-            selectedBitmap = obj;
-            break;
-        }
-    }
-    std::vector<const CPageObject*> sequence;
-    sequence.reserve(list.size());
-    for (int index : list) {
-        const CPageObject* obj = m_canvas.GetObject(index);
-        if (obj != selectedBitmap)
-            sequence.push_back(obj);
-    }
-    const std::size_t others = sequence.size();
-    if (selectedBitmap)
-        sequence.push_back(selectedBitmap);
+    const std::vector<const CPageObject*> sequence = DrawingOrder(m_canvas, list, &selectedBitmap);
+    const std::size_t others = sequence.size() - (selectedBitmap ? 1 : 0);
 
     // Where raster operations are ignored, transparent bitmaps are composed in
     // images, once for each region they cover.
@@ -418,18 +426,7 @@ int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen)
 void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r)
 {
     CPen linePen;
-    const int inset = MakeLinePen(widthId, styleId, &linePen);
-    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
-    // Pulled in without wrapping: a rectangle may reach the ends of the range.
-    auto pullIn = [&r](std::int64_t x, std::int64_t y) {
-        r = RECT{ClampLong(r.left + x), ClampLong(r.top + y), ClampLong(r.right - x), ClampLong(r.bottom - y)};
-    };
-    if (dx <= 2)
-        pullIn(0, inset);
-    else if (dy <= 2)
-        pullIn(inset, 0);
-    else
-        pullIn(inset, inset);
+    r = LineShapeRect(r, MakeLinePen(widthId, styleId, &linePen));
     CBrush fill(RGB(0, 0, 0));
 
     PenGuard pen(dc, &linePen);
@@ -462,6 +459,22 @@ void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, 
     default:  // freehand and unknown shapes draw nothing
         break;
     }
+}
+
+RECT CPageRenderer::LineShapeRect(RECT r, int inset)
+{
+    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
+    // Pulled in without wrapping: a rectangle may reach the ends of the range.
+    auto pullIn = [&r](std::int64_t x, std::int64_t y) {
+        r = RECT{ClampLong(r.left + x), ClampLong(r.top + y), ClampLong(r.right - x), ClampLong(r.bottom - y)};
+    };
+    if (dx <= 2)
+        pullIn(0, inset);
+    else if (dy <= 2)
+        pullIn(inset, 0);
+    else
+        pullIn(inset, inset);
+    return r;
 }
 
 void CPageRenderer::DrawFrameRect(CDC* dc, int left, int top, int right, int bottom)

@@ -16,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/qpainter_dc.h"
+#include "render/booklet.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 #include "res/pictures.h"
@@ -214,6 +215,7 @@ void CKivelonView::BuildCommandMap()
     BuildItemCommands();
     BuildSettingsCommands();
     BuildMusicCommands();
+    BuildReadingCommands();
     BuildTextCommands();
     BuildTextImportCommands();
 }
@@ -464,7 +466,7 @@ void CKivelonView::focusOutEvent(QFocusEvent* event)
     QAbstractScrollArea::focusOutEvent(event);
 }
 
-Status CKivelonView::PrintPages(QPrinter* printer)
+Status CKivelonView::PrintPages(QPrinter* printer, bool booklet)
 {
     CPageCanvas* c = m_pCanvas;
     UINT first = 1, last = c->GetPageCount();
@@ -483,7 +485,8 @@ Status CKivelonView::PrintPages(QPrinter* printer)
     }
     m_bPrinting = true;
     CPagedDeviceSink sink(printer);
-    Status s = OutputPages(*c, first, last, CRenderOptions::ForPrint(c->DisplayOptions()), sink);
+    const CRenderOptions options = CRenderOptions::ForPrint(c->DisplayOptions());
+    Status s = booklet ? OutputBooklet(*c, first, last, options, sink) : OutputPages(*c, first, last, options, sink);
     m_bPrinting = false;
     // Printing used to turn every page: with one level of undo that drops the step.
     c->DropSingleStep();

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <functional>
 
@@ -22,6 +23,7 @@ struct CBookChange;
 class CKivelonDoc;
 class CMusicPlayer;
 class CPageCanvas;
+class CReadingView;
 class QPrinter;
 
 class CKivelonView : public QAbstractScrollArea, public ICanvasView, public ICanvasPrompts, public CCmdTarget {
@@ -38,8 +40,9 @@ public:
     void OnInitialUpdate();
 
     // Prints the range the printer is set to (all pages unless a range was
-    // chosen). The current page stays; the undo snapshot is discarded.
-    Status PrintPages(QPrinter* printer);
+    // chosen), or those pages as a booklet on landscape sheets. The current page
+    // stays; the undo snapshot is discarded.
+    Status PrintPages(QPrinter* printer, bool booklet = false);
     bool IsPrinting() const { return m_bPrinting; }
 
     // The scroll position: page coordinates minus this are client coordinates.
@@ -72,6 +75,8 @@ public:
     CBmpChooser& BmpChooser() { return m_bmpChooser; }
     // The cursor last set over the page (a cursor number).
     int CurrentCursor() const { return m_nCursor; }
+    // The slide show while it is open (view_reading_commands.cpp).
+    CReadingView* ReadingView() const;
 
     // Text import options read at start.
     int m_nImportLines = 40;
@@ -179,6 +184,9 @@ private:
     void BuildItemCommands();
     void OnInsertObject();
     void ActivateSelectedItem();
+    // The slide show (view_reading_commands.cpp).
+    void BuildReadingCommands();
+    void OnViewSlideShow();
     // Background music (view_music_commands.cpp).
     void BuildMusicCommands();
     void LoadMusicFile();
@@ -215,6 +223,7 @@ private:
     BOOL m_bItalic = FALSE;
     BOOL m_bUnderline = FALSE;
 
+    QPointer<CReadingView> m_pReading;
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn
     QRegion m_dirtyDraw;   // to be drawn over what is there

@@ -13,24 +13,12 @@
 #include "document/kivelon_doc.h"
 #include "fixture.h"
 #include "pixels.h"
+#include "process.h"
 #include "platform/profile.h"
 #include "platform/qpainter_dc.h"
 #include "render/page_renderer.h"
 
 namespace {
-
-struct ProcessRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-ProcessRun Execute(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
-    return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
