@@ -86,7 +86,11 @@ CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(pa
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    for (const QMetaObject::Connection& c : m_followed)
+        disconnect(c);
+}
 
 // The frame's own commands: the bars, the status bar and help.
 void CMainFrame::RegisterFrameCommands()
@@ -158,7 +162,7 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
     // is added once the drag has ended.
     bar->installEventFilter(this);
     // However it was hidden or shown, its command's check mark follows.
-    connect(bar, &QToolBar::visibilityChanged, this, &CMainFrame::RequestCommandUpdate);
+    FollowForCommands(bar, &QToolBar::visibilityChanged);
     return bar;
 }
 

@@ -76,6 +76,12 @@ public:
     // The same, once the current message is handled: for every change that an
     // update handler reads (the document, the view, the bars say when).
     void RequestCommandUpdate();
+    // Updates the commands whenever `sender` emits `signal`, while the frame lasts.
+    template <typename Sender, typename Signal>
+    void FollowForCommands(const Sender* sender, Signal signal)
+    {
+        m_followed.push_back(connect(sender, signal, this, &CMainFrame::RequestCommandUpdate));
+    }
     void UpdatePanes();
 
     // The action of a command number, shared by the menu bar and the tool bars
@@ -150,6 +156,9 @@ private:
     int m_nTimePane = 8;
     QTimer* m_pClockTimer = nullptr;
     bool m_bUpdatePending = false;
+    // What the frame follows: let go before the frame goes, since its bars and
+    // view say what changes as they go too.
+    std::vector<QMetaObject::Connection> m_followed;
     QSet<QMenu*> m_openMenus;
     bool m_bPanesHidden = false;
     CFrameHelp* m_pHelp = nullptr;

@@ -95,10 +95,10 @@ void CMainFrame::ConnectDocument(CKivelonDoc* doc)
     connect(doc, &CKivelonDoc::pageCountChanged, this, [this](UINT count) { SetPageInfo(m_nPage, count); });
     connect(doc, &CKivelonDoc::musicFileChanged, this, &CMainFrame::SetMusicFile);
     // The commands follow what they read, not a clock.
-    connect(doc, &CKivelonDoc::historyChanged, this, &CMainFrame::RequestCommandUpdate);
-    connect(doc, &CKivelonDoc::editorChanged, this, &CMainFrame::RequestCommandUpdate);
-    connect(doc, &CKivelonDoc::bookChanged, this, &CMainFrame::RequestCommandUpdate);
-    connect(doc, &CKivelonDoc::canvasChanged, this, &CMainFrame::RequestCommandUpdate);
+    FollowForCommands(doc, &CKivelonDoc::historyChanged);
+    FollowForCommands(doc, &CKivelonDoc::editorChanged);
+    FollowForCommands(doc, &CKivelonDoc::bookChanged);
+    FollowForCommands(doc, &CKivelonDoc::canvasChanged);
     SetDocumentPath(doc->GetPathName());
     SetPageInfo(doc->GetCanvas()->GetCurPage(), doc->GetCanvas()->GetPageCount());
     SetMusicFile(doc->GetMusicFile());
