@@ -106,8 +106,7 @@ void CPageBook::SetPageCount(UINT n)
     if (n == m_nPageCount)
         return;
     // The edit reads the count when it ends; outside one the change is not kept.
-    if (!m_pRecord)
-        Recorder();
+    Recorder().CountChanged(n);
     m_nPageCount = n;
 }
 
@@ -124,7 +123,21 @@ void CPageBook::ShiftPages(UINT from, LONG delta)
         obj->SetPage(UINT(page + UINT(delta)));
         shifted.push_back(obj.get());
     }
-    Recorder().Shifted(std::move(shifted), delta);
+    Recorder().Shifted(from, std::move(shifted), delta);
+}
+
+void CPageBook::RenumberPages(const std::vector<UINT>& newOf, UINT count)
+{
+    std::vector<CPageObject*> moved;
+    for (auto& obj : m_objects) {
+        const UINT page = obj->GetPage();
+        if (page == 0 || page >= newOf.size() || newOf[page] == page || newOf[page] == 0)
+            continue;
+        obj->SetPage(newOf[page]);
+        moved.push_back(obj.get());
+    }
+    Recorder().Renumbered(std::move(moved), newOf, count);
+    SetPageCount(count);
 }
 
 bool CPageBook::InsertPage()

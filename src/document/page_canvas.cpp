@@ -149,7 +149,7 @@ void CPageCanvas::DropSingleStep()
         History().Clear();
 }
 
-void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
+void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage, bool undone)
 {
     CBookChange change;
     change.page = GetCurPage();
@@ -157,6 +157,9 @@ void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
     change.pagesChanged = record->ChangesPages() || shownPage != GetCurPage();
     change.selectionChanged = true;
     change.wholePage = change.pagesChanged;
+    change.touchedPages = undone ? record->TouchedBefore() : record->TouchedAfter();
+    change.pageOrigin = undone ? record->OriginBefore() : record->OriginAfter();
+    change.everyPage = record->LosesPages();
     Announce(change);
 }
 
@@ -166,7 +169,7 @@ void CPageCanvas::Undo()
         return;
     const UINT shown = GetCurPage();
     if (const CEditRecord* record = History().Undo())
-        AnnounceUndone(record, shown);
+        AnnounceUndone(record, shown, true);
 }
 
 void CPageCanvas::Redo()
@@ -175,7 +178,7 @@ void CPageCanvas::Redo()
         return;
     const UINT shown = GetCurPage();
     if (const CEditRecord* record = History().Redo())
-        AnnounceUndone(record, shown);
+        AnnounceUndone(record, shown, false);
 }
 
 void CPageCanvas::SetCurPage(UINT n)
