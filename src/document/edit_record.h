@@ -51,6 +51,8 @@ public:
     void CountChanged(UINT count);
     // An embedded item's storage is about to be replaced.
     void StorageReplaced(CKivelonCntrItem* item);
+    // A page whose picture changes though none of its objects does (an item's storage).
+    void TouchPage(UINT page) { Dirty(page); }
     void PagesBefore(UINT cur, UINT count);
     void PagesAfter(UINT cur, UINT count);
 

@@ -9,6 +9,12 @@ Q_LOGGING_CATEGORY(lcBook, "kivelon.book", QtWarningMsg)
 
 CPageBook::CPageBook() = default;
 
+CPageBook::CPageBook(PageObjectList objects, UINT page, UINT count)
+    : m_objects(std::move(objects)), m_nCurPage(page), m_nPageCount(count)
+{
+    RebuildPageList();
+}
+
 // The objects go before the records that may hold pointers to them.
 CPageBook::~CPageBook()
 {

@@ -49,6 +49,9 @@ struct CBookStream {
 class CPageBook {
 public:
     CPageBook();
+    // A book made whole at once, outside any edit, to be only read from then
+    // on (a frozen copy of some pages): `page` is its current page.
+    CPageBook(PageObjectList objects, UINT page, UINT count);
     ~CPageBook();
     CPageBook(const CPageBook&) = delete;
     CPageBook& operator=(const CPageBook&) = delete;

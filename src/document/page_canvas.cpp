@@ -246,6 +246,9 @@ void CPageCanvas::ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_p
         return;
     CDocumentEdit edit(*this, stepName);
     m_book.Record()->StorageReplaced(item);
+    for (const PageObjectPtr& obj : Objects())
+        if (obj->GetItem() == item)
+            m_book.Record()->TouchPage(obj->GetPage());
     item->SetSharedStorage(storage);
     edit.RepaintAll();
     edit.Commit();
