@@ -135,10 +135,12 @@ QDockWidget* CMainFrame::AddPageSorter(QWidget* sorter)
                                QDockWidget::DockWidgetFloatable);
     m_pSorterDock->setAllowedAreas(Qt::AllDockWidgetAreas);
     m_pSorterDock->setWidget(sorter);
-    addDockWidget(Qt::LeftDockWidgetArea, m_pSorterDock);
-    // The layout was restored before the sorter came; a first start hides it.
-    if (!m_bBarStateLoaded || !restoreDockWidget(m_pSorterDock))
+    // The layout was restored before the sorter came; a first start has it
+    // on the left, hidden.
+    if (!m_bBarStateLoaded || !restoreDockWidget(m_pSorterDock)) {
+        addDockWidget(Qt::LeftDockWidgetArea, m_pSorterDock);
         m_pSorterDock->hide();
+    }
     FollowForCommands(m_pSorterDock, &QDockWidget::visibilityChanged);
     return m_pSorterDock;
 }

@@ -71,6 +71,8 @@ public:
     // A device context on the back buffer, in client coordinates; what is drawn
     // on it shows when it goes.
     std::unique_ptr<CDC> BackBufferDC();
+    // What the view has drawn, in device pixels (tests).
+    const QImage& BackBuffer() const { return m_backBuffer; }
 
     // ICanvasView: the feedback of gestures (view_feedback.cpp), the cursor,
     // scrolling and posted commands.

@@ -132,7 +132,8 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
         // Pages that moved take their pictures and their choice with them.
         std::vector<Slot> moved;
         moved.reserve(change.pageOrigin.size());
-        const UINT mark = m_nMark, anchor = m_nAnchor;
+        const UINT mark = m_nMark, anchor = m_nAnchor, current = m_nShownCurrent;
+        m_nShownCurrent = 0;
         for (std::size_t p = 1; p < change.pageOrigin.size() && moved.size() < ListedCount(); ++p) {
             const UINT was = change.pageOrigin[p];
             if (was >= 1 && was <= m_slots.size() && m_slots[was - 1].id != 0) {
@@ -145,6 +146,8 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
                 m_nMark = UINT(p);
             if (was == anchor)
                 m_nAnchor = UINT(p);
+            if (was == current)
+                m_nShownCurrent = UINT(p);
         }
         m_slots = std::move(moved);
     }
