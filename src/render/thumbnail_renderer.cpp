@@ -24,25 +24,44 @@ CPageCopy::~CPageCopy() = default;
 
 std::vector<std::unique_ptr<CPageCopy>> TakePageCopies(const CPageCanvas& canvas, const std::vector<UINT>& pages)
 {
+    // Where each page asked for goes: 0 not asked, else 1 + its place.
     std::unordered_map<UINT, std::size_t> slot;
-    for (UINT page : pages)
-        if (page >= 1 && page <= canvas.GetPageCount())
-            slot.emplace(page, slot.size());
+    std::vector<std::size_t> dense;
+    const bool small = canvas.GetPageCount() <= MAX_FOLLOWED_PAGES;
+    if (small)
+        dense.assign(std::size_t(canvas.GetPageCount()) + 1, 0);
+    std::size_t asked = 0;
+    for (UINT page : pages) {
+        if (page < 1 || page > canvas.GetPageCount())
+            continue;
+        if (small && dense[page] == 0)
+            dense[page] = ++asked;
+        else if (!small && slot.emplace(page, asked + 1).second)
+            ++asked;
+    }
+    auto where = [&](UINT page) -> std::size_t {
+        if (small)
+            return page < dense.size() ? dense[page] : 0;
+        auto it = slot.find(page);
+        return it == slot.end() ? 0 : it->second;
+    };
     // Each page's drawing list as the book builds it, in one pass for all.
     const std::size_t n = canvas.Objects().size();
-    std::vector<std::vector<std::pair<LONG, int>>> entries(slot.size());
+    std::vector<std::vector<std::pair<LONG, int>>> entries(asked);
     for (std::size_t i = 0; i < n; ++i) {
         const CPageObject& obj = *canvas.Objects()[i];
-        auto it = slot.find(obj.GetPage());
-        if (it != slot.end() && obj.GetZOrder() >= 0 && std::size_t(obj.GetZOrder()) < n)
-            entries[it->second].emplace_back(obj.GetZOrder(), int(i));
+        const std::size_t k = where(obj.GetPage());
+        if (k != 0 && obj.GetZOrder() >= 0 && std::size_t(obj.GetZOrder()) < n)
+            entries[k - 1].emplace_back(obj.GetZOrder(), int(i));
     }
     std::vector<std::unique_ptr<CPageCopy>> copies;
+    std::vector<bool> taken(asked, false);
     for (UINT page : pages) {
-        auto it = slot.find(page);
-        if (it == slot.end())
+        const std::size_t k = where(page);
+        if (k == 0 || taken[k - 1])
             continue;
-        std::vector<std::pair<LONG, int>>& list = entries[it->second];
+        taken[k - 1] = true;
+        std::vector<std::pair<LONG, int>>& list = entries[k - 1];
         std::sort(list.begin(), list.end());
         PageObjectList objects;
         std::vector<std::unique_ptr<CKivelonCntrItem>> items;
@@ -63,7 +82,6 @@ std::vector<std::unique_ptr<CPageCopy>> TakePageCopies(const CPageCanvas& canvas
         }
         copies.push_back(std::make_unique<CPageCopy>(std::move(items), std::move(objects), page, canvas.GetPageCount(),
                                                      canvas.DisplayOptions(), canvas.FramePens()));
-        slot.erase(it);
     }
     return copies;
 }
@@ -121,22 +139,28 @@ int CThumbnailRenderer::DefaultThreads() { return std::clamp(DefaultJobs() - 1, 
 
 void CThumbnailRenderer::Submit(std::vector<Job> jobs)
 {
+    const std::size_t count = jobs.size();
     {
         std::lock_guard lock(m_mutex);
         for (Job& job : jobs)
             m_queue.push_back(std::move(job));
     }
-    m_wake.notify_all();
+    // Only as many threads wake as there is work for.
+    for (std::size_t i = 0; i < std::min(count, m_threads.size()); ++i)
+        m_wake.notify_one();
 }
 
 std::vector<std::uint64_t> CThumbnailRenderer::Clear()
 {
     std::deque<Job> dropped;
+    bool idle = false;
     {
         std::lock_guard lock(m_mutex);
         dropped.swap(m_queue);
+        idle = !dropped.empty() && m_nBusy == 0;
     }
-    m_idle.notify_all();
+    if (idle)
+        m_idle.notify_all();
     std::vector<std::uint64_t> keys;
     for (const Job& job : dropped)
         keys.push_back(job.key);

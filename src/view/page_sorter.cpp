@@ -111,7 +111,9 @@ void CPageSorter::FollowCurrentPage()
     const UINT current = std::min(m_pCanvas ? m_pCanvas->GetCurPage() : 1, std::max<UINT>(ListedCount(), 1));
     if (current == m_nShownCurrent)
         return;
+    UpdateCell(m_nShownCurrent);
     m_nShownCurrent = current;
+    UpdateCell(current);
     // The chosen pages stay while the current page is one of them.
     if (current > m_slots.size() || !m_slots[current - 1].selected)
         SelectOnly(current);
@@ -128,6 +130,10 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
         Reset();
         return;
     }
+    // A gesture under way names no page: nothing here changes until it ends.
+    if (change.touchedPages.empty() && change.pageOrigin.empty() && m_slots.size() == ListedCount() &&
+        m_pCanvas->GetCurPage() == m_nShownCurrent && m_bGridPut == bool(m_pCanvas->GetGridPut()))
+        return;
     if (!change.pageOrigin.empty()) {
         // Pages that moved take their pictures and their choice with them.
         std::vector<Slot> moved;
@@ -152,10 +158,13 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
         m_slots = std::move(moved);
     }
     // A count changed with no word of where pages went: the pages kept keep their places.
-    while (m_slots.size() < ListedCount())
-        m_slots.push_back(NewSlot());
-    m_slots.resize(ListedCount());
-    RebuildIndex();
+    const bool relaid = !change.pageOrigin.empty() || m_slots.size() != ListedCount();
+    if (relaid) {
+        while (m_slots.size() < ListedCount())
+            m_slots.push_back(NewSlot());
+        m_slots.resize(ListedCount());
+        RebuildIndex();
+    }
     for (UINT page : change.touchedPages)
         if (page >= 1 && page <= m_slots.size())
             ++m_slots[page - 1].version;
@@ -169,10 +178,12 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
     m_nAnchor = std::clamp<UINT>(m_nAnchor, 1, std::max<UINT>(ListedCount(), 1));
     if (std::none_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.selected; }))
         m_nShownCurrent = 0;
-    if (change.pagesChanged || !change.pageOrigin.empty())
+    if (change.pagesChanged || relaid)
         FollowCurrentPage();
-    UpdateScrollBars();
-    viewport()->update();
+    if (relaid) {
+        UpdateScrollBars();
+        viewport()->update();
+    }
     ScheduleRequest();
 }
 
@@ -289,8 +300,14 @@ void CPageSorter::RequestPictures()
     // Nothing is drawn for a sorter that is not seen.
     if (!m_pCanvas || !isVisible() || m_slots.empty())
         return;
+    const auto [first, last] = VisibleRange(false);
+    const auto [before, after] = VisibleRange(true);
     // What waits for pages now out of sight gives way to what is in sight.
-    for (std::uint64_t key : m_pRenderer->Clear()) {
+    const bool away = std::any_of(m_jobs.begin(), m_jobs.end(), [&](const auto& job) {
+        auto slot = m_indexOf.find(job.second.first);
+        return slot == m_indexOf.end() || slot->second + 1 < before || slot->second + 1 > after;
+    });
+    for (std::uint64_t key : away ? m_pRenderer->Clear() : std::vector<std::uint64_t>()) {
         auto job = m_jobs.find(key);
         if (job == m_jobs.end())
             continue;
@@ -298,8 +315,6 @@ void CPageSorter::RequestPictures()
             m_slots[slot->second].queued = 0;
         m_jobs.erase(job);
     }
-    const auto [first, last] = VisibleRange(false);
-    const auto [before, after] = VisibleRange(true);
     std::vector<UINT> pages;
     auto want = [&](UINT page) {
         const Slot& slot = m_slots[page - 1];
@@ -460,27 +475,35 @@ std::vector<UINT> CPageSorter::SelectedPages() const
     return pages;
 }
 
-void CPageSorter::SelectOnly(UINT page)
-{
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i].selected = i + 1 == page;
-    viewport()->update();
-}
-
 void CPageSorter::SelectRange(UINT from, UINT to)
 {
     if (from > to)
         std::swap(from, to);
-    for (std::size_t i = 0; i < m_slots.size(); ++i)
-        m_slots[i].selected = i + 1 >= from && i + 1 <= to;
-    viewport()->update();
+    // Only the cells whose choice changes are drawn again.
+    for (std::size_t i = 0; i < m_slots.size(); ++i) {
+        const bool chosen = i + 1 >= from && i + 1 <= to;
+        if (m_slots[i].selected != chosen) {
+            m_slots[i].selected = chosen;
+            UpdateCell(UINT(i + 1));
+        }
+    }
 }
+
+void CPageSorter::SelectOnly(UINT page) { SelectRange(page, page); }
 
 void CPageSorter::SetMark(UINT page)
 {
+    UpdateCell(m_nMark);
     m_nMark = std::clamp<UINT>(page, 1, std::max<UINT>(UINT(m_slots.size()), 1));
     EnsureVisible(m_nMark);
-    viewport()->update();
+    UpdateCell(m_nMark);
+}
+
+void CPageSorter::UpdateCell(UINT page)
+{
+    const QRect cell = CellRect(page);
+    if (cell.intersects(viewport()->rect()))
+        viewport()->update(cell);
 }
 
 void CPageSorter::GoTo(UINT page)

@@ -116,6 +116,7 @@ private:
     void SelectOnly(UINT page);
     void SelectRange(UINT from, UINT to);
     void SetMark(UINT page);
+    void UpdateCell(UINT page);
     void GoTo(UINT page);
     DropTarget DropTargetAt(QPoint at) const;
     void Drop(const DropTarget& target);
