@@ -178,7 +178,7 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
             continue;
         }
         QAction* action = CommandAction(id);
-        action->setIcon(QIcon(FrameButtonPicture(id, res.buttonSize)));
+        action->setIcon(FrameButtonIcon(id, res.buttonSize));
         bar->addAction(action);
         if (QWidget* button = bar->widgetForAction(action))
             button->installEventFilter(this);
