@@ -78,15 +78,21 @@ void CPageCanvas::MovePages(std::vector<UINT> pages, UINT to, const QString& ste
             order.push_back(p);
     const std::size_t at = std::min<std::size_t>(std::max<UINT>(to, 1) - 1, order.size());
     order.insert(order.begin() + std::ptrdiff_t(at), pages.begin(), pages.end());
+    ReorderPages(order, stepName);
+}
+
+BOOL CPageCanvas::ReorderPages(const std::vector<UINT>& order, const QString& stepName)
+{
     if (IsIdentity(order))
-        return;
+        return FALSE;
     CDocumentEdit edit(*this, stepName);
-    const std::vector<UINT> newOf = NewNumbers(order, count);
-    m_book.RenumberPages(newOf, count);
+    const std::vector<UINT> newOf = NewNumbers(order, UINT(order.size()));
+    m_book.RenumberPages(newOf, UINT(order.size()));
     m_book.SetCurPage(newOf[GetCurPage()]);
     RebuildPageList();
     edit.RepaintAll();
     edit.Commit();
+    return TRUE;
 }
 
 BOOL CPageCanvas::CanMovePagesBy(std::vector<UINT> pages, int step) const
@@ -102,17 +108,8 @@ BOOL CPageCanvas::MovePagesBy(std::vector<UINT> pages, int step)
     pages = BookPages(std::move(pages), count);
     if (pages.empty())
         return FALSE;
-    const std::vector<UINT> order = OrderAfterStep(pages, count, step);
-    if (IsIdentity(order))
-        return FALSE;
-    CDocumentEdit edit(*this, step < 0 ? QStringLiteral("ﾍﾟｰｼﾞを前へ移動") : QStringLiteral("ﾍﾟｰｼﾞを後ろへ移動"));
-    const std::vector<UINT> newOf = NewNumbers(order, count);
-    m_book.RenumberPages(newOf, count);
-    m_book.SetCurPage(newOf[GetCurPage()]);
-    RebuildPageList();
-    edit.RepaintAll();
-    edit.Commit();
-    return TRUE;
+    return ReorderPages(OrderAfterStep(pages, count, step),
+                        step < 0 ? QStringLiteral("ﾍﾟｰｼﾞを前へ移動") : QStringLiteral("ﾍﾟｰｼﾞを後ろへ移動"));
 }
 
 void CPageCanvas::DuplicatePages(std::vector<UINT> pages)

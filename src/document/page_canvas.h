@@ -353,6 +353,9 @@ private:
     CPageObject* AddTextObject(const RECT& frame, std::string text);
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
+    // The pages in `order` (every page once, in its new place), one step;
+    // false when that is the order they have.
+    BOOL ReorderPages(const std::vector<UINT>& order, const QString& stepName);
 
     CPageBook m_book;
     CCanvasEditor m_editor;

@@ -10,9 +10,18 @@ namespace {
 // The mapping's window: the zoom is a whole percentage.
 constexpr int kWindowExt = 100;
 
-int Round(double v) { return int(std::lround(std::clamp(v, -1e9, 1e9))); }
-int Floor(double v) { return int(std::floor(std::clamp(v, -1e9, 1e9))); }
-int Ceil(double v) { return int(std::ceil(std::clamp(v, -1e9, 1e9))); }
+int Round(double v)
+{
+    return int(std::lround(std::clamp(v, -1e9, 1e9)));
+}
+int Floor(double v)
+{
+    return int(std::floor(std::clamp(v, -1e9, 1e9)));
+}
+int Ceil(double v)
+{
+    return int(std::ceil(std::clamp(v, -1e9, 1e9)));
+}
 }  // namespace
 
 CScreenMapping::CScreenMapping(int zoom, QPoint scroll, double pixelRatio)

@@ -135,7 +135,10 @@ CThumbnailRenderer::~CThumbnailRenderer()
         t.join();
 }
 
-int CThumbnailRenderer::DefaultThreads() { return std::clamp(DefaultJobs() - 1, 1, 3); }
+int CThumbnailRenderer::DefaultThreads()
+{
+    return std::clamp(DefaultJobs() - 1, 1, 3);
+}
 
 void CThumbnailRenderer::Submit(std::vector<Job> jobs)
 {

@@ -75,7 +75,8 @@ void CPageSorter::RebuildIndex()
     m_indexOf.clear();
     for (std::size_t i = 0; i < m_slots.size(); ++i)
         m_indexOf.emplace(m_slots[i].id, i);
-    m_nKept = std::size_t(std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return !s.picture.isNull(); }));
+    m_nKept =
+        std::size_t(std::count_if(m_slots.begin(), m_slots.end(), [](const Slot& s) { return !s.picture.isNull(); }));
 }
 
 UINT CPageSorter::ListedCount() const
@@ -194,7 +195,10 @@ QSize CPageSorter::CellSize() const
     return QSize(kPictureWidth + 2 * kPadding, kPictureHeight + 3 * kPadding + fontMetrics().height());
 }
 
-int CPageSorter::Columns() const { return std::max(1, (viewport()->width() - kPadding) / CellSize().width()); }
+int CPageSorter::Columns() const
+{
+    return std::max(1, (viewport()->width() - kPadding) / CellSize().width());
+}
 
 int CPageSorter::LeftMargin() const
 {
@@ -442,7 +446,8 @@ void CPageSorter::paintEvent(QPaintEvent* event)
             p.drawRect(picture.adjusted(-2, -2, 1, 1));
         }
         p.setPen(palette().color(QPalette::Text));
-        const QRect label(cell.left(), picture.bottom() + kPadding / 2, cell.width(), fontMetrics().height() + kPadding);
+        const QRect label(cell.left(), picture.bottom() + kPadding / 2, cell.width(),
+                          fontMetrics().height() + kPadding);
         p.drawText(label, Qt::AlignHCenter | Qt::AlignTop, QString::number(page));
         if (page == m_nMark && hasFocus()) {
             QPen dotted(palette().color(QPalette::Text), 1, Qt::DotLine);
@@ -489,7 +494,10 @@ void CPageSorter::SelectRange(UINT from, UINT to)
     }
 }
 
-void CPageSorter::SelectOnly(UINT page) { SelectRange(page, page); }
+void CPageSorter::SelectOnly(UINT page)
+{
+    SelectRange(page, page);
+}
 
 void CPageSorter::SetMark(UINT page)
 {
@@ -629,21 +637,21 @@ bool CPageSorter::event(QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         if (!(key->modifiers() & Qt::ControlModifier)) {
             switch (key->key()) {
-            case Qt::Key_Delete:
-            case Qt::Key_Left:
-            case Qt::Key_Right:
-            case Qt::Key_Up:
-            case Qt::Key_Down:
-            case Qt::Key_Home:
-            case Qt::Key_End:
-            case Qt::Key_PageUp:
-            case Qt::Key_PageDown:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-                event->accept();
-                return true;
-            default:
-                break;
+                case Qt::Key_Delete:
+                case Qt::Key_Left:
+                case Qt::Key_Right:
+                case Qt::Key_Up:
+                case Qt::Key_Down:
+                case Qt::Key_Home:
+                case Qt::Key_End:
+                case Qt::Key_PageUp:
+                case Qt::Key_PageDown:
+                case Qt::Key_Return:
+                case Qt::Key_Enter:
+                    event->accept();
+                    return true;
+                default:
+                    break;
             }
         }
     }
@@ -660,24 +668,40 @@ void CPageSorter::keyPressEvent(QKeyEvent* event)
     const std::int64_t rows = std::max(1, viewport()->height() / CellSize().height());
     std::int64_t mark = m_nMark;
     switch (event->key()) {
-    case Qt::Key_Left: mark -= 1; break;
-    case Qt::Key_Right: mark += 1; break;
-    case Qt::Key_Up: mark -= columns; break;
-    case Qt::Key_Down: mark += columns; break;
-    case Qt::Key_PageUp: mark -= columns * rows; break;
-    case Qt::Key_PageDown: mark += columns * rows; break;
-    case Qt::Key_Home: mark = 1; break;
-    case Qt::Key_End: mark = std::int64_t(m_slots.size()); break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        GoTo(m_nMark);
-        return;
-    case Qt::Key_Delete:
-        DeleteSelected();
-        return;
-    default:
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
+        case Qt::Key_Left:
+            mark -= 1;
+            break;
+        case Qt::Key_Right:
+            mark += 1;
+            break;
+        case Qt::Key_Up:
+            mark -= columns;
+            break;
+        case Qt::Key_Down:
+            mark += columns;
+            break;
+        case Qt::Key_PageUp:
+            mark -= columns * rows;
+            break;
+        case Qt::Key_PageDown:
+            mark += columns * rows;
+            break;
+        case Qt::Key_Home:
+            mark = 1;
+            break;
+        case Qt::Key_End:
+            mark = std::int64_t(m_slots.size());
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            GoTo(m_nMark);
+            return;
+        case Qt::Key_Delete:
+            DeleteSelected();
+            return;
+        default:
+            QAbstractScrollArea::keyPressEvent(event);
+            return;
     }
     const UINT to = UINT(std::clamp<std::int64_t>(mark, 1, std::int64_t(m_slots.size())));
     if (event->modifiers() & Qt::ShiftModifier) {
@@ -702,7 +726,8 @@ void CPageSorter::contextMenuEvent(QContextMenuEvent* event)
     const std::vector<UINT> chosen = SelectedPages();
     QMenu menu(this);
     menu.addAction(QStringLiteral("ページ追加(&A)"), this, &CPageSorter::AddPage);
-    menu.addAction(QStringLiteral("ﾍﾟｰｼﾞの複製(&C)"), this, &CPageSorter::DuplicateSelected)->setEnabled(!chosen.empty());
+    menu.addAction(QStringLiteral("ﾍﾟｰｼﾞの複製(&C)"), this, &CPageSorter::DuplicateSelected)
+        ->setEnabled(!chosen.empty());
     menu.addAction(QStringLiteral("ページ削除(&D)"), this, &CPageSorter::DeleteSelected)->setEnabled(!chosen.empty());
     menu.addSeparator();
     menu.addAction(QStringLiteral("ﾍﾟｰｼﾞを前へ移動(&F)"), this, [this] { MoveSelectedBy(-1); })

@@ -75,9 +75,9 @@ private:
     // The id stays with the page when it moves.
     struct Slot {
         std::uint64_t id = 0;
-        std::uint64_t version = 1;     // grows each time the page changes
-        std::uint64_t queued = 0;      // the version a waiting job draws, 0 none
-        std::uint64_t shown = 0;       // the version the picture shows, 0 none
+        std::uint64_t version = 1;  // grows each time the page changes
+        std::uint64_t queued = 0;   // the version a waiting job draws, 0 none
+        std::uint64_t shown = 0;    // the version the picture shows, 0 none
         QImage picture;
         bool selected = false;
     };

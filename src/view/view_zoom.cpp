@@ -43,13 +43,17 @@ void CKivelonView::BuildZoomCommands()
     OnCommand(ID_VIEW_ZOOM_WIDTH, [this](int) { SetZoom(ZoomForWidth()); });
 }
 
-int CKivelonView::NextZoomStep(int direction) const { return NextStep(m_nZoom, direction); }
+int CKivelonView::NextZoomStep(int direction) const
+{
+    return NextStep(m_nZoom, direction);
+}
 
 int CKivelonView::ZoomForPage() const
 {
     // The window without scroll bars, which the whole page does not need.
     const QSize room = maximumViewportSize();
-    const int zoom = std::min(room.width() * kActualZoom / kPageAreaWidth, room.height() * kActualZoom / kPageAreaHeight);
+    const int zoom =
+        std::min(room.width() * kActualZoom / kPageAreaWidth, room.height() * kActualZoom / kPageAreaHeight);
     return std::clamp(zoom, kMinZoom, kMaxZoom);
 }
 

@@ -40,6 +40,7 @@
 #include "text/text_edit_dlg.h"
 #include "view/kivelon_view.h"
 #include "view/page_sorter.h"
+#include "sorter_mouse.h"
 
 namespace {
 
@@ -114,32 +115,6 @@ struct Editor {
         return static_cast<CPageSorter*>(dock->widget());
     }
     QRect SorterCell(UINT page) { return Sorter()->CellRect(page); }
-    void SorterMouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QWidget* target = Sorter()->viewport();
-        QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, mods);
-        QApplication::sendEvent(target, &e);
-    }
-    void SorterClick(UINT page, Qt::KeyboardModifiers mods = {})
-    {
-        SorterMouse(QEvent::MouseButtonPress, SorterCell(page).center(), mods);
-        SorterMouse(QEvent::MouseButtonRelease, SorterCell(page).center(), mods);
-    }
-    void SorterDrag(QPoint from, QPoint to)
-    {
-        SorterMouse(QEvent::MouseButtonPress, from);
-        for (int i = 1; i <= 6; ++i)
-            SorterMouse(QEvent::MouseMove, from + (to - from) * i / 6);
-        SorterMouse(QEvent::MouseButtonRelease, to);
-        QApplication::processEvents();
-    }
-    void SorterKey(int key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(Sorter(), &press);
-    }
     void DoubleClick(POINT p)
     {
         Click(p);
@@ -394,20 +369,20 @@ std::vector<Row> Rows()
          {Command(nullptr, ID_PAGE_NEXT), Command("ﾍﾟｰｼﾞの複製", ID_PAGE_DUPLICATE)}},
         // Through the page sorter: a page turned by a click is no step.
         {"pages dragged together to the front", {kSecond},
-         {{nullptr, [](Editor& e) { e.SorterClick(3, Qt::ControlModifier); }},
-          {"ﾍﾟｰｼﾞの移動", [](Editor& e) { e.SorterDrag(e.SorterCell(3).center(), e.SorterCell(1).center()); }}}},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 3, Qt::ControlModifier); }},
+          {"ﾍﾟｰｼﾞの移動", [](Editor& e) { SorterDrag(e.Sorter(), e.SorterCell(3).center(), e.SorterCell(1).center()); }}}},
         {"a page dragged to the end", {kFirst},
-         {{nullptr, [](Editor& e) { e.SorterClick(1); }},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 1); }},
           {"ﾍﾟｰｼﾞの移動",
            [](Editor& e) {
                const QRect last = e.SorterCell(3);
-               e.SorterDrag(last.center() - QPoint(0, 2 * last.height()), last.center() + QPoint(0, last.height()));
+               SorterDrag(e.Sorter(), last.center() - QPoint(0, 2 * last.height()), last.center() + QPoint(0, last.height()));
            }}}},
         {"pages deleted together in the sorter", {kFirst},
-         {{nullptr, [](Editor& e) { e.SorterClick(1, Qt::ShiftModifier); }},
-          {"ページ削除", [](Editor& e) { e.SorterKey(Qt::Key_Delete); }}}},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 1, Qt::ShiftModifier); }},
+          {"ページ削除", [](Editor& e) { SorterKey(e.Sorter(), Qt::Key_Delete); }}}},
         {"pages copied in the sorter", {kFirst},
-         {{nullptr, [](Editor& e) { e.SorterClick(3, Qt::ControlModifier); }},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 3, Qt::ControlModifier); }},
           {"ﾍﾟｰｼﾞの複製", [](Editor& e) { e.Sorter()->DuplicateSelected(); }}}},
         {"grid put", {}, {Command("ｸﾞﾘｯﾄﾞへ配置", ID_OPTION_GRID_PUT)}},
         {"text import by lines", {kSecond},

@@ -15,6 +15,7 @@
 #include "document/page_canvas.h"
 #include "platform/profile.h"
 #include "res/resource.h"
+#include "sorter_mouse.h"
 #include "support/test_env.h"
 #include "view/page_sorter.h"
 
@@ -56,31 +57,9 @@ struct Editor {
         return tags;
     }
     QPoint Centre(UINT page) { return sorter()->CellRect(page).center(); }
-    void Mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers mods = {})
-    {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QWidget* target = sorter()->viewport();
-        QMouseEvent e(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons, mods);
-        QApplication::sendEvent(target, &e);
-    }
-    void Click(UINT page, Qt::KeyboardModifiers mods = {})
-    {
-        Mouse(QEvent::MouseButtonPress, Centre(page), mods);
-        Mouse(QEvent::MouseButtonRelease, Centre(page), mods);
-    }
-    void Drag(QPoint from, QPoint to)
-    {
-        Mouse(QEvent::MouseButtonPress, from);
-        for (int i = 1; i <= 6; ++i)
-            Mouse(QEvent::MouseMove, from + (to - from) * i / 6);
-        Mouse(QEvent::MouseButtonRelease, to);
-    }
-    void Key(int key, Qt::KeyboardModifiers mods = {})
-    {
-        QKeyEvent press(QEvent::KeyPress, key, mods);
-        QApplication::sendEvent(sorter(), &press);
-    }
+    void Click(UINT page, Qt::KeyboardModifiers mods = {}) { SorterClick(sorter(), page, mods); }
+    void Drag(QPoint from, QPoint to) { SorterDrag(sorter(), from, to); }
+    void Key(int key, Qt::KeyboardModifiers mods = {}) { SorterKey(sorter(), key, mods); }
     // Each page's picture, told apart by Qt's key for its pixels.
     std::vector<qint64> Pictures()
     {

@@ -162,8 +162,9 @@ TEST(Zoom, EveryMouseOperationWorksInPageUnitsAtEveryZoom)
         e.Move(QPoint(grab.x(), -5));
         e.Move(QPoint(grab.x(), e.view()->viewport()->height() + 5));
         e.Release(QPoint(grab.x(), e.view()->viewport()->height() + 5));
-        if (e.view()->verticalScrollBar()->maximum() > 0)
+        if (e.view()->verticalScrollBar()->maximum() > 0) {
             EXPECT_EQ(e.view()->verticalScrollBar()->value(), before + 10 * zoom / 100);
+        }
     }
 }
 
@@ -284,4 +285,46 @@ TEST(Zoom, StepsFitsTheWheelThePaneAndTheProfile)
     EXPECT_EQ(GetProfileInt("Settings", "Zoom", 0), 125);
     CKivelonView next(e.app.GetDocument());
     EXPECT_EQ(next.GetZoom(), 125);
+}
+
+// Run again with QT_SCALE_FACTOR=2 (tests/app/CMakeLists.txt): whatever the
+// screen's device pixel ratio, the page is drawn at its device pixels and the
+// tool bars have pictures for them.
+TEST(HighResolution, ThePageIsDrawnAtTheScreensDevicePixels)
+{
+    Editor e;
+    const double ratio = e.view()->viewport()->devicePixelRatioF();
+    CPageObject* text = e.Add(OBJTYPE_TEXT, RECT{100, 100, 500, 200});
+    text->SetText("\x82\xa0\x82\xa2\x82\xa4 ABC");  // あいう ABC
+    LOGFONT lf = e.canvas().GetUserFont(0);
+    lf.lfHeight = -40;
+    text->SetFont(&lf, "Regular", 0);
+    e.canvas().RequestRepaint();
+    e.view()->viewport()->repaint();
+    const QImage& shown = e.view()->BackBuffer();
+    EXPECT_EQ(shown.size(), e.view()->Mapping().ToDevice(e.view()->viewport()->size()));
+    // Drawn at device pixels, not enlarged: blocks of `ratio` pixels are not all alike.
+    const QRect area = e.view()->Mapping().ToDevice(e.view()->Mapping().ToView(QRect(100, 100, 400, 100)));
+    const int step = int(ratio);
+    int mixed = 0;
+    for (int y = area.top(); y + step <= area.bottom(); y += step)
+        for (int x = area.left(); x + step <= area.right(); x += step) {
+            const QRgb first = shown.pixel(x, y);
+            for (int dy = 0; dy < step; ++dy)
+                for (int dx = 0; dx < step; ++dx)
+                    mixed += shown.pixel(x + dx, y + dy) != first ? 1 : 0;
+        }
+    if (ratio >= 2) {
+        EXPECT_GT(mixed, 20);
+    }
+    // A click lands on the page unit under it, in the view's pixels.
+    e.Click(e.At(POINT{300, 150}));
+    EXPECT_TRUE(text->IsSelected());
+    // The tool bars' pictures come at the screen's pixels, pixel art doubled.
+    auto* frame = static_cast<CMainFrame*>(e.app.GetMainWnd());
+    const QIcon icon = frame->CommandAction(ID_FILE_NEW)->icon();
+    EXPECT_EQ(icon.pixmap(QSize(16, 15), 2.0).size(), QSize(32, 30));
+    const QImage one = icon.pixmap(QSize(16, 15), 1.0).toImage();
+    const QImage two = icon.pixmap(QSize(16, 15), 2.0).toImage();
+    EXPECT_EQ(two.pixel(2 * 7 + 1, 2 * 7 + 1), one.pixel(7, 7));
 }
