@@ -229,10 +229,10 @@ Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* res
     return {};
 }
 
-Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes)
+Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, AtomicFileOptions options)
 {
     CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
+    if (Status s = file.Open(path, options); !s.Ok())
         return s;
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     return file.Commit();
@@ -240,18 +240,20 @@ Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> by
 
 CAtomicFile::~CAtomicFile() { Discard(); }
 
-Status CAtomicFile::Open(const QString& path)
+Status CAtomicFile::Open(const QString& path, AtomicFileOptions options)
 {
     Discard();
     m_path = path;
     m_error = 0;
+    m_syncFolder = options.syncFolder;
     QByteArray target;
     int e = 0;
     if (!ResolveLinks(QFile::encodeName(path), &target, &e))
         return Status(Status::cannotWrite, SystemErrorText(e), path);
     m_target = QFile::decodeName(target);
     const QString folder = QFileInfo(m_target).absolutePath();
-    RemoveStaleTemporaryFiles(folder);
+    if (options.cleanFolder)
+        RemoveStaleTemporaryFiles(folder);
     m_fd = CreateTemporaryFile(QFile::encodeName(folder), &m_temp);
     if (m_fd < 0)
         return Status(Status::cannotWrite, SystemErrorText(errno), path);
@@ -315,12 +317,89 @@ Status CAtomicFile::Commit()
     QIODevice::close();
     if (e)
         return Status(Status::cannotWrite, SystemErrorText(e), m_path);
-    int dfd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (m_syncFolder)
+        SyncFolder(QFileInfo(m_target).absolutePath());
     return {};
+}
+
+Status SyncFolder(const QString& folder)
+{
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(errno), folder);
+    const int e = ::fsync(dfd) == 0 ? 0 : errno;
+    ::close(dfd);
+    // Folders of some file systems cannot be synced, and need not be.
+    if (e != 0 && e != EINVAL && e != EROFS)
+        return Status(Status::cannotWrite, SystemErrorText(e), folder);
+    return {};
+}
+
+CScratchFile::~CScratchFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Status CScratchFile::Open(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    m_fd = ::open(name.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        // File systems without unnamed files: a named one, gone at once.
+        QByteArray path;
+        m_fd = CreateTemporaryFile(name, &path);
+        if (m_fd >= 0)
+            ::unlink(path.constData());
+    }
+    if (m_fd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(errno), folder);
+    return {};
+}
+
+bool CScratchFile::Fail(int error)
+{
+    int none = 0;
+    m_error.compare_exchange_strong(none, error ? error : EIO);
+    return false;
+}
+
+bool CScratchFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return Fail(EBADF);
+    const std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        const ssize_t w = ::pwrite(m_fd, p, n, off_t(offset));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return Fail(w < 0 ? errno : EIO);
+        p += w;
+        n -= std::size_t(w);
+        offset += std::uint64_t(w);
+    }
+    return true;
+}
+
+bool CScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return Fail(EBADF);
+    std::uint8_t* p = bytes.data();
+    std::size_t n = bytes.size();
+    while (n > 0) {
+        const ssize_t r = ::pread(m_fd, p, n, off_t(offset));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return Fail(r < 0 ? errno : EIO);
+        p += r;
+        n -= std::size_t(r);
+        offset += std::uint64_t(r);
+    }
+    return true;
 }
 
 void CAtomicFile::Discard()

@@ -36,11 +36,21 @@ QString PngPath(const QString& dir, UINT page)
     return QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
 }
 
+// What a worker keeps from one page to the next: the page's pixels and the
+// encoder's buffers, so that no page takes fresh memory from the system.
+struct PngWorker {
+    QImage page;
+    CRowEncoder encoder;
+};
+
 // One page: drawn, encoded in memory (the encoder cannot fail half-way into a
-// file) and written atomically.
-Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options)
+// file) and written atomically; the folder is synced once for all pages.
+Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options,
+                    PngWorker& worker)
 {
-    QImage image(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
+    QImage& image = worker.page;
+    if (image.isNull())
+        image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
     if (image.isNull())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
     image.fill(Qt::white);
@@ -50,12 +60,10 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
             return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
         DrawPrintedPage(canvas, page, painter, options);
     }
-    const QByteArray png = EncodePng(image);
-    if (png.isEmpty())
+    const std::span<const std::uint8_t> png = EncodePng(worker.encoder, image);
+    if (png.empty())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
-    if (Status s = WriteFileAtomically(
-            path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
-        !s.Ok())
+    if (Status s = WriteFileAtomically(path, png, {.cleanFolder = false, .syncFolder = false}); !s.Ok())
         return Status(Status::cannotDraw, s.Detail(), s.Path());
     return {};
 }
@@ -121,15 +129,21 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     if (empty)
         return {};
     PrepareDrawing();
+    RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
     // One flag per page, each set by the one task that writes it.
     std::vector<char> written(pages, 0);
-    Status s = RunJobs(pages, JobsOrDefault(jobs), [&](std::size_t i) {
+    std::vector<PngWorker> workers(JobThreads(pages, JobsOrDefault(jobs)));
+    Status s = RunJobs(pages, int(workers.size()), [&](std::size_t worker, std::size_t i) {
         const UINT page = UINT(first + i);
-        Status r = WritePngPage(canvas, page, PngPath(dir, page), options);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker]);
         written[i] = r.Ok();
         return r;
     });
+    workers.clear();
+    if (s.Ok())
+        if (Status synced = SyncFolder(dir); !synced.Ok())
+            s = Status(Status::cannotDraw, synced.Detail(), synced.Path());
     if (!s.Ok()) {
         for (std::size_t i = 0; i < pages; ++i)
             if (written[i])
@@ -165,7 +179,7 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
     } else {
         PrepareDrawing();
         std::vector<QByteArray> data(parts);
-        status = RunJobs(parts, int(parts), [&](std::size_t k) {
+        status = RunJobs(parts, int(parts), [&](std::size_t, std::size_t k) {
             return WritePdfPart(canvas, first, last, k, parts, options, title, &data[k]);
         });
         if (status.Ok())
