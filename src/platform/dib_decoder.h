@@ -15,9 +15,32 @@
 #include <QImage>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 QImage DecodeDib(std::span<const std::uint8_t> dib);
+
+// The rows of an uncompressed DIB one at a time, in any order, as DecodeDib
+// gives them, without an image of the whole picture.
+class CDibRows {
+public:
+    CDibRows();
+    ~CDibRows();
+    CDibRows(const CDibRows&) = delete;
+    CDibRows& operator=(const CDibRows&) = delete;
+
+    // False for a block DecodeDib cannot draw, and for run-length encoded ones.
+    bool Open(std::span<const std::uint8_t> dib);
+    int Width() const;
+    int Height() const;
+    // Row y (0 at the top) into Width() pixels.
+    void Read(int y, QRgb* out) const;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> m_decoder;
+    std::span<const std::uint8_t> m_bits;
+};
 
 // The colour table as stored (all its entries, opaque); empty when the block has
 // none or its header cannot be read.

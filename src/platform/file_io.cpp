@@ -286,6 +286,47 @@ bool CAtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
     return true;
 }
 
+bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size)
+{
+    if (m_fd < 0 || m_error)
+        return false;
+    auto in = off_t(offset);
+    bool kernel = true;
+    while (size > 0) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(from.Descriptor(), &in, m_fd, nullptr, std::size_t(size), 0);
+            if (n > 0) {
+                size -= std::uint64_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Not between these two files: copied through memory instead.
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernel = false;
+                continue;
+            }
+            m_error = n < 0 ? errno : EIO;
+            return false;
+        }
+        std::uint8_t chunk[1 << 16];
+        const ssize_t n = ::pread(from.Descriptor(), chunk, std::size_t(std::min<std::uint64_t>(size, sizeof chunk)), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = n < 0 ? errno : EIO;
+            return false;
+        }
+        if (!WriteAll(m_fd, chunk, std::size_t(n))) {
+            m_error = errno ? errno : EIO;
+            return false;
+        }
+        in += n;
+        size -= std::uint64_t(n);
+    }
+    return true;
+}
+
 qint64 CAtomicFile::writeData(const char* data, qint64 size)
 {
     if (m_fd < 0 || m_error)

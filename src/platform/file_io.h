@@ -58,6 +58,8 @@ int RemoveStaleTemporaryFiles(const QString& folder);
 // Whether a file name is one of our temporary names.
 bool IsTemporaryFileName(const QString& name);
 
+class CScratchFile;
+
 // A file written through a temporary file beside the target, renamed over it by
 // Commit. Every write is checked; a file not committed leaves no trace and the
 // target as it was. A link, or a chain of links, is followed to the file it
@@ -74,6 +76,9 @@ public:
     // Writes at a place in the file, for writers that fill in a header last.
     // Do not mix with write(), which goes on from where the last write() ended.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Appends `size` bytes of a scratch file from `offset`, copied by the
+    // system where it can; false when the copy fails (Commit then says why).
+    bool CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size);
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
 

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include "document/page_canvas.h"
@@ -19,6 +20,7 @@
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 #include "render/pdf_join.h"
+#include "render/pdf_pictures.h"
 
 namespace {
 
@@ -26,6 +28,11 @@ namespace {
 constexpr int kPdfResolution = 300;
 
 int JobsOrDefault(int jobs) { return jobs > 0 ? jobs : DefaultJobs(); }
+
+// Drawing is light next to making the pictures, and each part costs its own
+// writer and font subsets: a few parts draw while the other threads make the
+// pictures.
+constexpr std::size_t kMaxPdfParts = 4;
 
 // Every thread that draws needs the face names mapped first; done on the
 // calling thread, before any other starts.
@@ -77,26 +84,118 @@ void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
     writer.setTitle(title);
 }
 
-// Part k of n: pages first + k, first + k + n, ... in a PDF of its own.
-Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
-                    const CRenderOptions& options, const QString& title, QByteArray* out)
-{
-    QBuffer buffer(out);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return Status(Status::cannotDraw);
-    QPdfWriter writer(&buffer);
-    SetUpPdfWriter(writer, title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return Status(Status::cannotDraw);
-    for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
-        if (page != std::uint64_t(first) + k && !writer.newPage())
-            return Status(Status::cannotDraw);
-        DrawPrintedPage(canvas, UINT(page), painter, options);
+// A part's PDF, gathered into large writes to its scratch file.
+class ScratchDevice : public QIODevice {
+public:
+    explicit ScratchDevice(CScratchFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    // False when a write failed (the file's Error() says why).
+    bool Flush()
+    {
+        if (!m_buffer.empty() && m_file.WriteAt(m_at, m_buffer))
+            m_at += m_buffer.size();
+        m_buffer.clear();
+        return m_file.Error() == 0;
     }
-    if (!painter.end())
-        return Status(Status::cannotDraw);
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_buffer.insert(m_buffer.end(), data, data + size);
+        if (m_buffer.size() >= kBuffer && !Flush())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t kBuffer = 1 << 20;
+    CScratchFile& m_file;
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_at = 0;
+};
+
+// Part k of n: pages first + k, first + k + n, ... in a PDF of its own, with
+// stand-ins for its pictures.
+Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
+                    const CRenderOptions& options, const QString& title, CScratchFile& file, CPdfPictures& pictures)
+{
+    ScratchDevice device(file);
+    const std::unique_ptr<IPictureSink> sink = pictures.NewSink();
+    {
+        QPdfWriter writer(&device);
+        SetUpPdfWriter(writer, title);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return Status(Status::cannotDraw);
+        for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
+            if (page != std::uint64_t(first) + k && !writer.newPage())
+                return Status(Status::cannotDraw);
+            DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
+        }
+        if (!painter.end())
+            return Status(Status::cannotDraw);
+    }
+    if (!device.Flush())
+        return Status(Status::cannotWrite, SystemErrorText(file.Error()));
     return {};
+}
+
+// Scratch files go beside the output, on the disk it is written to.
+Status OpenScratch(const QString& path, CScratchFile* file)
+{
+    Status s = file->Open(QFileInfo(path).absolutePath());
+    return s.Ok() ? s : file->Open(QDir::tempPath());
+}
+
+// The pages drawn in parts side by side while the other threads make the
+// pictures met so far; then every thread makes what is left, and the parts
+// are joined into `file`.
+Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
+                       const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
+                       CAtomicFile* file)
+{
+    PrepareDrawing();
+    CScratchFile store;
+    std::vector<CScratchFile> partFiles(parts);
+    Status status = OpenScratch(path, &store);
+    for (CScratchFile& part : partFiles)
+        if (status.Ok())
+            status = OpenScratch(path, &part);
+    if (!status.Ok())
+        return Status(Status::cannotDraw, status.Detail(), path);
+    CPdfPictures pictures(store);
+    const std::size_t threads = std::max(parts, jobs);
+    {
+        std::deque<CRowEncoder> encoders;
+        for (std::size_t t = 0; t < threads; ++t)
+            encoders.emplace_back(kPdfPictureLevel);
+        pictures.ExpectParts(parts);
+        status = RunJobs(threads, int(threads), [&](std::size_t worker, std::size_t task) {
+            if (task >= parts) {
+                pictures.MakeQueued(encoders[worker]);
+                return Status();
+            }
+            Status s = WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures);
+            if (!s.Ok())
+                pictures.Stop();
+            pictures.PartDone();
+            return s;
+        });
+        if (status.Ok())
+            status = RunJobs(pictures.Left(), int(threads), [&](std::size_t worker, std::size_t k) {
+                pictures.MakeLeft(k, encoders[worker]);
+                return Status();
+            });
+    }
+    if (status.Ok())
+        status = pictures.GetStatus();
+    if (!status.Ok())
+        return status;
+    std::vector<const CScratchFile*> from;
+    for (const CScratchFile& part : partFiles)
+        from.push_back(&part);
+    return JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
 }
 
 }  // namespace
@@ -166,26 +265,21 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
         return Status(Status::cannotDraw, s.Detail(), path);
     const QString title = QFileInfo(path).completeBaseName();
     const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
-    // Pages are dealt round to as many parts as there are jobs, so that each
-    // part gets its share of heavy and light pages; each part embeds its own
-    // font subsets, so there are no more parts than jobs.
-    const std::size_t parts = std::min<std::size_t>(pages, std::size_t(JobsOrDefault(jobs)));
+    // Pages are dealt round to the parts, so that each part gets its share of
+    // heavy and light pages; each part embeds its own font subsets.
+    const std::size_t parts = std::min({pages, std::size_t(JobsOrDefault(jobs)), kMaxPdfParts});
     Status status;
-    if (parts <= 1) {
+    if (parts == 0) {
         QPdfWriter writer(&file);
         SetUpPdfWriter(writer, title);
         CPagedDeviceSink sink(&writer);
         status = OutputPages(canvas, first, last, options, sink);
     } else {
-        PrepareDrawing();
-        std::vector<QByteArray> data(parts);
-        status = RunJobs(parts, int(parts), [&](std::size_t, std::size_t k) {
-            return WritePdfPart(canvas, first, last, k, parts, options, title, &data[k]);
-        });
-        if (status.Ok())
-            status = JoinPdfParts(data, pages, &file);
+        status = WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
+                                 &file);
     }
-    if (status.Ok() || status.GetCode() == Status::cannotWrite)
+    // A failed write to the file itself: the file knows why, and refuses.
+    if (status.Ok() || (status.GetCode() == Status::cannotWrite && file.Failed()))
         status = file.Commit();
     if (status.GetCode() == Status::cannotWrite)
         return Status(Status::cannotDraw, status.Detail(), path);

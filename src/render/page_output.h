@@ -11,6 +11,7 @@
 #include "platform/status.h"
 
 class CPageCanvas;
+class IPictureSink;
 struct CRenderOptions;
 
 // More pages than this are refused: a damaged page count must not fill the disk.
@@ -35,8 +36,10 @@ Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* emp
 // Pages first..last, held to 1..page count.
 Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink);
 
-// One page: the page extent (860 × 1160) stretched over the painter's whole device.
-void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options);
+// One page: the page extent (860 × 1160) stretched over the painter's whole
+// device; pictures go to `pictures` where it takes them.
+void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options,
+                     IPictureSink* pictures = nullptr);
 
 // The screen: `area` (page coordinates) erased with the background colour, unless
 // `erase` is false, and the current page drawn over it, on a painter whose device
