@@ -1,6 +1,7 @@
 #include "render/pdf_pictures.h"
 
 #include <QRandomGenerator>
+#include <libdeflate.h>
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -89,11 +90,8 @@ public:
     {
         if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
             return {};
-        Key key{p.dib.data(), p.dib.size(), p.dib.empty() ? p.image.cacheKey() : 0,
-                p.source.x(), p.source.y(), p.source.width(), p.source.height(),
-                int(p.mirrorX) | int(p.mirrorY) << 1 | int(p.negate) << 2};
         bool make = false;
-        const std::size_t id = m_owner.Register(key, &make);
+        const std::size_t id = m_owner.Register(p, &make);
         // A bitmap's bytes stay while the book is open; an image made for this
         // drawing is made into a picture before it goes.
         if (make && !p.dib.empty())
@@ -201,8 +199,8 @@ void CPdfPictures::MakeLeft(std::size_t k, CRowEncoder& encoder)
 
 std::size_t CPdfPictures::KeyHash::operator()(const Key& k) const
 {
-    std::size_t h = std::hash<const void*>()(k.dib);
-    for (std::uint64_t v : {std::uint64_t(k.dibSize), std::uint64_t(k.image), std::uint64_t(unsigned(k.x)),
+    std::size_t h = std::hash<const void*>()(k.block);
+    for (std::uint64_t v : {std::uint64_t(k.size), std::uint64_t(k.image), std::uint64_t(k.crc), std::uint64_t(unsigned(k.x)),
                             std::uint64_t(unsigned(k.y)), std::uint64_t(unsigned(k.w)), std::uint64_t(unsigned(k.h)),
                             std::uint64_t(k.turns)})
         h = (h ^ std::hash<std::uint64_t>()(v)) * 0x100000001B3ull;
@@ -222,14 +220,42 @@ CPdfPictures::~CPdfPictures() = default;
 
 std::unique_ptr<IPictureSink> CPdfPictures::NewSink() { return std::make_unique<Sink>(*this); }
 
-std::size_t CPdfPictures::Register(const Key& key, bool* make)
+std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
 {
+    const QRect& r = p.source;
+    Key key{p.dib.data(), p.dib.size(), p.dib.empty() ? p.image.cacheKey() : 0, 0, r.x(), r.y(), r.width(), r.height(),
+            int(p.mirrorX) | int(p.mirrorY) << 1 | int(p.negate) << 2};
+    *make = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto at = m_ids.find(key); at != m_ids.end())
+            return at->second;
+    }
+    Key content = key;
+    if (!p.dib.empty()) {
+        content.block = nullptr;
+        content.crc = libdeflate_crc32(0, p.dib.data(), p.dib.size());
+    }
     std::lock_guard lock(m_mutex);
-    auto [at, added] = m_ids.try_emplace(key, m_stored.size());
-    if (added)
-        m_stored.emplace_back();
-    *make = added;
-    return at->second;
+    if (auto at = m_ids.find(key); at != m_ids.end())
+        return at->second;
+    if (!p.dib.empty()) {
+        // The same bytes in another block: the same picture.
+        for (std::size_t id : m_byContent[content]) {
+            if (std::equal(p.dib.begin(), p.dib.end(), m_blocks[id].begin(), m_blocks[id].end())) {
+                m_ids.emplace(key, id);
+                return id;
+            }
+        }
+    }
+    const std::size_t id = m_stored.size();
+    m_stored.emplace_back();
+    m_blocks.push_back(p.dib);
+    m_ids.emplace(key, id);
+    if (!p.dib.empty())
+        m_byContent[content].push_back(id);
+    *make = true;
+    return id;
 }
 
 void CPdfPictures::Put(std::size_t id, const Stored& stored)

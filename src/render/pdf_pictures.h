@@ -72,10 +72,13 @@ public:
 
 private:
     class Sink;
+    // A bitmap block is known by where it lies and, as one file may hold the
+    // same bitmap many times, by its bytes; an image by its cache key.
     struct Key {
-        const void* dib;
-        std::size_t dibSize;
+        const void* block;
+        std::size_t size;
         qint64 image;
+        std::uint32_t crc;
         int x, y, w, h;
         int turns;
         bool operator==(const Key&) const = default;
@@ -90,7 +93,7 @@ private:
     };
 
     // The picture's number, and whether the caller is the one to make it.
-    std::size_t Register(const Key& key, bool* make);
+    std::size_t Register(const CPictureSource& picture, bool* make);
     void Make(std::size_t id, const CPictureSource& picture, CRowEncoder& encoder);
     void Enqueue(std::size_t id, const CPictureSource& picture);
     void Put(std::size_t id, const Stored& stored);
@@ -101,7 +104,9 @@ private:
     std::uint8_t m_tag[16];
     mutable std::mutex m_mutex;
     std::unordered_map<Key, std::size_t, KeyHash> m_ids;
+    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> m_byContent;
     std::vector<Stored> m_stored;
+    std::vector<std::span<const std::uint8_t>> m_blocks;  // for each picture: its bitmap block, if any
     Status m_status;
     std::condition_variable m_changed;
     std::vector<Queued> m_queue;
