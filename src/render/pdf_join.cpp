@@ -200,8 +200,10 @@ public:
     Status Open(const CScratchFile& file)
     {
         struct stat st {};
-        if (::fstat(file.Descriptor(), &st) != 0 || st.st_size <= 0)
+        if (::fstat(file.Descriptor(), &st) != 0)
             return Status(Status::cannotDraw, SystemErrorText(errno));
+        if (st.st_size <= 0)
+            throw Malformed();
         m_size = std::size_t(st.st_size);
         m_map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE, file.Descriptor(), 0);
         if (m_map == MAP_FAILED) {
@@ -218,7 +220,8 @@ public:
     std::size_t Size() const { return m_offsets.size(); }
     bool Has(std::int64_t n) const { return n > 0 && std::size_t(n) < m_offsets.size() && m_offsets[std::size_t(n)]; }
 
-    Object Read(std::int64_t n) const
+    // `lengthOf`: the object is the length of that stream, not a stream itself.
+    Object Read(std::int64_t n, std::int64_t lengthOf = 0) const
     {
         if (!Has(n))
             throw Malformed();
@@ -231,8 +234,9 @@ public:
         in.Expect("obj");
         Object obj;
         obj.value = in.Parse();
-        const std::size_t after = in.At();
         if (in.Word() == "stream") {
+            if (lengthOf)
+                throw Malformed();
             std::size_t at = in.At();
             if (at < m_all.size() && m_all[at] == '\r')
                 ++at;
@@ -242,15 +246,13 @@ public:
             std::int64_t size = -1;
             if (length && length->kind == Value::integer)
                 size = length->number;
-            else if (length && length->kind == Value::ref)
-                size = Read(length->number).value.number;
+            else if (length && length->kind == Value::ref && length->number != n)
+                size = Read(length->number, n).value.number;
             if (size < 0 || std::size_t(size) > m_all.size() - at)
                 throw Malformed();
             obj.stream = true;
             obj.dataAt = at;
             obj.dataSize = std::size_t(size);
-        } else {
-            (void)after;
         }
         return obj;
     }

@@ -15,6 +15,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -24,8 +25,11 @@
 #include "fixture.h"
 #include "pixels.h"
 #include "platform/profile.h"
+#include "platform/file_io.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
+#include "render/pdf_join.h"
+#include "render/pdf_pictures.h"
 
 namespace {
 
@@ -530,4 +534,41 @@ TEST(Export, PdfPicturesShowAsTheWritersOwnAndEachIsStoredOnce)
     EXPECT_EQ(images[0].images, images[1].images);
     for (const auto& [size, bytes] : images[0].images)
         EXPECT_NE(size, QSize(8, 1));
+}
+
+// Parts are the program's own, but one that cannot be read is refused with a
+// message, and the output file is not put in place.
+TEST(Export, APartThatCannotBeReadIsRefused)
+{
+    QByteArray good;
+    {
+        QBuffer buffer(&good);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "part");
+    }
+    ASSERT_TRUE(good.contains("startxref"));
+    QByteArray selfLength = good;
+    selfLength.replace("/Length ", "/Length 999999 0 R /L ");
+    QByteArray outside = good;
+    outside.replace(outside.lastIndexOf("startxref") + 10, 1, "9");
+    const QByteArray cases[] = {QByteArray(), QByteArray("%PDF-1.4\n garbage"), good.left(good.size() / 2),
+                                good.left(good.size() - 12), selfLength, outside, QByteArray(100000, '(')};
+    const QString dir = TempDir();
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        CScratchFile part, store;
+        ASSERT_TRUE(part.Open(dir).Ok());
+        ASSERT_TRUE(store.Open(dir).Ok());
+        ASSERT_TRUE(part.WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                              std::size_t(bytes.size()))));
+        CPdfPictures pictures(store);
+        CAtomicFile out;
+        ASSERT_TRUE(out.Open(dir + "/joined.pdf").Ok());
+        const Status s = JoinPdfParts({&part}, 1, pictures, &out);
+        EXPECT_FALSE(s.Ok());
+        EXPECT_FALSE(s.Message().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir + "/joined.pdf"));
 }
