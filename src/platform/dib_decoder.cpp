@@ -176,6 +176,16 @@ int CDibRows::Width() const { return m_decoder ? int(m_decoder->layout.width) : 
 
 int CDibRows::Height() const { return m_decoder ? m_decoder->layout.AbsHeight() : 0; }
 
+const std::uint8_t* CDibRows::Stored24(int y) const
+{
+    const DibLayout& L = m_decoder->layout;
+    if (L.bitCount != 24)
+        return nullptr;
+    const int stored = L.TopDown() ? y : L.AbsHeight() - 1 - y;
+    const std::size_t offset = std::size_t(stored) * L.Stride();
+    return offset + std::size_t(L.width) * 3 <= m_bits.size() ? m_bits.data() + offset : nullptr;
+}
+
 // A row cut short is decoded from a zero-padded copy; a row with no data at all
 // gets the colour of zero bits.
 void CDibRows::Read(int y, QRgb* out) const

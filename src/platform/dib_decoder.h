@@ -35,6 +35,9 @@ public:
     int Height() const;
     // Row y (0 at the top) into Width() pixels.
     void Read(int y, QRgb* out) const;
+    // Row y of a 24-bit DIB as it is stored (blue, green, red), where the
+    // block holds all of it; else null.
+    const std::uint8_t* Stored24(int y) const;
 
 private:
     struct Decoder;

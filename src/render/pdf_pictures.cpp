@@ -36,6 +36,8 @@ public:
         }
     }
     bool Ok() const { return m_bits || !m_line.empty(); }
+    // The stored bytes of a row of a 24-bit DIB, where they are all there.
+    const std::uint8_t* Stored24(int y) const { return m_line.empty() ? nullptr : m_dib.Stored24(y); }
     const QRgb* Row(int y)
     {
         if (m_bits)
@@ -61,14 +63,36 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
     if (!rows.Ok() || !encoder.Start(std::size_t(r.width()), std::size_t(r.height())))
         return {};
     const int w = r.width(), h = r.height();
+    const std::uint8_t flip = p.negate ? 0xFF : 0;
     for (int oy = 0; oy < h; ++oy) {
-        const QRgb* line = rows.Row(r.top() + (p.mirrorY ? h - 1 - oy : oy)) + r.left();
+        const int y = r.top() + (p.mirrorY ? h - 1 - oy : oy);
+        // Most bitmaps: blue, green, red as stored, straight into the row.
+        if (const std::uint8_t* bgr = rows.Stored24(y)) {
+            const std::uint8_t* __restrict from = bgr + 3 * std::size_t(r.left());
+            std::uint8_t* __restrict out = encoder.Row();
+            if (p.mirrorX) {
+                for (int ox = 0; ox < w; ++ox) {
+                    const std::uint8_t* px = from + 3 * std::size_t(w - 1 - ox);
+                    out[3 * ox] = px[2] ^ flip;
+                    out[3 * ox + 1] = px[1] ^ flip;
+                    out[3 * ox + 2] = px[0] ^ flip;
+                }
+            } else {
+                for (int ox = 0; ox < w; ++ox) {
+                    out[3 * ox] = from[3 * ox + 2] ^ flip;
+                    out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
+                    out[3 * ox + 2] = from[3 * ox] ^ flip;
+                }
+            }
+            encoder.PutRow();
+            continue;
+        }
+        const QRgb* line = rows.Row(y) + r.left();
         if (!p.mirrorX && !p.negate) {
             encoder.PutRow(line);
             continue;
         }
         std::uint8_t* out = encoder.Row();
-        const std::uint8_t flip = p.negate ? 0xFF : 0;
         for (int ox = 0; ox < w; ++ox) {
             const QRgb px = line[p.mirrorX ? w - 1 - ox : ox];
             out[3 * ox] = std::uint8_t(px >> 16) ^ flip;
