@@ -327,6 +327,13 @@ bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::
     return true;
 }
 
+void CAtomicFile::StartWriteback()
+{
+    // A hint: a failure here shows again, with its reason, at Commit.
+    if (m_fd >= 0 && !m_error)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 qint64 CAtomicFile::writeData(const char* data, qint64 size)
 {
     if (m_fd < 0 || m_error)

@@ -79,6 +79,9 @@ public:
     // Appends `size` bytes of a scratch file from `offset`, copied by the
     // system where it can; false when the copy fails (Commit then says why).
     bool CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size);
+    // Lets the system start writing what is there to disk, without waiting:
+    // the flush at Commit then has less left to do.
+    void StartWriteback();
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
 

@@ -593,6 +593,9 @@ private:
             m_out.Skip(p.size);
             m_out.Put("\nendstream\nendobj\n");
         }
+        // The bulk of the file is written: the disk may start on it while the rest is made.
+        if (m_out.Flush())
+            m_file->StartWriteback();
         return {};
     }
 
