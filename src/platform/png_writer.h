@@ -15,9 +15,11 @@
 struct libdeflate_compressor;
 
 // Deflate effort from 1 (fastest) to 12. On pages with pictures, level 6 writes
-// files about 2 % larger than the usual encoder (zlib's level 6) in under a
-// third of its time; levels 2 to 4 are 3.5 % larger and hardly faster, level 12
-// is 1.5 % smaller and twelve times slower.
+// files about 2.5 % larger than the usual encoder (zlib's level 6, the best of
+// five filters for each row) in under a third of its time; trying the five
+// filters here would save 0.2 % for four times the filtering. Levels 2 to 4
+// are 3.5 % larger and hardly faster, level 12 is 1.5 % smaller and twelve
+// times slower.
 constexpr int kPngDeflateLevel = 6;
 
 // Rows of 8-bit RGB, filtered and deflated into one zlib stream. The buffers
