@@ -63,13 +63,19 @@ void Rect(CJsonStream& json, const RECT& r)
 void Describe(CJsonStream& json, const CPageObject& obj)
 {
     const OBJECTRECORD& rec = obj.Record();
-    auto common = [&] {
+    auto place = [&] {
         json.Key("page");
         json.Value(std::int64_t(rec.m_nPage));
         json.Key("rect");
         Rect(json, rec.m_rect);
+    };
+    auto selected = [&] {
         json.Key("selected");
         json.Value(rec.m_bSelected != 0);
+    };
+    auto common = [&] {
+        place();
+        selected();
     };
     auto tail = [&] {
         json.Key("transparent");
@@ -140,14 +146,10 @@ void Describe(CJsonStream& json, const CPageObject& obj)
         json.Value(std::int64_t(rec.m_nLineStyle));
         json.Key("lineWidth");
         json.Value(std::int64_t(rec.m_nLineWidth));
-        json.Key("page");
-        json.Value(std::int64_t(rec.m_nPage));
-        json.Key("rect");
-        Rect(json, rec.m_rect);
+        place();
         json.Key("rising");
         json.Value(rec.m_bLineRising != 0);
-        json.Key("selected");
-        json.Value(rec.m_bSelected != 0);
+        selected();
         json.Key("shape");
         json.Value(std::int64_t(rec.m_nLineShape));
         tail();

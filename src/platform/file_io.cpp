@@ -108,6 +108,23 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
     }
     return true;
 }
+// Writes or reads all of it at a place; 0, or the errno of the failure (a
+// transfer of nothing counts as failed).
+int AtPlace(int fd, std::uint8_t* p, std::size_t n, std::uint64_t offset, bool write)
+{
+    while (n > 0) {
+        const ssize_t done = write ? ::pwrite(fd, p, n, off_t(offset)) : ::pread(fd, p, n, off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        p += done;
+        n -= std::size_t(done);
+        offset += std::uint64_t(done);
+    }
+    return 0;
+}
+
 // Opens a file, not a folder, for reading.
 Status OpenForReading(const QString& path, int* fd, struct stat* st)
 {
@@ -269,21 +286,8 @@ bool CAtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
 {
     if (m_fd < 0 || m_error)
         return false;
-    const std::uint8_t* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        ssize_t w = ::pwrite(m_fd, p, n, off_t(offset));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            m_error = w < 0 ? errno : EIO;
-            return false;
-        }
-        p += w;
-        n -= std::size_t(w);
-        offset += std::uint64_t(w);
-    }
-    return true;
+    m_error = AtPlace(m_fd, const_cast<std::uint8_t*>(bytes.data()), bytes.size(), offset, true);
+    return m_error == 0;
 }
 
 bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size)
@@ -416,38 +420,16 @@ bool CScratchFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> b
 {
     if (m_fd < 0)
         return Fail(EBADF);
-    const std::uint8_t* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        const ssize_t w = ::pwrite(m_fd, p, n, off_t(offset));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0)
-            return Fail(w < 0 ? errno : EIO);
-        p += w;
-        n -= std::size_t(w);
-        offset += std::uint64_t(w);
-    }
-    return true;
+    const int e = AtPlace(m_fd, const_cast<std::uint8_t*>(bytes.data()), bytes.size(), offset, true);
+    return e == 0 || Fail(e);
 }
 
 bool CScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes)
 {
     if (m_fd < 0)
         return Fail(EBADF);
-    std::uint8_t* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        const ssize_t r = ::pread(m_fd, p, n, off_t(offset));
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return Fail(r < 0 ? errno : EIO);
-        p += r;
-        n -= std::size_t(r);
-        offset += std::uint64_t(r);
-    }
-    return true;
+    const int e = AtPlace(m_fd, bytes.data(), bytes.size(), offset, false);
+    return e == 0 || Fail(e);
 }
 
 void CAtomicFile::Discard()

@@ -421,6 +421,9 @@ public:
         m_out.Put(" 0 R\n>>\nendobj\n");
 
         const std::uint64_t xref = m_out.At();
+        // Places in the table have ten digits.
+        if (xref > 9999999999ull)
+            return Status(Status::cannotDraw, QStringLiteral("PDF が大きすぎます。"));
         m_out.Put("xref\n0 ");
         m_out.Put(std::int64_t(m_offsets.size()));
         m_out.Put("\n0000000000 65535 f \n");
