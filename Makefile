@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test sanitize fuzz install clean
+.PHONY: all deps configure build run test sanitize tsan fuzz install clean
 
 all: build
 
@@ -32,6 +32,17 @@ sanitize:
 	ASAN_OPTIONS=$${ASAN_OPTIONS:-detect_stack_use_after_return=1} \
 	  $(MAKE) test BUILD=build-asan BUILD_TYPE=Debug CMAKE_FLAGS=-DKIVELON_SANITIZE=ON
 
+# The program and the drawing and export tests under ThreadSanitizer, in
+# build-tsan/; export draws the pages of a book with every kind of object on
+# many threads. Qt and the libraries below it are not built for it: what they
+# do inside themselves is left out by tests/tsan.supp.
+TSAN_TESTS := ^(DeviceContext|DrawPage|Export|FramePens)\.
+tsan:
+	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=Debug CMAKE_FLAGS="-DKIVELON_TSAN=ON -DKIVELON_BENCH=OFF"
+	cmake --build build-tsan --target kivelon test_render
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp history_size=7 $${TSAN_OPTIONS:-}" \
+	  ctest --test-dir build-tsan --output-on-failure -R '$(TSAN_TESTS)'
+
 # Every fuzz target for FUZZ_SECONDS each (default 60), built with clang in
 # build-fuzz/; FUZZ_TARGETS="stream midi" chooses. See scripts/fuzz.
 fuzz:
@@ -45,4 +56,4 @@ install: build
 	$(SUDO) cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

@@ -1,9 +1,11 @@
 // Laying out and drawing a very long text line, and repainting a full page.
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include "bench_pages.h"
 #include "platform/qpainter_dc.h"
@@ -34,12 +36,42 @@ void BM_DrawTextBoxLongLine(benchmark::State& state)
     QPainter painter(&image);
     CQPainterDC dc(&painter);
     for (auto _ : state) {
-        DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(&dc, text, 0, 0, 760, 1060, Mincho(-16), 0, 0, 0, canvas.FramePens().BackgroundColor());
         benchmark::ClobberMemory();
     }
     state.SetLabel("50000 bytes, 760 x 1060");
 }
 BENCHMARK(BM_DrawTextBoxLongLine)->Unit(benchmark::kMillisecond);
+
+// The same text in bold, which the IPA faces have no face for: on an image and
+// on a PDF page (which is written whole each time).
+void BM_DrawBoldTextBox(benchmark::State& state)
+{
+    CPageCanvas canvas;
+    canvas.LoadFramePens();
+    const std::string text = LongLine();
+    LOGFONT lf = Mincho(-16);
+    lf.lfWeight = FW_BOLD;
+    QImage image(860, 1160, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter;
+        if (state.range(0) == 0)
+            painter.begin(&image);
+        else
+            painter.begin(&writer);
+        {
+            CQPainterDC dc(&painter);
+            DrawTextBox(&dc, text, 0, 0, 760, 1060, lf, 0, 0, 0, canvas.FramePens().BackgroundColor());
+        }
+        painter.end();
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(state.range(0) == 0 ? "image" : "PDF");
+}
+BENCHMARK(BM_DrawBoldTextBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The line breaking alone, for the same text and frame.
 void BM_LayoutLongLine(benchmark::State& state)

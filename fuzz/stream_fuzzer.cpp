@@ -32,6 +32,15 @@ void Check(std::span<const std::uint8_t> bytes, int mode)
         FUZZ_CHECK(doc.Items().empty());
         return;
     }
+    if (mode == SERIALIZE_CLIPBOARD) {
+        // A paste takes only what our writer makes: objects of the four kinds,
+        // and nothing after them.
+        FUZZ_CHECK(in.Remaining() == 0);
+        for (const auto& obj : doc.GetCanvas()->Objects()) {
+            const int type = obj->GetType();
+            FUZZ_CHECK(type == OBJTYPE_TEXT || type == OBJTYPE_BITMAP || type == OBJTYPE_OLE || type == OBJTYPE_LINE);
+        }
+    }
     std::vector<std::uint8_t> first = Store(*doc.GetCanvas(), mode, flat);
     CKivelonDoc again;
     CArchive reread(first);

@@ -1,5 +1,5 @@
-// Text import: a file's bytes read as CP932 or UTF-8, cut into lines and put
-// on pages. The first byte of the input picks the mode and the lines a page;
+// Text import: a file's bytes read as CP932, UTF-8 or UTF-16, cut into lines
+// and put on pages. The first byte of the input picks the mode and the lines a page;
 // the rest is the file. No line may cut a character or a CR LF in two, nothing
 // of the text may be lost, and the imported book must save and read back.
 
@@ -78,12 +78,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.setData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     buffer.open(QIODevice::ReadOnly);
     const ImportSource source = ReadImportSource(buffer);
-    FUZZ_CHECK(!source.readFailed);
-    if (!source.fromUtf8)
-        FUZZ_CHECK(source.bytes == std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    const std::string_view file(reinterpret_cast<const char*>(data + 1), size - 1);
+    FUZZ_CHECK(!source.readFailed && !source.tooLarge);
+    // Only a file with NUL bytes is taken for no text, and nothing of it comes.
+    if (source.notText) {
+        FUZZ_CHECK(source.bytes.empty() && file.find('\0') != std::string_view::npos);
+        return 0;
+    }
+    if (source.encoding == ImportEncoding::cp932)
+        FUZZ_CHECK(source.bytes == file);
+    if (source.encoding == ImportEncoding::utf16)
+        FUZZ_CHECK(file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF"));
+    // A converted text is whole CP932 characters.
+    if (source.encoding != ImportEncoding::cp932)
+        FUZZ_CHECK(!Cp932ToUnicode(source.bytes).contains(QChar(0xFFFD)));
     FUZZ_CHECK(source.unencodable.size() == source.unencodableLines.size());
     if (!source.unencodable.empty()) {
-        FUZZ_CHECK(source.fromUtf8 && source.bytes.empty());
+        FUZZ_CHECK(source.encoding != ImportEncoding::cp932 && source.bytes.empty());
         return 0;
     }
     CheckLines(source.bytes);

@@ -10,6 +10,10 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
+#include <QFileInfo>
+
+#include "render/booklet.h"
+#include "render/epub_writer.h"
 #include "render/page_export.h"
 #include "render/page_renderer.h"
 
@@ -207,8 +211,10 @@ int Convert(const QString& in, const QString& out)
     return kExitOk;
 }
 
+enum class Export { png, pdf, booklet, epub };
+
 // Page export: drawn as printing draws the pages, without a display.
-int ExportPages(const QString& in, const QString& out, bool pdf, int jobs)
+int ExportPages(const QString& in, const QString& out, Export kind, const CCommandLineInfo& cmd)
 {
     CBatchDrawing drawing;
     if (!drawing.Ready()) {
@@ -223,7 +229,26 @@ int ExportPages(const QString& in, const QString& out, bool pdf, int jobs)
     canvas.LoadFramePens();
     canvas.LoadDisplayOptions();
     const CRenderOptions options = CRenderOptions::ForPrint(canvas.DisplayOptions());
-    Status s = pdf ? ExportPagesToPdf(canvas, out, options, jobs) : ExportPagesToPng(canvas, out, options, jobs);
+    Status s;
+    switch (kind) {
+    case Export::png:
+        s = ExportPagesToPng(canvas, out, options, cmd.jobs);
+        break;
+    case Export::pdf:
+        s = ExportPagesToPdf(canvas, out, options, cmd.jobs);
+        break;
+    case Export::booklet:
+        s = ExportBookletToPdf(canvas, out, options);
+        break;
+    case Export::epub: {
+        // The book's own date, so that the same book gives the same e-book.
+        CEpubOptions epub;
+        epub.title = cmd.title.isEmpty() ? QFileInfo(in).completeBaseName() : cmd.title;
+        epub.modified = QFileInfo(in).lastModified().toUTC();
+        s = ExportBookToEpub(canvas, out, options, epub);
+        break;
+    }
+    }
     if (!s.Ok()) {
         // Too many pages is the document's fault, anything else the output's.
         PrintError(s.For(s.GetCode() == Status::tooManyPages ? in : out).Message());
@@ -252,9 +277,11 @@ std::optional<int> RunBatchCommand(const CCommandLineInfo& cmd)
     case CCommandLineInfo::Batch::convert:
         return Convert(op[0], op[1]);
     case CCommandLineInfo::Batch::exportPng:
-        return ExportPages(op[1], op[0], false, cmd.jobs);
+        return ExportPages(op[1], op[0], Export::png, cmd);
     case CCommandLineInfo::Batch::exportPdf:
-        return ExportPages(op[1], op[0], true, cmd.jobs);
+        return ExportPages(op[1], op[0], cmd.booklet ? Export::booklet : Export::pdf, cmd);
+    case CCommandLineInfo::Batch::exportEpub:
+        return ExportPages(op[1], op[0], Export::epub, cmd);
     }
     return std::nullopt;
 }

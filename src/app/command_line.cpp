@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"convert", Batch::convert, 2, "入力と出力のファイル"},
     {"export-png", Batch::exportPng, 2, "フォルダとファイル"},
     {"export-pdf", Batch::exportPdf, 2, "出力とファイル"},
+    {"export-epub", Batch::exportEpub, 2, "出力とファイル"},
     {"print", Batch::none, 1, "ファイルを一つ"},
 };
 
@@ -77,7 +78,9 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
     const QCommandLineOption embedding(QStringLiteral("embedding"));
     const QCommandLineOption automation(QStringLiteral("automation"));
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
-    parser.addOptions({help, noSplash, embedding, automation, jobs});
+    const QCommandLineOption booklet(QStringLiteral("booklet"));
+    const QCommandLineOption title(QStringLiteral("title"), QString(), QStringLiteral("TITLE"));
+    parser.addOptions({help, noSplash, embedding, automation, jobs, booklet, title});
     for (const Command& c : kCommands)
         parser.addOption(QCommandLineOption(QString::fromLatin1(c.option)));
 
@@ -98,11 +101,14 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         for (const QString& a : normalised.mid(1)) {
             if (a == QLatin1String("--"))
                 break;
-            if (a.startsWith(QLatin1String("--")) && a.contains('=') && !a.startsWith(QLatin1String("--jobs=")))
+            if (a.startsWith(QLatin1String("--")) && a.contains('=') && !a.startsWith(QLatin1String("--jobs=")) &&
+                !a.startsWith(QLatin1String("--title=")))
                 return Bad(QStringLiteral("オプションに値は付けられません: %1").arg(a));
         }
         if (normalised.last() == QLatin1String("--jobs"))
             return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します").arg(kMaxJobs));
+        if (normalised.last() == QLatin1String("--title"))
+            return Bad(QStringLiteral("--title には題名を指定します"));
         return Bad(QStringLiteral("コマンドラインが正しくありません: %1").arg(parser.errorText()));
     }
 
@@ -127,6 +133,18 @@ CCommandLineInfo CCommandLineInfo::Parse(const QStringList& args)
         info.jobs = value.toInt(&number);
         if (!number || info.jobs < 1 || info.jobs > kMaxJobs || value.startsWith('+'))
             return Bad(QStringLiteral("--jobs には 1 から %1 までの数を指定します: %2").arg(kMaxJobs).arg(value));
+    }
+    if (parser.isSet(booklet)) {
+        if (!command || command->batch != Batch::exportPdf)
+            return Bad(QStringLiteral("--booklet は --export-pdf と一緒に指定します"));
+        info.booklet = true;
+    }
+    if (parser.isSet(title)) {
+        if (!command || command->batch != Batch::exportEpub)
+            return Bad(QStringLiteral("--title は --export-epub と一緒に指定します"));
+        info.title = parser.value(title);
+        if (info.title.trimmed().isEmpty())
+            return Bad(QStringLiteral("--title には題名を指定します"));
     }
     const QStringList operands = parser.positionalArguments();
     if (command) {
@@ -168,6 +186,10 @@ QString CCommandLineInfo::Usage()
         "                                  各ページを page-001.png ... に書き出す\n"
         "  kivelon --export-pdf 出力 ファイル\n"
         "                                  全ページを A4 の PDF に書き出す\n"
-        "    --jobs N                      書き出しで同時に描くページの数 (既定: CPU の数)\n"
+        "    --booklet                     二つ折りの小冊子の順に A4 横の両面へ 2 ページずつ並べる\n"
+        "  kivelon --export-epub 出力 ファイル\n"
+        "                                  固定レイアウトの EPUB 3 電子書籍に書き出す\n"
+        "    --title 題名                  電子書籍の題名 (既定: ファイル名)\n"
+        "    --jobs N                      PNG と PDF の書き出しで同時に描くページの数 (既定: CPU の数)\n"
         "  kivelon --help                  この説明を表示する (-h も可)\n");
 }

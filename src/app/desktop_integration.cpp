@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "app/frame_pictures.h"
+#include "platform/file_io.h"
 #include "res/resource.h"
 
 namespace {
@@ -46,10 +47,12 @@ QString ThisProgram()
 // Writes only what differs, so an unchanged start touches nothing.
 bool WriteIfChanged(const QString& path, const QByteArray& bytes, int* written)
 {
-    QFile existing(path);
-    if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+    // Of a size the files written here have; anything else of the name is replaced.
+    constexpr std::uint64_t kMaxInstalledFileSize = std::uint64_t(16) << 20;
+    std::vector<std::uint8_t> existing;
+    if (ReadWholeFile(path, kMaxInstalledFileSize, &existing).Ok() &&
+        QByteArray::fromRawData(reinterpret_cast<const char*>(existing.data()), qsizetype(existing.size())) == bytes)
         return false;
-    existing.close();
     if (!QDir().mkpath(QFileInfo(path).path()))
         return false;
     QSaveFile out(path);

@@ -1,6 +1,9 @@
 #include "app/kivelon_app.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLibraryInfo>
@@ -16,6 +19,7 @@
 
 #include "app/about_dlg.h"
 #include "app/desktop_integration.h"
+#include "app/export_commands.h"
 #include "app/main_frame.h"
 #include "app/message_box_ui.h"
 #include "app/single_instance.h"
@@ -25,12 +29,32 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "res/resource.h"
+#include "view/item_activation.h"
 #include "view/kivelon_view.h"
 #include "view/print_setup.h"
 
 namespace {
 constexpr const char* kRecentSection = "Recent File List";
 const QString kFilter = QStringLiteral("きべろん ﾌｧｲﾙ (*.kvn *.KVN)");
+
+// The print dialog's own page: the pages as a booklet to fold.
+QCheckBox* AddBookletChoice(QPrintDialog* dialog)
+{
+    auto* page = new QWidget;
+    page->setWindowTitle(QStringLiteral("小冊子"));
+    auto* layout = new QVBoxLayout(page);
+    auto* booklet = new QCheckBox(QStringLiteral("小冊子"), page);
+    booklet->setObjectName(QStringLiteral("booklet"));
+    auto* about = new QLabel(QStringLiteral("用紙を横にして 2 ページずつ、二つ折りにして綴じる順に両面へ印刷します。\n"
+                                            "ページが 4 の倍数になるよう、最後に白紙を足します。"),
+                             page);
+    about->setWordWrap(true);
+    layout->addWidget(booklet);
+    layout->addWidget(about);
+    layout->addStretch();
+    dialog->setOptionTabs({page});
+    return booklet;
+}
 
 QString DocumentTitle(const CKivelonDoc& doc)
 {
@@ -48,7 +72,10 @@ public:
     }
 };
 
-CKivelonApp::CKivelonApp() : m_pDocument(std::make_unique<CKivelonDoc>()), m_docCommands(std::make_unique<CDocCommands>(this))
+CKivelonApp::CKivelonApp()
+    : m_pDocument(std::make_unique<CKivelonDoc>()), m_docCommands(std::make_unique<CDocCommands>(this)),
+      m_pExport(std::make_unique<CExportCommands>([this] { return m_pDocument.get(); },
+                                                  [this] { return static_cast<QWidget*>(m_pMainWnd); }))
 {
     BuildCommandMap();
 }
@@ -114,6 +141,8 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     CSplashWnd::EnableSplash(cmd.showSplash);
     LoadRecentFiles();
     RemoveStaleSaves(cmd);
+    // Objects that were open when an editor died left their copies behind.
+    CItemActivation::RemoveStaleCopies();
 
     auto* frame = new CMainFrame(&m_router);
     m_pMainWnd = frame;
@@ -128,7 +157,7 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     connect(m_pView, &CKivelonView::statusMessage, frame, &CMainFrame::SetMessageText);
     connect(m_pView, &CKivelonView::openDocumentRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
     connect(m_pView, &CKivelonView::importTextRequested, m_pView, &CKivelonView::ImportTextFile);
-    m_router.SetTargets({m_pView, m_docCommands.get(), frame, this});
+    m_router.SetTargets({m_pView, m_docCommands.get(), frame, m_pExport.get(), this});
     RefreshRecentFileMenu();
     // The first document: the view and the frame hear of it.
     m_pDocument->OnNewDocument();
@@ -320,11 +349,25 @@ void CKivelonApp::RefreshRecentFileMenu()
 
 void CKivelonApp::OnAppAbout() { ShowAboutBox(m_pMainWnd); }
 
-bool CKivelonApp::PrintAll(QPrinter* printer)
+bool CKivelonApp::PrintAll(QPrinter* printer, bool booklet)
 {
     if (!m_pView)
         return false;
-    Status s = m_pView->PrintPages(printer);
+    Status s;
+    if (booklet) {
+        // Sheets are printed landscape, turned over at their short edge when the
+        // printer prints both sides; the printer's own settings come back after.
+        const QPageLayout::Orientation orientation = printer->pageLayout().orientation();
+        const QPrinter::DuplexMode duplex = printer->duplex();
+        printer->setPageOrientation(QPageLayout::Landscape);
+        if (QPrinterInfo(*printer).supportedDuplexModes().contains(QPrinter::DuplexShortSide))
+            printer->setDuplex(QPrinter::DuplexShortSide);
+        s = m_pView->PrintPages(printer, true);
+        printer->setPageOrientation(orientation);
+        printer->setDuplex(duplex);
+    } else {
+        s = m_pView->PrintPages(printer);
+    }
     if (!s.Ok()) {
         AfxMessageBox(s.For(DocumentTitle(*m_pDocument)).Message(), MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -354,9 +397,10 @@ bool CKivelonApp::OnFilePrint(bool direct)
     dialog.setMinMax(1, int(std::min<UINT>(m_pDocument->GetCanvas()->GetPageCount(), INT_MAX)));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
+    QCheckBox* booklet = AddBookletChoice(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    return PrintAll(printer);
+    return PrintAll(printer, booklet->isChecked());
 }
 
 void CKivelonApp::OnFilePrintPreview()

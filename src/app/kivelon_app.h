@@ -12,6 +12,7 @@
 #include "command/command_routing.h"
 #include "document/kivelon_doc.h"
 
+class CExportCommands;
 class CKivelonView;
 class CSingleInstance;
 class QMainWindow;
@@ -42,9 +43,9 @@ public:
     bool DoFileSave();
     bool DoSave(const QString& path);  // empty path: ask for one
 
-    // Printing of the printer's page range; the current page stays. Failures
-    // are shown.
-    bool PrintAll(QPrinter* printer);
+    // Printing of the printer's page range, or of those pages as a booklet; the
+    // current page stays. Failures are shown.
+    bool PrintAll(QPrinter* printer, bool booklet = false);
     // The printer that printing, preview and page setup share.
     QPrinter* Printer();
     // Closes down: the question, then the frame goes.
@@ -54,6 +55,8 @@ public:
     CKivelonView* GetView() const { return m_pView; }
     QMainWindow* GetMainWnd() const { return m_pMainWnd; }
     CCommandRouter* GetRouter() { return &m_router; }
+    // ﾌｧｲﾙ → ｴｸｽﾎﾟｰﾄ.
+    CExportCommands* Exports() const { return m_pExport.get(); }
     const QStringList& RecentFiles() const { return m_recentFiles; }
 
     // Messages and questions as dialog boxes; tests answer them instead.
@@ -88,4 +91,5 @@ private:
 
     class CDocCommands;
     std::unique_ptr<CDocCommands> m_docCommands;
+    std::unique_ptr<CExportCommands> m_pExport;
 };

@@ -59,7 +59,11 @@ void CInsertObjectDlg::OnOK()
         m_nKind = kinds->currentIndex() == 1 ? text : picture;
     m_strFile = GetDlgItemText(IDC_INSERT_FILE).trimmed();
     if (!m_bCreateNew && !QFileInfo(m_strFile).isFile()) {
-        AfxMessageBox(QStringLiteral("埋め込むファイルを指定してください。"), MB_OK | MB_ICONEXCLAMATION);
+        // A folder, pipe or device of the name is named, as nothing to embed.
+        AfxMessageBox(QFileInfo::exists(m_strFile)
+                          ? QStringLiteral("%1 はファイルではないため、埋め込めません。").arg(m_strFile)
+                          : QStringLiteral("埋め込むファイルを指定してください。"),
+                      MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     EndDialog(IDOK);

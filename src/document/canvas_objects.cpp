@@ -175,15 +175,16 @@ BOOL CPageCanvas::PlaceDroppedBitmap(const QString& path, int index, Status* why
     return TRUE;
 }
 
-CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item)
+CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item, SIZE size)
 {
     DeselectAll();
     TakeSnapshot();
-    // 200 x 200 units, 10 units inside the visible corner of the page.
+    // 10 units inside the visible corner of the page.
     const POINT s = GetScrollOffset();
+    const std::int64_t left = 10 + std::int64_t(s.x), top = 10 + std::int64_t(s.y);
     auto obj = std::make_unique<CPageObject>();
-    obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(10 + std::int64_t(s.x)), ClampLong(10 + std::int64_t(s.y)),
-                                          ClampLong(210 + std::int64_t(s.x)), ClampLong(210 + std::int64_t(s.y))});
+    obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(left), ClampLong(top), ClampLong(left + size.cx),
+                                          ClampLong(top + size.cy)});
     obj->SetItem(item);
     CPageObject* added = AddSelectedInFront(std::move(obj));
     SetModified();

@@ -124,6 +124,8 @@ BOOL CPageCanvas::EndTextEdit()
     CTextToolState& entry = m_tools.m_text;
     if (text.empty()) {
         CloseTextEntry();
+        // As after any entry: the next click selects rather than opening another window.
+        m_tools.m_nTool = ID_TOOL_CURSOR;
         return TRUE;
     }
     RECT& frame = m_tools.m_drag.m_rcDrag;

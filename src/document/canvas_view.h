@@ -56,6 +56,6 @@ public:
     virtual std::unique_ptr<ITextEditDialog> CreateTextEditDialog() { return nullptr; }
     // The font dialog on a font, its colour and style name; false when cancelled.
     virtual bool ChooseFont(LOGFONT*, COLORREF*, std::string* /*styleName*/) { return false; }
-    // A short message in the status bar.
+    // A short message in the status bar, on its one line whatever lines it has.
     virtual void ShowStatusMessage(const QString&) {}
 };

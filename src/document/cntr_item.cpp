@@ -28,6 +28,18 @@ void CKivelonCntrItem::SetStorage(CStorageNode storage)
     m_pPresentation.reset();
 }
 
+void CKivelonCntrItem::ShareFrom(const CKivelonCntrItem& other)
+{
+    m_dwItemNumber = other.m_dwItemNumber;
+    m_dwAdviseAspects = other.m_dwAdviseAspects;
+    m_wMoniker = other.m_wMoniker;
+    m_nDrawAspect = other.m_nDrawAspect;
+    m_pStorage = other.m_pStorage;
+    m_bStorageMissing = other.m_bStorageMissing;
+    std::scoped_lock lock(m_presentationMutex, other.m_presentationMutex);
+    m_pPresentation = other.m_pPresentation;
+}
+
 void CKivelonCntrItem::WriteEmpty(CArchive& ar)
 {
     ar << OLE_ITEM_TAG << DWORD(0) << DVASPECT_CONTENT << WORD(0) << DVASPECT_CONTENT;

@@ -34,6 +34,9 @@ public:
     // The file named the item, but held no storage for it.
     bool IsStorageMissing() const { return m_bStorageMissing; }
     DWORD GetDrawAspect() const { return m_nDrawAspect; }
+    // Becomes a copy of another item that shares its storage and picture, for a
+    // frozen copy of the book.
+    void ShareFrom(const CKivelonCntrItem& other);
 
     // What drawing shows of the item, made once per change of its storage by
     // whoever draws (which may be several threads at once).

@@ -1,7 +1,6 @@
 #include "document/dib_helper.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
@@ -46,25 +45,21 @@ void PackBits(std::vector<std::uint8_t>& dib, const DibLayout& layout, DWORD off
 
 }  // namespace
 
-HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, Status* error)
+namespace {
+
+// A BMP file's bytes made into a packed DIB.
+HDIB DibFromBmpFile(std::vector<std::uint8_t> file, const QString& path, DWORD* size, Status& err)
 {
-    Status dummy;
-    Status& err = error ? *error : dummy;
     auto refuse = [&](const QString& why) {
         err = Status(Status::damaged, why, path);
         return nullptr;
     };
-    if (QFileInfo(path).size() > qint64(0x7FFFFFFF))
-        return refuse(QStringLiteral("ファイルが大きすぎます"));
-    std::vector<std::uint8_t> file;
-    err = ReadWholeFile(path, &file);
-    if (!err.Ok())
-        return nullptr;
     if (file.size() < kFileHeaderSize || file[0] != 'B' || file[1] != 'M')
         return refuse(QStringLiteral("BMP ファイルではありません"));
     const DWORD offBits = le::u32(file.data() + 10);
-    std::vector<std::uint8_t> dib(file.begin() + kFileHeaderSize, file.end());
-    file = {};
+    // The file's own memory becomes the block: a large picture is not held twice.
+    file.erase(file.begin(), file.begin() + kFileHeaderSize);
+    std::vector<std::uint8_t> dib = std::move(file);
     auto layout = ParseDibLayout(dib, &err);
     if (layout) {
         PackBits(dib, *layout, offBits);
@@ -83,17 +78,37 @@ HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, Status* error)
     return MakeDibBlock(std::move(dib));
 }
 
+}  // namespace
+
+HDIB CDibHelper::LoadBmpFile(const QString& path, DWORD* size, Status* error)
+{
+    Status dummy;
+    Status& err = error ? *error : dummy;
+    std::vector<std::uint8_t> file;
+    err = ReadWholeFile(path, kMaxPictureFileSize, &file);
+    if (!err.Ok())
+        return nullptr;
+    return DibFromBmpFile(std::move(file), path, size, err);
+}
+
 HDIB CDibHelper::LoadPictureFile(const QString& path, DWORD* size, Status* error)
 {
     Status dummy;
     Status& err = error ? *error : dummy;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.peek(2) == QByteArray("BM"))
-        return LoadBmpFile(path, size, &err);
-    QImageReader reader(path);
+    std::vector<std::uint8_t> file;
+    err = ReadWholeFile(path, kMaxPictureFileSize, &file);
+    if (!err.Ok())
+        return nullptr;
+    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
+        return DibFromBmpFile(std::move(file), path, size, err);
+    // Decoded from the bytes read, never from the file again.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QByteArray format = reader.format();
     if (format != "png" && format != "jpeg")
-        return LoadBmpFile(path, size, &err);
+        return DibFromBmpFile(std::move(file), path, size, err);
     const QSize dims = reader.size();
     if (!dims.isValid() || std::uint64_t(dims.width()) * std::uint64_t(dims.height()) > kMaxPicturePixels) {
         err = Status(Status::damaged, QStringLiteral("画像が大きすぎます。"), path);

@@ -10,6 +10,11 @@
 #include "platform/status.h"
 #include "platform/win_types.h"
 
+// Picture files larger than this are not read: a BMP of the largest picture
+// drawn (64 million pixels of 32 bits) needs 256 MB, any encoding of it less
+// than twice that.
+inline constexpr std::uint64_t kMaxPictureFileSize = std::uint64_t(512) << 20;
+
 class CDibHelper {
 public:
     // Returns the new block, or null when the file cannot be read or is no

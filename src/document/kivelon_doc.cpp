@@ -72,7 +72,7 @@ Status CKivelonDoc::OnOpenDocument(const QString& path)
         // The bytes read stay as they are, shared by the bitmaps that refer to
         // them, so a book is in memory once.
         std::shared_ptr<const CFileBytes> bytes;
-        if (Status s = ReadFileBytes(path, &bytes); !s.Ok())
+        if (Status s = ReadFileBytes(path, kMaxDocumentFileSize, &bytes); !s.Ok())
             return s;
         CStorageNode root;
         std::span<const std::uint8_t> contents = bytes->Bytes();
@@ -157,6 +157,7 @@ Status CKivelonDoc::BuildFileImage(std::vector<std::uint8_t>* image) const
 Status CKivelonDoc::OnSaveDocument(const QString& path)
 {
     CAtomicFile file;
+    file.SetSizeLimit(kMaxDocumentFileSize);
     Status s = file.Open(path);
     if (s.Ok()) {
         s = WriteFileImage([&file](std::uint64_t at, std::span<const std::uint8_t> piece) {
@@ -167,7 +168,7 @@ Status CKivelonDoc::OnSaveDocument(const QString& path)
             s = file.Commit();
     }
     if (!s.Ok())
-        return s.For(path);
+        return s.For(path).NoOriginal(!file.ReplacesFile());
     SetPathAndModified(path, FALSE);
     return {};
 }

@@ -16,6 +16,11 @@
 class CPageCanvas;
 class CKivelonCntrItem;
 
+// Documents are read whole into memory. Larger ones are neither opened nor
+// saved, so that every file the editor writes opens again; compound files of
+// the version written end at 2 GB anyway.
+inline constexpr std::uint64_t kMaxDocumentFileSize = std::uint64_t(2) << 30;
+
 class CKivelonDoc : public QObject {
     Q_OBJECT
 public:

@@ -120,6 +120,32 @@ CStorageNode Stream(const char* name, std::vector<std::uint8_t> data)
 
 }  // namespace
 
+namespace {
+
+// The longest name written, in bytes of the file system's encoding (UTF-8),
+// and the longest extension kept when a name is cut.
+constexpr qsizetype kMaxNameBytes = 200;
+constexpr qsizetype kMaxSuffixBytes = 32;
+
+// How many of the name's first UTF-16 units make at most `bytes` bytes of
+// UTF-8, never parting a surrogate pair.
+qsizetype FittingUnits(QStringView name, qsizetype bytes)
+{
+    qsizetype used = 0, i = 0;
+    while (i < name.size()) {
+        const char16_t c = name[i].unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate();
+        const qsizetype n = pair ? 4 : c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+        if (used + n > bytes)
+            break;
+        used += n;
+        i += pair ? 2 : 1;
+    }
+    return i;
+}
+
+}  // namespace
+
 QString SafeFileName(const QString& label)
 {
     QString name = label;
@@ -128,7 +154,15 @@ QString SafeFileName(const QString& label)
     name.remove(QChar(0));
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("object");
-    return name;
+    if (FittingUnits(name, kMaxNameBytes) == name.size())
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QStringView suffix = dot > 0 ? QStringView(name).mid(dot) : QStringView();
+    if (FittingUnits(suffix, kMaxSuffixBytes) < suffix.size())
+        suffix = {};
+    const QStringView base = QStringView(name).left(name.size() - suffix.size());
+    const qsizetype suffixBytes = suffix.toUtf8().size();
+    return base.left(FittingUnits(base, kMaxNameBytes - suffixBytes)).toString() + suffix.toString();
 }
 
 CStorageNode MakePackageStorage(const PackagedFile& file)

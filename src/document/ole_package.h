@@ -12,6 +12,9 @@
 
 #include "platform/compound_file.h"
 
+// Files larger than this are not embedded: the document holds them in memory.
+inline constexpr std::uint64_t kMaxPackagedFileSize = std::uint64_t(1) << 30;
+
 struct PackagedFile {
     QString label;       // the file's name as shown
     QString sourcePath;  // where it was embedded from
@@ -27,5 +30,7 @@ std::optional<PackagedFile> ReadPackage(const CStorageNode& storage);
 
 // A name safe to write the packaged file under in a folder of our own: the
 // last part of the label, without separators or dots alone; "object" when
-// nothing is left.
+// nothing is left. Long names are cut to 200 bytes (file systems take 255),
+// their extension kept, so that editors still find room for the names of
+// their lock and backup files beside it.
 QString SafeFileName(const QString& label);

@@ -41,6 +41,11 @@ constexpr int TEXTSTYLE_UNDERLINE = 4;
 constexpr int TEXTSTYLE_SIZE = 8;
 constexpr int TEXTSTYLE_JUSTFIT = 16;
 constexpr int TEXTSTYLE_FRAMEFIT = ID_TEXT_FRAME_FIT;
+// Character heights the just fit chooses from: below the smallest, text is
+// too small to read on screen or paper; the largest is where the size
+// command stops.
+constexpr LONG JUSTFIT_SMALLEST_HEIGHT = 10;
+constexpr LONG JUSTFIT_LARGEST_HEIGHT = 1000;
 // ApplyFont: the font chosen in the font dialog, after the three user fonts.
 constexpr int FONT_FROM_DIALOG = 3;
 
@@ -129,8 +134,9 @@ public:
     void AlignSelected(int command);
     // Adds a new object to the current page, in front of all, selected.
     CPageObject* AddSelectedInFront(PageObjectPtr obj);
-    // A new embedded item object, 200 x 200 near the visible corner, selected, in front.
-    CPageObject* CreateOleObject(CKivelonCntrItem* item);
+    // A new embedded item object near the visible corner, selected, in front:
+    // 200 x 200, or a picture's frame of the size given.
+    CPageObject* CreateOleObject(CKivelonCntrItem* item, SIZE size = {200, 200});
     // The item of the one selected object, when that is an embedded item.
     CKivelonCntrItem* SelectedItem() const;
     // A new bitmap object of the DIB at `topLeft`, selected, in front; null when
@@ -168,8 +174,9 @@ public:
     // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
     void ApplyFont(int n);
     // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
-    // (value 1 larger, 0 smaller), just fit, frame fit.
-    void ApplyTextStyle(int kind, int value);
+    // (value 1 larger, 0 smaller), just fit, frame fit. Returns how many texts
+    // run past their frames after a just fit, even at the smallest height.
+    int ApplyTextStyle(int kind, int value);
     void SetTextAlign(int align);
     // TRUE when no selected text lacks bold, italic or underline (kind 1, 2, 4).
     BOOL AllSelectedTextsHave(int kind) const;
@@ -196,6 +203,7 @@ public:
     void ToggleFrameView();
     void ToggleGridPut();
     void LoadFramePens() { m_framePens = CFramePens::FromProfile(); }
+    void SetFramePens(const CFramePens& pens) { m_framePens = pens; }
     const CFramePens& FramePens() const { return m_framePens; }
     static RECT SnapRectToGrid(RECT r);
     // Stores snapped rectangles for the current page's objects (the selected ones only).
@@ -260,8 +268,11 @@ public:
     void GetDefaultTextStyle(LOGFONT* lf) const;
 
     // Fitting text (text/canvas_text.cpp)
-    LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
-                              const LOGFONT& lf) const;
+    // The largest character height (as a negative lfHeight) at which the text,
+    // broken at the frame's width, shows whole in the frame; never less than
+    // JUSTFIT_SMALLEST_HEIGHT, where *fits tells that even that runs past it.
+    LONG ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text, const LOGFONT& lf,
+                              bool* fits = nullptr) const;
     void FitFrameToText(CPageObject* obj);
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }

@@ -56,6 +56,11 @@ QString ArchiveProblem(const CArchiveException& e, std::size_t position)
     }
 }
 
+bool IsObjectType(int type)
+{
+    return type == OBJTYPE_TEXT || type == OBJTYPE_BITMAP || type == OBJTYPE_OLE || type == OBJTYPE_LINE;
+}
+
 }  // namespace
 
 Status CPageCanvas::Serialize(CArchive& ar, int mode)
@@ -141,6 +146,10 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
         version = 1;
     if (version == 0)
         return Status(Status::unknownSignature);
+    // Only what an editor of ours puts on the clipboard is pasted: records of
+    // an older version or of no kind we know would stay on the page as nothing.
+    if (mode == SERIALIZE_CLIPBOARD && version != 3)
+        return Status(Status::damaged, QStringLiteral("古い形式のデータです。"));
 
     WORD count = 0;
     ar >> count;
@@ -152,16 +161,22 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
     PageObjectList read;
     std::vector<CKivelonCntrItem*> newItems;
     const std::size_t recordSize = RecordSizeForVersion(version);
+    QString refused;
     try {
         for (WORD i = 0; i < count; ++i) {
             BYTE rec[RECORD_SIZE_V3] = {};
             ar.ReadExact(rec, recordSize);
             auto obj = std::make_unique<CPageObject>();
             obj->Record() = ReadRecord(rec, recordSize);
+            if (mode == SERIALIZE_CLIPBOARD && !IsObjectType(obj->GetType())) {
+                refused = QStringLiteral("種類の分からないオブジェクトがあります（種類 %1）。").arg(obj->GetType());
+                break;
+            }
             if (mode == SERIALIZE_CLIPBOARD) {
-                RECT r = obj->GetRect();
-                OffsetRect(&r, 20 * m_nPasteCount, 20 * m_nPasteCount);
-                obj->SetRect(r);
+                const RECT& r = obj->GetRect();
+                const std::int64_t step = 20 * std::int64_t(m_nPasteCount);
+                obj->SetRect(RECT{ClampLong(r.left + step), ClampLong(r.top + step), ClampLong(r.right + step),
+                                  ClampLong(r.bottom + step)});
             }
             DWORD storedSize = obj->Record().m_dwDibSize;
             switch (obj->GetType()) {
@@ -203,10 +218,17 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
             }
             read.push_back(std::move(obj));
         }
+        if (refused.isEmpty() && mode == SERIALIZE_CLIPBOARD && ar.Remaining() != 0)
+            refused = QStringLiteral("オブジェクトの後に余分なデータがあります（%1 バイト目から）。").arg(ar.Position());
     } catch (...) {
         for (CKivelonCntrItem* item : newItems)
             m_pDocument->RemoveItem(item);
         throw;
+    }
+    if (!refused.isEmpty()) {
+        for (CKivelonCntrItem* item : newItems)
+            m_pDocument->RemoveItem(item);
+        return Status(Status::damaged, refused);
     }
 
     if (mode == SERIALIZE_CLIPBOARD) {

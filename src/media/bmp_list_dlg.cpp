@@ -202,10 +202,15 @@ void CBmpListDlg::keyPressEvent(QKeyEvent* event)
     case Qt::Key_PageDown: OnVScroll(SB_PAGEDOWN); break;
     case Qt::Key_Home: OnVScroll(SB_TOP); break;
     case Qt::Key_End: OnVScroll(SB_BOTTOM); break;
-    // Enter ends the browser with the file picked last, as a dialog's OK
-    // does; the browser has no button to be the default.
+    // Enter chooses the highlighted picture, as a double-click on it does;
+    // with none highlighted there is nothing to choose.
     case Qt::Key_Return:
-    case Qt::Key_Enter: accept(); break;
+    case Qt::Key_Enter:
+        if (m_pList && m_pList->PickHighlighted()) {
+            m_strChosenPath = m_pList->ChosenPath();
+            EndDialog(IDOK);
+        }
+        break;
     default: CDialogBase::keyPressEvent(event); return;
     }
     event->accept();

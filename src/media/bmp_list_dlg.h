@@ -5,7 +5,7 @@
 // when the browser opens and arrive while it is already in use.
 //
 // The browser is kept between uses (see CBmpChooser): it remembers the folder
-// it opened on and the file picked last, which Enter returns.
+// it opened on and the file picked last.
 
 #include <memory>
 
@@ -31,7 +31,7 @@ public:
         m_nHOffset = 0;
         m_nScrollPos = 0;
     }
-    // The full path of the file picked by the last double-click; empty before.
+    // The full path of the file picked last (double-click or Enter); empty before.
     const QString& ChosenPath() const { return m_strChosenPath; }
     // The folder the browser remembers between openings.
     const QString& RememberedDirectory() const { return m_strDirectory; }

@@ -4,8 +4,8 @@ using namespace bmplist;
 
 int BmpListScrollMaximum(int count)
 {
-    const int maximum = (count / kColumns) * kRowPitch;
-    return maximum == 0 ? kRowPitch : maximum;
+    // Past the last row the view would show no picture at all.
+    return count > 0 ? ((count - 1) / kColumns) * kRowPitch : 0;
 }
 
 int BmpListScrollTarget(int code, int pos, int thumb, int maximum)

@@ -33,8 +33,8 @@ inline constexpr int SB_TOP = 6;
 inline constexpr int SB_BOTTOM = 7;
 inline constexpr int SB_ENDSCROLL = 8;
 
-// The upper end of the scroll range for a list of count entries: one row per
-// four entries, and never less than one row.
+// The upper end of the scroll range for a list of count entries: the
+// position that brings the last row to the top.
 int BmpListScrollMaximum(int count);
 
 // The position after a scroll request at position pos; thumb is the thumb's

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMutex>
+#include <cerrno>
+#include <new>
 
 #include "media/bmp_thumbnail.h"
 #include "media/name_order.h"
@@ -76,7 +78,16 @@ void CBmpListLoader::Start(const QString& directory)
     m_pCancelled = std::make_shared<std::atomic_bool>(false);
     const quint64 generation = ++m_nGeneration;
     auto cancelled = m_pCancelled;
-    m_pool.start([this, generation, directory, cancelled] { Run(generation, directory, cancelled); });
+    m_pool.start([this, generation, directory, cancelled] {
+        // Nothing may leave the worker: the thread pool ends the program for it.
+        try {
+            Run(generation, directory, cancelled);
+        } catch (...) {
+            qCWarning(lcBmpList) << "listing" << directory << "stopped by an error";
+            if (!cancelled->load())
+                emit batchReady(generation, {}, true);
+        }
+    });
 }
 
 void CBmpListLoader::Cancel()
@@ -95,14 +106,19 @@ void CBmpListLoader::Run(quint64 generation, QString directory, std::shared_ptr<
     QElapsedTimer sinceSent;
     sinceSent.start();
     for (int i = 0; i < names.size(); ++i) {
-        PassGate(i);
-        if (cancelled->load())
-            return;
         CBmpEntry entry;
         entry.m_strDir = directory;
         entry.m_strName = names[i];
         Status status;
-        entry.m_thumb = MakeBmpThumbnail(entry.Path(), &status);
+        // A picture that memory cannot hold shows as a card, as one that cannot be read.
+        try {
+            PassGate(i);
+            if (cancelled->load())
+                return;
+            entry.m_thumb = MakeBmpThumbnail(entry.Path(), &status);
+        } catch (const std::bad_alloc&) {
+            status = Status(Status::cannotRead, SystemErrorText(ENOMEM), entry.Path());
+        }
         if (!status.Ok())
             qCDebug(lcBmpList) << "no picture for" << entry.Path() << status.Detail();
         batch.append(std::move(entry));

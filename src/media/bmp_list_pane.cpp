@@ -127,6 +127,7 @@ bool CBmpListPane::Select(POINT point, int p)
         changed = changed || selected != entry.m_nSelected;
         entry.m_nSelected = selected;
     }
+    m_nCurrent = HitTest(point, p);
     return changed;
 }
 
@@ -136,5 +137,16 @@ bool CBmpListPane::Pick(POINT point, int p)
     if (i < 0 || !m_entries[std::size_t(i)].HasPicture())
         return false;
     m_strChosenPath = m_entries[std::size_t(i)].Path();
+    return true;
+}
+
+bool CBmpListPane::PickHighlighted()
+{
+    if (m_nCurrent < 0 || m_nCurrent >= GetCount())
+        return false;
+    const CBmpEntry& entry = m_entries[std::size_t(m_nCurrent)];
+    if (!entry.m_nSelected || !entry.HasPicture())
+        return false;
+    m_strChosenPath = entry.Path();
     return true;
 }

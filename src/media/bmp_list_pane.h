@@ -20,7 +20,11 @@ public:
         int scrollMaximum = 0;
     };
 
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_nCurrent = -1;
+    }
     void Append(const QList<CBmpEntry>& entries);
     int GetCount() const { return int(m_entries.size()); }
     const CBmpEntry& Entry(int index) const { return m_entries[std::size_t(index)]; }
@@ -35,6 +39,9 @@ public:
     // A double-click: the first visible entry under the point with a picture
     // becomes the chosen path. Returns false when there is none.
     bool Pick(POINT point, int p);
+    // Enter: the entry the last click highlighted, if it still is and has a
+    // picture, becomes the chosen path. Returns false when there is none.
+    bool PickHighlighted();
     // The visible entry under the point, or -1.
     int HitTest(POINT point, int p) const;
 
@@ -46,5 +53,6 @@ public:
 
 private:
     std::vector<CBmpEntry> m_entries;
+    int m_nCurrent = -1;  // the entry the last click highlighted
     QString m_strChosenPath;
 };

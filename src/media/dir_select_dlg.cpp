@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "media/dir_listing.h"
+#include "platform/message_box.h"
 #include "res/resource.h"
 
 namespace {
@@ -31,7 +32,7 @@ CDirSelectDlg::CDirSelectDlg(QWidget* parent)
       m_pList(qobject_cast<QListWidget*>(GetDlgItem(IDC_DIR_LIST))),
       m_pEdit(qobject_cast<QLineEdit*>(GetDlgItem(IDC_DIR_PATH)))
 {
-    OnBnClicked(IDC_DIR_OK, [this] { EndDialog(IDC_DIR_OK); });
+    OnBnClicked(IDC_DIR_OK, [this] { OnAccept(); });
     connect(m_pList, &QListWidget::currentRowChanged, this, [this] { OnSelChange(); });
     connect(m_pList, &QListWidget::itemDoubleClicked, this, [this] { OnDblClk(); });
 }
@@ -81,4 +82,30 @@ void CDirSelectDlg::OnDblClk()
     m_strCurrent = target;
     Fill();
     OnSelChange();
+}
+
+// The folder the edit names, typed or shown by the list; a relative path is
+// taken from the listed folder, "~" is the home folder.
+void CDirSelectDlg::OnAccept()
+{
+    const QString typed = m_pEdit->text().trimmed();
+    QString path = typed;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path.replace(0, 1, QDir::homePath());
+    const QFileInfo info(QDir(m_strCurrent).absoluteFilePath(path));
+    QString refusal;
+    if (typed.isEmpty())
+        refusal = QStringLiteral("フォルダの名前を入力して下さい。");
+    else if (!info.exists())
+        refusal = QStringLiteral("「%1」というフォルダはありません。").arg(typed);
+    else if (!info.isDir())
+        refusal = QStringLiteral("「%1」はフォルダではありません。").arg(typed);
+    if (!refusal.isEmpty()) {
+        AfxMessageBox(refusal, MB_OK | MB_ICONEXCLAMATION);
+        m_pEdit->setFocus(Qt::OtherFocusReason);
+        m_pEdit->selectAll();
+        return;
+    }
+    m_strPath = QDir::cleanPath(info.absoluteFilePath());
+    EndDialog(IDC_DIR_OK);
 }

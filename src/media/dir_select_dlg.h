@@ -1,8 +1,10 @@
 #pragma once
 // The directory chooser: the path in an edit and the folders of the current
 // folder in a list; a click shows a folder's path, a double-click moves into
-// it (".." to the parent). Ends with IDC_DIR_OK when accepted. The chooser
-// keeps its current folder to itself; the process's working directory stays.
+// it (".." to the parent). A path can be typed into the edit as well. Ends
+// with IDC_DIR_OK when accepted, on the folder the edit names; a name that is
+// no folder is refused with a message. The chooser keeps its current folder
+// to itself; the process's working directory stays.
 
 #include "dialogs/dialog_base.h"
 
@@ -31,6 +33,7 @@ private:
     void Fill();
     void OnSelChange();
     void OnDblClk();
+    void OnAccept();
 
     QListWidget* m_pList;
     QLineEdit* m_pEdit;

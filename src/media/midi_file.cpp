@@ -1,13 +1,9 @@
 #include "media/midi_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
-#include <cerrno>
 #include <cstring>
 #include <limits>
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -239,36 +235,8 @@ Status ParseMidiFile(std::span<const std::uint8_t> file, MidiSong* song)
 
 Status ReadMidiFile(const QString& path, MidiSong* song)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return Status(Status::cannotRead, SystemErrorText(errno), path);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno ? errno : EINVAL;
-        ::close(fd);
-        return Status(Status::cannotRead, SystemErrorText(e), path);
-    }
-    if (std::uint64_t(st.st_size) > kMaxMidiFileSize) {
-        ::close(fd);
-        return Status(Status::cannotRead, SystemErrorText(EFBIG), path);
-    }
-    // Read no more than allowed even if the file grows meanwhile.
-    std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
-    std::size_t have = 0;
-    while (have < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return Status(Status::cannotRead, SystemErrorText(e), path);
-        }
-        if (n == 0)
-            break;
-        have += std::size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(have);
+    std::vector<std::uint8_t> bytes;
+    if (Status s = ReadWholeFile(path, kMaxMidiFileSize, &bytes); !s.Ok())
+        return s;
     return ParseMidiFile(bytes, song).For(path);
 }

@@ -19,11 +19,13 @@ CMusicPlayer::~CMusicPlayer()
     m_pSpare.reset();
 }
 
-UINT CMusicPlayer::Play(const QString& path)
+UINT CMusicPlayer::Play(const QString& path, Status* why)
 {
     MidiSong song;
     if (Status s = ReadMidiFile(path, &song); !s.Ok()) {
         qCWarning(lcMusic).noquote() << s.Message();
+        if (why)
+            *why = s;
         return 0;
     }
     if (song.damaged)

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "media/audio_output.h"
+#include "platform/status.h"
 #include "platform/win_types.h"
 
 class CMusicDevice;
@@ -26,10 +27,10 @@ public:
     ~CMusicPlayer() override;
 
     // Opens the file, checks that there is an output and starts the piece.
-    // Returns the device, or 0: silently for a file that cannot be read or is
-    // no MIDI file and for a missing output or SoundFont; with a message when
-    // the piece does not start.
-    UINT Play(const QString& path);
+    // Returns the device, or 0: for a file that cannot be read or is no MIDI
+    // file with *why saying so, silently for a missing output or SoundFont,
+    // with a message when the piece does not start.
+    UINT Play(const QString& path, Status* why = nullptr);
     BOOL Close(UINT device);
 
 signals:

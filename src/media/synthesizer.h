@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
@@ -13,6 +14,8 @@ typedef struct _fluid_synth_t fluid_synth_t;
 class CSynthesizer {
 public:
     static constexpr double kSampleRate = 44100.0;
+    // Larger SoundFonts are not loaded: the synthesizer holds every sample in memory.
+    static constexpr std::uint64_t kMaxSoundFontFileSize = std::uint64_t(2) << 30;
 
     // Null when the file is no SoundFont or cannot be loaded.
     static std::unique_ptr<CSynthesizer> Load(const QString& soundFont);

@@ -92,6 +92,10 @@ public:
     // image's top-left corner.
     virtual BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                               DWORD rop) = 0;
+    // An image laid over what is there, each pixel as opaque as its alpha says
+    // (GDI's AlphaBlend with per-pixel alpha); the source rectangle counts from
+    // the image's top-left corner.
+    virtual BOOL AlphaBlend(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source) = 0;
     // A copy of an image that shows only inside the rectangles given (logical
     // units; together, overlapping or not).
     virtual BOOL StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,

@@ -125,23 +125,58 @@ int AtPlace(int fd, std::uint8_t* p, std::size_t n, std::uint64_t offset, bool w
     return 0;
 }
 
-// Opens a file, not a folder, for reading.
-Status OpenForReading(const QString& path, int* fd, struct stat* st)
+// Why something other than a file is not read.
+QString NotAFileText(mode_t mode)
 {
-    *fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (*fd < 0)
-        return Status(Status::cannotRead, SystemErrorText(errno), path);
-    if (::fstat(*fd, st) != 0 || S_ISDIR(st->st_mode)) {
-        const int e = S_ISDIR(st->st_mode) ? EISDIR : errno;
-        ::close(*fd);
+    if (S_ISDIR(mode))
+        return SystemErrorText(EISDIR);
+    if (S_ISFIFO(mode))
+        return QStringLiteral("名前付きパイプで、ファイルではありません。");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("デバイスで、ファイルではありません。");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("ソケットで、ファイルではありません。");
+    return QStringLiteral("ファイルではありません。");
+}
+
+// Opens a file, and nothing else, for reading. What the name is is looked at
+// first, so a device is never opened; O_NONBLOCK keeps open() from waiting
+// should the name have become a pipe since, and fstat then checks what was opened.
+Status OpenCheckedFile(const QString& path, std::uint64_t maxSize, int* fd, struct stat* st)
+{
+    *fd = -1;
+    const QByteArray name = QFile::encodeName(path);
+    auto refuse = [&](const QString& why) {
+        if (*fd >= 0)
+            ::close(*fd);
         *fd = -1;
-        return Status(Status::cannotRead, SystemErrorText(e), path);
-    }
+        return Status(Status::cannotRead, why, path);
+    };
+    if (::stat(name.constData(), st) != 0)
+        return refuse(SystemErrorText(errno));
+    if (!S_ISREG(st->st_mode))
+        return refuse(NotAFileText(st->st_mode));
+    if (std::uint64_t(st->st_size) > maxSize)
+        return refuse(TooLargeText(maxSize));
+    *fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (*fd < 0)
+        return refuse(SystemErrorText(errno));
+    if (::fstat(*fd, st) != 0)
+        return refuse(SystemErrorText(errno));
+    if (!S_ISREG(st->st_mode))
+        return refuse(NotAFileText(st->st_mode));
+    if (std::uint64_t(st->st_size) > maxSize)
+        return refuse(TooLargeText(maxSize));
+    // A file's reads wait as they always do.
+    const int flags = ::fcntl(*fd, F_GETFL);
+    if (flags < 0 || ::fcntl(*fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return refuse(SystemErrorText(errno));
     return {};
 }
 
-// Appends what is left of the file; 0, or the errno of a failed read.
-int ReadToEnd(int fd, std::vector<std::uint8_t>* out)
+// Appends what is left of the file, as long as the whole stays within maxSize;
+// 0, EFBIG when it would not, or the errno of a failed read.
+int ReadToEnd(int fd, std::uint64_t maxSize, std::vector<std::uint8_t>* out)
 {
     std::uint8_t chunk[1 << 16];
     for (;;) {
@@ -152,25 +187,70 @@ int ReadToEnd(int fd, std::vector<std::uint8_t>* out)
             return errno;
         if (n == 0)
             return 0;
+        if (out->size() + std::size_t(n) > maxSize)
+            return EFBIG;
         out->insert(out->end(), chunk, chunk + n);
     }
 }
+
+Status ReadFailure(int error, std::uint64_t maxSize, const QString& path)
+{
+    return Status(Status::cannotRead, error == EFBIG ? TooLargeText(maxSize) : SystemErrorText(error), path);
+}
 }  // namespace
 
-Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes)
+Status OpenFileForReading(const QString& path, std::uint64_t maxSize, int* fd, std::uint64_t* size)
+{
+    struct stat st {};
+    Status s = OpenCheckedFile(path, maxSize, fd, &st);
+    if (s.Ok() && size)
+        *size = std::uint64_t(st.st_size);
+    return s;
+}
+
+Status OpenFileForReading(const QString& path, std::uint64_t maxSize, QFile* file)
+{
+    int fd = -1;
+    if (Status s = OpenFileForReading(path, maxSize, &fd); !s.Ok())
+        return s;
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Status(Status::cannotRead, SystemErrorText(EIO), path);
+    }
+    return {};
+}
+
+Status ReadWholeFile(const QString& path, std::uint64_t maxSize, std::vector<std::uint8_t>* bytes)
 {
     int fd = -1;
     struct stat st {};
-    if (Status s = OpenForReading(path, &fd, &st); !s.Ok())
+    if (Status s = OpenCheckedFile(path, maxSize, &fd, &st); !s.Ok())
         return s;
     std::vector<std::uint8_t> all;
-    all.reserve(S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0);
-    const int e = ReadToEnd(fd, &all);
+    all.reserve(std::size_t(st.st_size));
+    const int e = ReadToEnd(fd, maxSize, &all);
     ::close(fd);
     if (e != 0)
-        return Status(Status::cannotRead, SystemErrorText(e), path);
+        return ReadFailure(e, maxSize, path);
     *bytes = std::move(all);
     return {};
+}
+
+QString FileSizeText(std::uint64_t bytes)
+{
+    constexpr std::uint64_t kKilo = 1024, kMega = kKilo * 1024, kGiga = kMega * 1024;
+    if (bytes >= kGiga && bytes % kGiga == 0)
+        return QStringLiteral("%1 GB").arg(bytes / kGiga);
+    if (bytes >= kMega && bytes % kMega == 0)
+        return QStringLiteral("%1 MB").arg(bytes / kMega);
+    if (bytes >= kKilo && bytes % kKilo == 0)
+        return QStringLiteral("%1 KB").arg(bytes / kKilo);
+    return QStringLiteral("%1 バイト").arg(bytes);
+}
+
+QString TooLargeText(std::uint64_t maxSize)
+{
+    return QStringLiteral("ファイルが大きすぎます。読み込めるのは %1 までです。").arg(FileSizeText(maxSize));
 }
 
 CFileBytes::~CFileBytes()
@@ -184,21 +264,21 @@ std::span<const std::uint8_t> CFileBytes::Bytes() const
     return m_mapped ? std::span<const std::uint8_t>(m_data, m_size) : std::span<const std::uint8_t>(m_grown);
 }
 
-Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* result)
+Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result)
 {
     int fd = -1;
     struct stat st {};
-    if (Status s = OpenForReading(path, &fd, &st); !s.Ok())
+    if (Status s = OpenCheckedFile(path, maxSize, &fd, &st); !s.Ok())
         return s;
     auto file = std::make_shared<CFileBytes>();
     auto fail = [&](int e) {
         ::close(fd);
-        return Status(Status::cannotRead, SystemErrorText(e), path);
+        return ReadFailure(e, maxSize, path);
     };
     // Memory of its own for a file of known size, in large pages where the
     // system gives them: far fewer page faults than a heap buffer.
     constexpr std::size_t kLargePage = 2 << 20;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
+    if (st.st_size > 0) {
         const std::size_t size = std::size_t(st.st_size);
         const std::size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
         void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -232,6 +312,8 @@ Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* res
             return {};
         }
         // It grew while it was read: the rest goes where it can grow too.
+        if (file->m_size + std::size_t(n) > maxSize)
+            return fail(EFBIG);
         file->m_grown.assign(file->m_data, file->m_data + file->m_size);
         file->m_grown.insert(file->m_grown.end(), probe, probe + n);
         ::munmap(file->m_data, file->m_mapped);
@@ -239,7 +321,7 @@ Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* res
         file->m_mapped = 0;
         file->m_size = 0;
     }
-    if (const int e = ReadToEnd(fd, &file->m_grown); e != 0)
+    if (const int e = ReadToEnd(fd, maxSize, &file->m_grown); e != 0)
         return fail(e);
     ::close(fd);
     *result = std::move(file);
@@ -263,20 +345,21 @@ Status CAtomicFile::Open(const QString& path, AtomicFileOptions options)
     m_path = path;
     m_error = 0;
     m_syncFolder = options.syncFolder;
+    struct stat st {};
+    m_bReplaces = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
     QByteArray target;
     int e = 0;
     if (!ResolveLinks(QFile::encodeName(path), &target, &e))
-        return Status(Status::cannotWrite, SystemErrorText(e), path);
+        return Status(Status::cannotWrite, SystemErrorText(e), path).NoOriginal(!m_bReplaces);
     m_target = QFile::decodeName(target);
     const QString folder = QFileInfo(m_target).absolutePath();
     if (options.cleanFolder)
         RemoveStaleTemporaryFiles(folder);
     m_fd = CreateTemporaryFile(QFile::encodeName(folder), &m_temp);
     if (m_fd < 0)
-        return Status(Status::cannotWrite, SystemErrorText(errno), path);
+        return Status(Status::cannotWrite, SystemErrorText(errno), path).NoOriginal(!m_bReplaces);
     // The file keeps its own permissions; they are given at the rename, so that
     // the temporary file stays private and readable to cleaners meanwhile.
-    struct stat st {};
     m_mode = ::stat(target.constData(), &st) == 0 ? st.st_mode & 07777 : NewFileMode();
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
@@ -286,6 +369,10 @@ bool CAtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
 {
     if (m_fd < 0 || m_error)
         return false;
+    if (offset > m_limit || bytes.size() > m_limit - offset) {
+        m_error = EFBIG;
+        return false;
+    }
     m_error = AtPlace(m_fd, const_cast<std::uint8_t*>(bytes.data()), bytes.size(), offset, true);
     return m_error == 0;
 }
@@ -294,6 +381,13 @@ bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::
 {
     if (m_fd < 0 || m_error)
         return false;
+    const auto at = std::uint64_t(pos());
+    if (at > m_limit || size > m_limit - at) {
+        m_error = EFBIG;
+        return false;
+    }
+    // Written beside the device's own writes: its place moves on as theirs does.
+    const std::uint64_t end = at + size;
     auto in = off_t(offset);
     bool kernel = true;
     while (size > 0) {
@@ -328,6 +422,7 @@ bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::
         in += n;
         size -= std::uint64_t(n);
     }
+    QIODevice::seek(qint64(end));
     return true;
 }
 
@@ -342,6 +437,10 @@ qint64 CAtomicFile::writeData(const char* data, qint64 size)
 {
     if (m_fd < 0 || m_error)
         return -1;
+    if (std::uint64_t(pos()) + std::uint64_t(size) > m_limit) {
+        m_error = EFBIG;
+        return -1;
+    }
     if (!WriteAll(m_fd, reinterpret_cast<const std::uint8_t*>(data), std::size_t(size))) {
         m_error = errno;
         return -1;
@@ -352,7 +451,7 @@ qint64 CAtomicFile::writeData(const char* data, qint64 size)
 Status CAtomicFile::Commit()
 {
     if (m_fd < 0)
-        return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path);
+        return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path).NoOriginal(!m_bReplaces);
     int e = m_error;
     if (!e && ::fsync(m_fd) != 0)
         e = errno;
@@ -367,8 +466,12 @@ Status CAtomicFile::Commit()
     ::close(m_fd);
     m_fd = -1;
     QIODevice::close();
+    if (e == EFBIG && m_limit != UINT64_MAX)
+        return Status(Status::cannotWrite,
+                      QStringLiteral("ファイルが大きすぎます。保存できるのは %1 までです。").arg(FileSizeText(m_limit)),
+                      m_path);
     if (e)
-        return Status(Status::cannotWrite, SystemErrorText(e), m_path);
+        return Status(Status::cannotWrite, SystemErrorText(e), m_path).NoOriginal(!m_bReplaces);
     if (m_syncFolder)
         SyncFolder(QFileInfo(m_target).absolutePath());
     return {};

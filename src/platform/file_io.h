@@ -1,5 +1,5 @@
 #pragma once
-// Whole-file reads and crash-safe replacement of files.
+// Checked reads of files and crash-safe replacement of files.
 
 #include <QIODevice>
 #include <QString>
@@ -11,7 +11,22 @@
 
 #include "platform/status.h"
 
-Status ReadWholeFile(const QString& path, std::vector<std::uint8_t>* bytes);
+class QFile;
+
+// Only files are read: a folder, pipe, device or socket of the name is refused
+// before anything could wait on it, and so is a file larger than maxSize, the
+// bound each use of a file states for itself. A file that grows past it while
+// it is read is refused too. Refusals name the file and say why, in Japanese.
+Status OpenFileForReading(const QString& path, std::uint64_t maxSize, int* fd, std::uint64_t* size = nullptr);
+// The same, for reading through Qt; the file owns the descriptor.
+Status OpenFileForReading(const QString& path, std::uint64_t maxSize, QFile* file);
+
+Status ReadWholeFile(const QString& path, std::uint64_t maxSize, std::vector<std::uint8_t>* bytes);
+
+// A size bound as the user reads it: "2 GB", "512 MB".
+QString FileSizeText(std::uint64_t bytes);
+// Why a file is refused for its size.
+QString TooLargeText(std::uint64_t maxSize);
 
 // A file's bytes read whole into memory of their own, which large files get
 // in large pages where the system offers them (reading a book is then mostly
@@ -25,14 +40,14 @@ public:
     std::span<const std::uint8_t> Bytes() const;
 
 private:
-    friend Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* bytes);
+    friend Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_mapped = 0;
     std::vector<std::uint8_t> m_grown;  // a file of unknown size, or one that grew while it was read
 };
 
-Status ReadFileBytes(const QString& path, std::shared_ptr<const CFileBytes>* bytes);
+Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
 
 // How a file written through a temporary file is put in place. Many files
 // written into one folder at once (the pages of an export) clean the folder
@@ -84,6 +99,10 @@ public:
     void StartWriteback();
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
+    // A write that would make the file larger fails, and with it the file.
+    void SetSizeLimit(std::uint64_t maxSize) { m_limit = maxSize; }
+    // Whether a file was there to be replaced when Open was called.
+    bool ReplacesFile() const { return m_bReplaces; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -99,6 +118,8 @@ private:
     int m_error = 0;
     unsigned m_mode = 0;  // what the file is given when it is put in place
     bool m_syncFolder = true;
+    std::uint64_t m_limit = UINT64_MAX;
+    bool m_bReplaces = false;
 };
 
 // An unnamed file in a folder, for what is made side by side and too large to

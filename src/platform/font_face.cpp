@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QPainterPath>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -117,26 +116,17 @@ QFont MakeQFont(const QString& family, int pixelSize, int weight, bool italic, i
     return f;
 }
 
-// Whether a font draws a few common glyphs with the same outlines as its regular
-// weight: then it is neither a bold font nor emboldened by the font engine.
-bool HasRegularOutlines(const QRawFont& font, const QRawFont& regular)
+// What a family has no face of its own for, of a weight and slant asked for.
+// Without a bold face the font engine would embolden from 700 on, as fontconfig
+// asks it to; the same threshold keeps the look of the weights below.
+SyntheticStyle SyntheticFor(const QString& family, int weight, bool italic)
 {
-    if (!regular.isValid())
-        return false;
-    for (char16_t c : {u'l', u'I', u'\u4E00'}) {
-        const QChar ch(c);
-        quint32 glyph = 0, regularGlyph = 0;
-        int count = 1;
-        if (!font.glyphIndexesForChars(&ch, 1, &glyph, &count) || glyph == 0)
-            continue;
-        count = 1;
-        if (!regular.glyphIndexesForChars(&ch, 1, &regularGlyph, &count) || regularGlyph == 0)
-            continue;
-        const QPainterPath outline = font.pathForGlyph(glyph);
-        if (!outline.isEmpty())
-            return outline == regular.pathForGlyph(regularGlyph);
+    bool hasBold = false, hasItalic = false;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        hasBold = hasBold || QFontDatabase::weight(family, style) >= QFont::DemiBold;
+        hasItalic = hasItalic || QFontDatabase::italic(family, style);
     }
-    return false;
+    return SyntheticStyle{weight >= QFont::Bold && !hasBold, italic && !hasItalic};
 }
 
 }  // namespace
@@ -259,10 +249,10 @@ FontFace::FontFace(const QString& family, int pixelSize, const LOGFONT& lf)
     m_antialias = lf.lfQuality >= 4 && lf.lfQuality <= 6;
     m_roman = (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN || family.contains(QLatin1String("Mincho"));
     m_slotFamilies[0] = family;
-    m_raw = QRawFont::fromFont(MakeQFont(family, pixelSize, m_weight, m_italic, 100, m_antialias));
+    m_raw = LoadRaw(family, 100, &m_synthetic[0]);
     if (!m_raw.isValid()) {
         m_slotFamilies[0] = FallbackFamily(lf.lfPitchAndFamily);
-        m_raw = QRawFont::fromFont(MakeQFont(m_slotFamilies[0], pixelSize, m_weight, m_italic, 100, m_antialias));
+        m_raw = LoadRaw(m_slotFamilies[0], 100, &m_synthetic[0]);
     }
     if (!m_raw.isValid())
         return;
@@ -271,16 +261,25 @@ FontFace::FontFace(const QString& family, int pixelSize, const LOGFONT& lf)
         // A given average width stretches the glyphs horizontally.
         m_stretch = int(std::clamp<std::int64_t>(std::int64_t(lf.lfWidth) * 100 / m_metrics.tmAveCharWidth, 1, 4000));
         if (m_stretch != 100) {
-            QRawFont stretched =
-                QRawFont::fromFont(MakeQFont(family, pixelSize, m_weight, m_italic, m_stretch, m_antialias));
+            SyntheticStyle synthetic;
+            QRawFont stretched = LoadRaw(family, m_stretch, &synthetic);
             if (stretched.isValid()) {
                 m_slotFamilies[0] = family;
+                m_synthetic[0] = synthetic;
                 m_raw = stretched;
                 m_pages = {};
                 m_metrics.tmAveCharWidth = lf.lfWidth;
             }
         }
     }
+}
+
+QRawFont FontFace::LoadRaw(const QString& family, int stretch, SyntheticStyle* synthetic, bool upright) const
+{
+    *synthetic = SyntheticFor(family, m_weight, m_italic);
+    const int weight = synthetic->bold ? int(QFont::Normal) : m_weight;
+    const bool italic = m_italic && !(upright && synthetic->italic);
+    return QRawFont::fromFont(MakeQFont(family, m_pixelSize, weight, italic, stretch, m_antialias));
 }
 
 void FontFace::LoadMetrics(const LOGFONT& lf)
@@ -333,8 +332,7 @@ const QRawFont& FontFace::RawFont(int slot)
             QString family = QString::fromLatin1(m_roman ? kMincho : kGothic);
             if (family != m_family) {
                 m_slotFamilies[1] = family;
-                m_fallback = QRawFont::fromFont(MakeQFont(family, m_pixelSize, m_weight, m_italic, m_stretch,
-                                                          m_antialias));
+                m_fallback = LoadRaw(family, m_stretch, &m_synthetic[1]);
             }
         }
         return m_fallback;
@@ -342,19 +340,26 @@ const QRawFont& FontFace::RawFont(int slot)
     return m_raw;
 }
 
-bool FontFace::NeedsEmbolden(int slot)
+const QRawFont& FontFace::UprightFont(int slot)
 {
     const int i = slot == 1 ? 1 : 0;
-    if (!m_embolden[i]) {
-        m_embolden[i] = false;
-        // Only where the engine would embolden a font without bold at all.
-        if (m_weight >= QFont::Bold && RawFont(i).isValid()) {
-            QRawFont regular = QRawFont::fromFont(
-                MakeQFont(m_slotFamilies[i], m_pixelSize, QFont::Normal, m_italic, m_stretch, m_antialias));
-            m_embolden[i] = HasRegularOutlines(RawFont(i), regular);
-        }
+    const QRawFont& raw = RawFont(i);
+    if (!m_synthetic[i].italic || !raw.isValid())
+        return raw;
+    if (!m_upright[i]) {
+        SyntheticStyle synthetic;
+        m_upright[i] = LoadRaw(m_slotFamilies[i], m_stretch, &synthetic, true);
     }
-    return *m_embolden[i];
+    return *m_upright[i];
+}
+
+const SyntheticStyle& FontFace::Synthetic(int slot)
+{
+    if (slot == 1) {
+        RawFont(1);
+        return m_synthetic[1];
+    }
+    return m_synthetic[0];
 }
 
 const GlyphInfo& FontFace::Glyph(unsigned code)

@@ -20,6 +20,17 @@
 #include "platform/gdi.h"
 #include "platform/logfont.h"
 
+// Bold and italic that a font has no face of its own for, made from its regular
+// glyphs alike on every device: the font engine's own bold thickens thin strokes
+// too (a bold Mincho looks Gothic) and PDF files get another bold and slant.
+struct SyntheticStyle {
+    bool bold = false;
+    bool italic = false;
+};
+
+// How far synthetic italic leans: as the font engine leans glyphs on images.
+constexpr double kSyntheticSlant = 0x366A / 65536.0;
+
 struct GlyphInfo {
     quint32 glyph = 0;
     LONG advance = 0;
@@ -42,18 +53,24 @@ public:
 
     // code: a single byte, or lead << 8 | trail for a double-byte character.
     const GlyphInfo& Glyph(unsigned code);
+    // The raw font of a slot draws regular glyphs where its bold is synthetic, and
+    // the font engine leans them where its italic is; the upright font is the same
+    // without that lean. Advances are those of the regular upright glyphs.
     const QRawFont& RawFont(int slot);
-    // Whether the glyphs of a raw font come out regular where this face is bold: the
-    // font has no bold, and the font engine emboldens only below 64 pixels. Such
-    // glyphs are emboldened as they are drawn, by EmboldenWidth(): what the engine
-    // adds below that size. Advances stay those of the regular glyphs either way.
-    bool NeedsEmbolden(int slot);
-    double EmboldenWidth() const { return m_pixelSize / 24.0; }
+    const QRawFont& UprightFont(int slot);
+    const SyntheticStyle& Synthetic(int slot);
+    // How far synthetic bold widens every stroke sideways, in logical units: one
+    // pixel at the usual 16.
+    double EmboldenWidth() const { return m_pixelSize / 16.0; }
 
     FontFace(const QString& family, int pixelSize, const LOGFONT& lf);
 
 private:
     void LoadMetrics(const LOGFONT& lf);
+    // A raw font of a family for this face's size, weight and slant, with what the
+    // family lacks of them in `synthetic`: regular weight for synthetic bold, and
+    // for synthetic italic upright only if `upright`.
+    QRawFont LoadRaw(const QString& family, int stretch, SyntheticStyle* synthetic, bool upright = false) const;
 
     QString m_family;
     int m_pixelSize = 16;
@@ -69,7 +86,8 @@ private:
     QRawFont m_fallback;
     bool m_fallbackLoaded = false;
     std::array<QString, 2> m_slotFamilies;  // the families the raw fonts come from
-    std::array<std::optional<bool>, 2> m_embolden;
+    std::array<std::optional<QRawFont>, 2> m_upright;
+    std::array<SyntheticStyle, 2> m_synthetic;
     bool m_roman = false;
     std::array<std::unique_ptr<std::array<GlyphInfo, 256>>, 256> m_pages;
 };

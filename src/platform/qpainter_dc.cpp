@@ -62,22 +62,48 @@ unsigned CharCode(std::string_view text, std::size_t i, std::size_t n)
     return n == 2 ? (unsigned(std::uint8_t(text[i])) << 8) | std::uint8_t(text[i + 1]) : std::uint8_t(text[i]);
 }
 
-// Glyphs filled and stroked around their outlines, as the font engine emboldens
-// them: the strokes grow by `width`, the left sides and the baseline stay.
-void DrawEmboldened(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
-                    const QList<QPointF>& positions, double width, bool antialias, const QColor& color)
+void DrawGlyphs(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs, const QList<QPointF>& positions)
 {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < glyphs.size(); ++i)
-        path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
-    path.translate(width / 2, -width / 2);
-    painter->setRenderHint(QPainter::Antialiasing, antialias);
-    painter->fillPath(path, color);
-    painter->setBrush(Qt::NoBrush);
-    painter->setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter->drawPath(path);
-    painter->setRenderHint(QPainter::Antialiasing, false);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter->drawGlyphRun(QPointF(0, 0), run);
+}
+
+// Synthetic bold: the glyphs drawn again and again, a device pixel or less
+// apart, up to `width` further right. Every stroke widens sideways and the thin
+// horizontal strokes stay thin, so a bold Mincho still looks Mincho. The glyphs
+// stay glyphs: the font engine's rasteriser keeps the thinnest strokes, which
+// filled outlines lose on images, and on paper they stay text, where outlines
+// would make a page of bold text megabytes long.
+void DrawOverstruck(QPainter* painter, const QRawFont& raw, const QList<quint32>& glyphs,
+                    const QList<QPointF>& positions, double width, double pixelsPerUnit)
+{
+    // Huge characters take coarser steps rather than hundreds of copies.
+    constexpr int kMaxSteps = 64;
+    const int steps = std::clamp(int(std::ceil(width * pixelsPerUnit - 1e-6)), 1, kMaxSteps);
+    QList<QPointF> shifted = positions;
+    for (int i = 0; i <= steps; ++i) {
+        const double dx = width * i / steps;
+        for (qsizetype k = 0; k < positions.size(); ++k)
+            shifted[k] = positions[k] + QPointF(dx, 0);
+        DrawGlyphs(painter, raw, glyphs, shifted);
+    }
+}
+
+// Synthetic italic on paper: the upright glyphs leaned about the baseline as the
+// font engine leans them on images, so that they stay text there.
+void DrawLeaned(QPainter* painter, const QRawFont& upright, const QList<quint32>& glyphs,
+                const QList<QPointF>& positions, double baseline, bool bold, double width, double pixelsPerUnit)
+{
+    painter->save();
+    painter->setWorldTransform(QTransform(1, 0, -kSyntheticSlant, 1, kSyntheticSlant * baseline, 0), true);
+    if (bold)
+        DrawOverstruck(painter, upright, glyphs, positions, width, pixelsPerUnit);
+    else
+        DrawGlyphs(painter, upright, glyphs, positions);
+    painter->restore();
 }
 
 }  // namespace
@@ -427,7 +453,7 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     // them; glyphs far outside the device are left out.
     const QRectF area = LogicalArea();
     const double margin = 2.0 * std::max<LONG>(face->PixelSize(), tm.tmHeight);
-    const bool rowVisible = y + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
+    const bool rowVisible = double(y) + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
     struct Run {
         int slot;
         QList<quint32> glyphs;
@@ -462,23 +488,22 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         FillRect(RECT{x, y, right, ClampLong(std::int64_t(y) + tm.tmHeight)}, &bk);
     }
     UseSpace(Space::logical);
+    const QTransform& full = Map().full;
+    const double pixelsPerUnit = std::hypot(full.m11(), full.m12());
     m_painter->setRenderHint(QPainter::TextAntialiasing, face->Antialiased());
     m_painter->setPen(ToQColor(m_textColor));
     for (Run& run : runs) {
         const QRawFont& raw = face->RawFont(run.slot);
         if (!raw.isValid())
             continue;
-        // The PDF engine makes its own bold of any size.
-        if (!m_printing && face->NeedsEmbolden(run.slot)) {
-            DrawEmboldened(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), face->Antialiased(),
-                           ToQColor(m_textColor));
-            continue;
-        }
-        QGlyphRun glyphRun;
-        glyphRun.setRawFont(raw);
-        glyphRun.setGlyphIndexes(run.glyphs);
-        glyphRun.setPositions(run.positions);
-        m_painter->drawGlyphRun(QPointF(0, 0), glyphRun);
+        const SyntheticStyle& style = face->Synthetic(run.slot);
+        if (m_printing && style.italic)
+            DrawLeaned(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, baseline, style.bold,
+                       face->EmboldenWidth(), pixelsPerUnit);
+        else if (style.bold)
+            DrawOverstruck(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), pixelsPerUnit);
+        else
+            DrawGlyphs(m_painter, raw, run.glyphs, run.positions);
     }
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     CBrush ink(m_textColor);
@@ -515,8 +540,10 @@ int CQPainterDC::StretchDIBits(int xDest, int yDest, int wDest, int hDest, int x
             picture.dib = packedDib;
             picture.size = QSize(layout->width, layout->AbsHeight());
             const QRect source = sourceRect(picture.size.height(), layout->TopDown());
+            bool ok = false;
+            const QPainter::CompositionMode mode = ModeFor(rop, &ok);
             Blit b;
-            if (!PlanBlit(xDest, yDest, wDest, hDest, picture.size, source, rop, &b))
+            if (!ok || !PlanBlit(xDest, yDest, wDest, hDest, picture.size, source, rop, mode, &b))
                 return 0;
             if (!b.visible || DrawStandIn(b, picture))
                 return std::abs(hSrc);
@@ -536,12 +563,11 @@ int CQPainterDC::StretchDIBits(int xDest, int yDest, int wDest, int hDest, int x
 }
 
 bool CQPainterDC::PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize size, const QRect& source, DWORD rop,
-                           Blit* b) const
+                           QPainter::CompositionMode mode, Blit* b) const
 {
-    bool ok = false;
-    b->mode = ModeFor(rop, &ok);
-    if (!ok || size.isEmpty() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
+    if (size.isEmpty() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
         return false;
+    b->mode = mode;
     b->src = source.normalized().intersected(QRect(QPoint(0, 0), size));
     if (b->src.isEmpty())
         return false;
@@ -609,11 +635,27 @@ bool CQPainterDC::DrawStandIn(const Blit& b, CPictureSource& picture)
 BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                                DWORD rop)
 {
+    bool ok = false;
+    QPainter::CompositionMode mode = ModeFor(rop, &ok);
+    if (!ok)
+        return FALSE;
+    return DrawImage(xDest, yDest, wDest, hDest, image, source, rop, mode);
+}
+
+BOOL CQPainterDC::AlphaBlend(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source)
+{
+    return DrawImage(xDest, yDest, wDest, hDest, image, source, SRCCOPY, QPainter::CompositionMode_SourceOver);
+}
+
+BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
+                            DWORD rop, QPainter::CompositionMode mode)
+{
     Blit b;
-    if (image.isNull() || !PlanBlit(xDest, yDest, wDest, hDest, image.size(), source, rop, &b))
+    if (image.isNull() || !PlanBlit(xDest, yDest, wDest, hDest, image.size(), source, rop, mode, &b))
         return FALSE;
     if (!b.visible)
         return TRUE;
+    // Opaque pictures only: the sink's pictures have no alpha of their own.
     if (m_pictures && image.format() == QImage::Format_RGB32) {
         CPictureSource picture;
         picture.image = image;

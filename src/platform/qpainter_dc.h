@@ -73,6 +73,7 @@ public:
                       std::span<const std::uint8_t> packedDib, UINT usage, DWORD rop) override;
     BOOL StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                       DWORD rop) override;
+    BOOL AlphaBlend(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source) override;
     BOOL StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                             std::span<const RECT> within) override;
 
@@ -105,7 +106,7 @@ private:
     };
     // False when nothing can be drawn (the blit fails).
     bool PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize size, const QRect& source, DWORD rop,
-                  Blit* b) const;
+                  QPainter::CompositionMode mode, Blit* b) const;
     void DrawPlanned(const Blit& b, QRectF dest, const QImage& picture, const QRect& src);
     bool DrawStandIn(const Blit& b, CPictureSource& picture);
 
@@ -119,6 +120,8 @@ private:
     QRectF LogicalArea() const;
     void UseSpace(Space space);
 
+    BOOL DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source, DWORD rop,
+                   QPainter::CompositionMode mode);
     void DrawSegment(POINT a, POINT b);
     void ThinLine(DevicePoint a, DevicePoint b);
     QPen WidePen(bool roundJoin) const;

@@ -7,6 +7,8 @@ QString Status::Message() const
 {
     const QString file = QDir::toNativeSeparators(m_path);
     const QString why = m_detail.isEmpty() ? QString() : QStringLiteral("\n%1").arg(m_detail);
+    const QString kept = m_bNoOriginal ? QStringLiteral("ファイルは作成されていません。")
+                                       : QStringLiteral("元のファイルは変更されていません。");
     switch (m_code) {
     case ok:
         return {};
@@ -20,11 +22,10 @@ QString Status::Message() const
     case damaged:
         return QStringLiteral("%1 は壊れているため読み込めません。%2").arg(file, why);
     case cannotWrite:
-        return QStringLiteral("%1 に保存できません。%2\n元のファイルは変更されていません。").arg(file, why);
+        return QStringLiteral("%1 に保存できません。%2\n%3").arg(file, why, kept);
     case tooManyObjects:
-        return QStringLiteral("%1 に保存できません。%2\n1 つの文書に保存できるオブジェクトは 65535 個までです。"
-                              "元のファイルは変更されていません。")
-            .arg(file, why);
+        return QStringLiteral("%1 に保存できません。%2\n1 つの文書に保存できるオブジェクトは 65535 個までです。%3")
+            .arg(file, why, kept);
     case tooManyPages:
         return QStringLiteral("%1 はページが多すぎるため出力できません。%2").arg(file, why);
     case cannotDraw:

@@ -37,6 +37,13 @@ public:
             m_path = path;
         return *this;
     }
+    // A failed write of a file that was not there before: the message cannot
+    // say that the original stays as it was, for there is none.
+    Status& NoOriginal(bool none = true)
+    {
+        m_bNoOriginal = none;
+        return *this;
+    }
     // The message for the user: what failed, on which file, and why.
     QString Message() const;
 
@@ -44,6 +51,7 @@ private:
     Code m_code = ok;
     QString m_detail;
     QString m_path;
+    bool m_bNoOriginal = false;
 };
 
 // The reason behind an errno value, in Japanese.

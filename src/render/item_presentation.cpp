@@ -11,44 +11,71 @@
 #include "document/ole_package.h"
 #include "platform/byte_order.h"
 #include "platform/dib_decoder.h"
+#include "platform/png_reader.h"
+#include "render/self_contained_svg.h"
 
 namespace {
 
-// Pictures are kept at most this large; they are drawn stretched anyway.
+// Pictures are kept at most this large (16 MB); they are drawn stretched anyway.
 constexpr int kMaxPictureSide = 2048;
+// Larger PNG files are read row by row into that size; beyond this many pixels
+// reading takes seconds, and the item shows its icon instead.
+constexpr std::uint64_t kMaxPngPixels = std::uint64_t(1) << 28;
 constexpr int kIconSize = 32;
 constexpr std::uint32_t CF_DIB = 8;
 
+QSize Bounded(QSize size)
+{
+    if (size.width() <= kMaxPictureSide && size.height() <= kMaxPictureSide)
+        return size;
+    return size.scaled(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage DecodeSvg(const QByteArray& bytes)
+{
+    QSvgRenderer svg(SelfContainedSvg(bytes));
+    if (!svg.isValid())
+        return {};
+    QSize size = svg.defaultSize();
+    if (size.isEmpty())
+        size = QSize(512, 512);
+    QImage image(Bounded(size), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    svg.render(&painter);
+    return image;
+}
+
 QImage DecodePicture(const std::vector<std::uint8_t>& data, const QMimeType& mime)
 {
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
-    if (mime.inherits(QStringLiteral("image/svg+xml"))) {
-        QSvgRenderer svg(bytes);
-        if (!svg.isValid())
-            return {};
-        QSize size = svg.defaultSize();
-        if (size.isEmpty())
-            size = QSize(512, 512);
-        size = size.boundedTo(QSize(kMaxPictureSide, kMaxPictureSide));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        svg.render(&painter);
-        return image;
-    }
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), qsizetype(data.size()));
+    if (mime.inherits(QStringLiteral("image/svg+xml")))
+        return DecodeSvg(bytes);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
     const QByteArray format = reader.format();
-    if (format != "png" && format != "jpeg" && format != "bmp" && format != "gif")
+    if (!IsRasterFormat(format))
         return {};
-    QSize size = reader.size();
+    const QSize size = reader.size();
     if (!size.isValid())
         return {};
-    if (size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
-        size.scale(kMaxPictureSide, kMaxPictureSide, Qt::KeepAspectRatio);
-        reader.setScaledSize(size);
+    const QSize bounded = Bounded(size);
+    QImage image;
+    if (bounded == size) {
+        image = reader.read();
+    } else if (format == "png") {
+        // Decoded whole, a large PNG would pass the readers' memory limit.
+        image = DecodePngScaled(data, bounded, kMaxPngPixels);
+    } else {
+        reader.setScaledSize(bounded);
+        image = reader.read();
     }
-    return reader.read();
+    // Drawn over the page below, as its transparency says.
+    if (image.hasAlphaChannel())
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    return image;
 }
 
 // A foreign object's cached presentation ("\2OlePres000" ...), when it is a DIB.
@@ -85,15 +112,32 @@ QImage PresentationDib(const CStorageNode& storage)
     return {};
 }
 
-// The icon of a kind from the desktop's icon themes, read as a file: pixmaps
-// and QIcon belong to the user-interface thread, and pages may be drawn on others.
+// Where the desktop's icon themes are, asked of QIcon once: it belongs to the
+// user-interface thread, and pages may be drawn on others.
+struct IconThemes {
+    QStringList themes;
+    QStringList roots;
+};
+
+const IconThemes& Themes()
+{
+    static const IconThemes found = [] {
+        IconThemes t;
+        t.themes = QStringList{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("Adwaita"),
+                               QStringLiteral("hicolor")};
+        t.themes.removeAll(QString());
+        t.themes.removeDuplicates();
+        t.roots = QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons");
+        return t;
+    }();
+    return found;
+}
+
+// The icon of a kind from those themes, read as a file, since pixmaps are for
+// the user-interface thread too.
 QImage IconFor(const QMimeType& mime)
 {
-    QStringList themes{QIcon::themeName(), QIcon::fallbackThemeName(), QStringLiteral("Adwaita"),
-                       QStringLiteral("hicolor")};
-    themes.removeAll(QString());
-    themes.removeDuplicates();
-    const QStringList roots = QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons");
+    const auto& [themes, roots] = Themes();
     for (const QString& name : {mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic")})
         for (const QString& theme : themes)
             for (const QString& root : roots) {
@@ -131,6 +175,11 @@ std::shared_ptr<const CItemPresentation> Make(const CKivelonCntrItem& item)
 }
 
 }  // namespace
+
+void PrepareItemPresentations()
+{
+    Themes();
+}
 
 std::shared_ptr<const CItemPresentation> ItemPresentation(const CKivelonCntrItem& item)
 {

@@ -17,3 +17,7 @@ struct CItemPresentation {
 
 // Made once per change of the item's storage and shared by every drawing.
 std::shared_ptr<const CItemPresentation> ItemPresentation(const CKivelonCntrItem& item);
+
+// Asks the desktop once what presentations need of it; called on the thread
+// that starts drawing on others, before they start.
+void PrepareItemPresentations();

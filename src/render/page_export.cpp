@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "document/page_canvas.h"
@@ -16,6 +17,8 @@
 #include "platform/file_io.h"
 #include "platform/font_face.h"
 #include "platform/png_writer.h"
+#include "render/export_progress.h"
+#include "render/item_presentation.h"
 #include "render/page_jobs.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
@@ -34,9 +37,13 @@ int JobsOrDefault(int jobs) { return jobs > 0 ? jobs : DefaultJobs(); }
 // pictures.
 constexpr std::size_t kMaxPdfParts = 4;
 
-// Every thread that draws needs the face names mapped first; done on the
-// calling thread, before any other starts.
-void PrepareDrawing() { InstallFontSubstitutions(); }
+// Every thread that draws needs the face names mapped and the icon themes
+// found first; done on the calling thread, before any other starts.
+void PrepareDrawing()
+{
+    InstallFontSubstitutions();
+    PrepareItemPresentations();
+}
 
 QString PngPath(const QString& dir, UINT page)
 {
@@ -118,7 +125,8 @@ private:
 // Part k of n: pages first + k, first + k + n, ... in a PDF of its own, with
 // stand-ins for its pictures.
 Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
-                    const CRenderOptions& options, const QString& title, CScratchFile& file, CPdfPictures& pictures)
+                    const CRenderOptions& options, const QString& title, CScratchFile& file, CPdfPictures& pictures,
+                    CExportProgress* progress)
 {
     ScratchDevice device(file);
     const std::unique_ptr<IPictureSink> sink = pictures.NewSink();
@@ -129,9 +137,13 @@ Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_
         if (!painter.begin(&writer))
             return Status(Status::cannotDraw);
         for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
+            if (IsCancelled(progress))
+                return ExportCancelled();
             if (page != std::uint64_t(first) + k && !writer.newPage())
                 return Status(Status::cannotDraw);
             DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
+            if (progress)
+                progress->StepDone();
         }
         if (!painter.end())
             return Status(Status::cannotDraw);
@@ -153,9 +165,11 @@ Status OpenScratch(const QString& path, CScratchFile* file)
 // are joined into `file`.
 Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
                        const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
-                       CAtomicFile* file)
+                       CAtomicFile* file, CExportProgress* progress)
 {
     PrepareDrawing();
+    if (progress)
+        progress->SetTotal(std::size_t(last) - first + 1);
     CScratchFile store;
     std::vector<CScratchFile> partFiles(parts);
     Status status = OpenScratch(path, &store);
@@ -176,7 +190,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 pictures.MakeQueued(encoders[worker]);
                 return Status();
             }
-            Status s = WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures);
+            Status s =
+                WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures, progress);
             if (!s.Ok())
                 pictures.Stop();
             pictures.PartDone();
@@ -184,6 +199,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
         });
         if (status.Ok())
             status = RunJobs(pictures.Left(), int(threads), [&](std::size_t worker, std::size_t k) {
+                if (IsCancelled(progress))
+                    return ExportCancelled();
                 pictures.MakeLeft(k, encoders[worker]);
                 return Status();
             });
@@ -217,12 +234,14 @@ CBatchDrawing::~CBatchDrawing() = default;
 
 bool CBatchDrawing::Ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options, int jobs)
+Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options, int jobs,
+                        CExportProgress* progress)
 {
     UINT first = 1, last = canvas.GetPageCount();
     bool empty = false;
     if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok())
         return s;
+    const bool made = !QFileInfo(dir).isDir();
     if (!QDir().mkpath(dir))
         return Status(Status::cannotDraw, QStringLiteral("フォルダを作れません。"), dir);
     if (empty)
@@ -230,13 +249,19 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     PrepareDrawing();
     RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
+    if (progress)
+        progress->SetTotal(pages);
     // One flag per page, each set by the one task that writes it.
     std::vector<char> written(pages, 0);
     std::vector<PngWorker> workers(JobThreads(pages, JobsOrDefault(jobs)));
     Status s = RunJobs(pages, int(workers.size()), [&](std::size_t worker, std::size_t i) {
+        if (IsCancelled(progress))
+            return ExportCancelled();
         const UINT page = UINT(first + i);
         Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker]);
         written[i] = r.Ok();
+        if (r.Ok() && progress)
+            progress->StepDone();
         return r;
     });
     workers.clear();
@@ -247,42 +272,51 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
         for (std::size_t i = 0; i < pages; ++i)
             if (written[i])
                 QFile::remove(PngPath(dir, UINT(first + i)));
+        // A folder made for the pages goes with them (only if nothing else came into it).
+        if (made)
+            QDir().rmdir(dir);
         s.For(dir);
     }
     return s;
 }
 
-Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs)
+Status WriteExportFile(const QString& path, const std::function<Status(CAtomicFile& file)>& write)
 {
     if (QFileInfo(path).isDir())
         return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
+    CAtomicFile file;
+    if (Status s = file.Open(path); !s.Ok())
+        return Status(Status::cannotDraw, s.Detail(), path);
+    Status status = write(file);
+    // After a failed write the file's own error says why, and Commit gives it;
+    // a failure elsewhere (a scratch file) keeps its own reason.
+    if (status.Ok() || (status.GetCode() == Status::cannotWrite && file.Failed()))
+        status = file.Commit();
+    if (status.GetCode() == Status::cannotWrite)
+        return Status(Status::cannotDraw, status.Detail(), path);
+    return status.For(path);
+}
+
+Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs,
+                        CExportProgress* progress)
+{
     UINT first = 1, last = canvas.GetPageCount();
     bool empty = false;
     if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok())
         return s;
-    CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
-        return Status(Status::cannotDraw, s.Detail(), path);
     const QString title = QFileInfo(path).completeBaseName();
     const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
     // Pages are dealt round to the parts, so that each part gets its share of
     // heavy and light pages; each part embeds its own font subsets.
     const std::size_t parts = std::min({pages, std::size_t(JobsOrDefault(jobs)), kMaxPdfParts});
-    Status status;
-    if (parts == 0) {
-        QPdfWriter writer(&file);
-        SetUpPdfWriter(writer, title);
-        CPagedDeviceSink sink(&writer);
-        status = OutputPages(canvas, first, last, options, sink);
-    } else {
-        status = WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
-                                 &file);
-    }
-    // A failed write to the file itself: the file knows why, and refuses.
-    if (status.Ok() || (status.GetCode() == Status::cannotWrite && file.Failed()))
-        status = file.Commit();
-    if (status.GetCode() == Status::cannotWrite)
-        return Status(Status::cannotDraw, status.Detail(), path);
-    status.For(path);
-    return status;
+    return WriteExportFile(path, [&](CAtomicFile& file) {
+        if (parts == 0) {
+            QPdfWriter writer(&file);
+            SetUpPdfWriter(writer, title);
+            CPagedDeviceSink sink(&writer);
+            return OutputPages(canvas, first, last, options, sink, progress);
+        }
+        return WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
+                               &file, progress);
+    });
 }

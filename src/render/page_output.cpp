@@ -6,6 +6,7 @@
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/qpainter_dc.h"
+#include "render/export_progress.h"
 #include "render/page_renderer.h"
 
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty)
@@ -24,28 +25,56 @@ Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* emp
     return {};
 }
 
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink)
+Status OutputSheets(std::size_t count, UINT number, const std::function<void(std::size_t, QPainter&)>& draw,
+                    IPageSink& sink, CExportProgress* progress)
 {
-    bool empty = false;
-    if (Status s = OutputRange(canvas, &first, &last, &empty); !s.Ok()) {
-        sink.Finish(false);
-        return s;
-    }
-    if (empty)
-        return sink.Finish(true);
-    for (std::uint64_t page = first; page <= last; ++page) {
-        QPainter* painter = sink.BeginPage(UINT(page));
+    if (progress)
+        progress->SetTotal(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (IsCancelled(progress)) {
+            sink.Finish(false);
+            return ExportCancelled();
+        }
+        QPainter* painter = sink.BeginPage(UINT(number + i));
         if (!painter) {
             Status s = sink.Finish(false);
             return s.Ok() ? Status(Status::cannotDraw) : s;
         }
-        DrawPrintedPage(canvas, UINT(page), *painter, options);
-        if (Status s = sink.EndPage(UINT(page)); !s.Ok()) {
+        draw(i, *painter);
+        if (Status s = sink.EndPage(UINT(number + i)); !s.Ok()) {
             sink.Finish(false);
             return s;
         }
+        if (progress)
+            progress->StepDone();
     }
     return sink.Finish(true);
+}
+
+bool SinkRange(const CPageCanvas& canvas, UINT* first, UINT* last, IPageSink& sink, Status* status)
+{
+    bool empty = false;
+    if (Status s = OutputRange(canvas, first, last, &empty); !s.Ok()) {
+        sink.Finish(false);
+        *status = s;
+        return false;
+    }
+    if (empty) {
+        *status = sink.Finish(true);
+        return false;
+    }
+    return true;
+}
+
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
+                   CExportProgress* progress)
+{
+    if (Status s; !SinkRange(canvas, &first, &last, sink, &s))
+        return s;
+    return OutputSheets(
+        std::size_t(last - first) + 1, first,
+        [&](std::size_t i, QPainter& painter) { DrawPrintedPage(canvas, UINT(first + i), painter, options); }, sink,
+        progress);
 }
 
 void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options,
@@ -58,6 +87,28 @@ void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, co
     dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
     dc.SetViewportExt(w, h);
     DrawCanvasPage(canvas, page, &dc, options, nullptr);
+}
+
+void DrawPrintedPart(const CPageCanvas& canvas, UINT page, QPainter& painter, const RECT& from, const QRect& to,
+                     const CRenderOptions& options)
+{
+    painter.save();
+    painter.setClipRect(to, Qt::IntersectClip);
+    {
+        CQPainterDC dc(&painter);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowOrg(from.left, from.top);
+        dc.SetWindowExt(from.right - from.left, from.bottom - from.top);
+        dc.SetViewportOrg(to.x(), to.y());
+        dc.SetViewportExt(to.width(), to.height());
+        DrawCanvasPage(canvas, page, &dc, options, nullptr);
+    }
+    painter.restore();
+}
+
+RECT PrintedPageArea()
+{
+    return RECT{kPrintOffset, kPrintOffset, kPrintOffset + kPageAreaWidth, kPrintOffset + kPageAreaHeight};
 }
 
 void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase)

@@ -6,10 +6,12 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <cstdint>
+#include <functional>
 
 #include "platform/geometry.h"
 #include "platform/status.h"
 
+class CExportProgress;
 class CPageCanvas;
 class IPictureSink;
 struct CRenderOptions;
@@ -33,13 +35,30 @@ public:
 // more than kMaxOutputPages.
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty);
 
-// Pages first..last, held to 1..page count.
-Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink);
+// `count` pages of the sink, numbered from `number`, each drawn by draw(index
+// from 0, painter). A progress, if given, counts them and stops them when cancelled.
+Status OutputSheets(std::size_t count, UINT number, const std::function<void(std::size_t, QPainter&)>& draw,
+                    IPageSink& sink, CExportProgress* progress);
+
+// For a sink: holds first..last to the book as OutputRange does; false when
+// nothing is to be drawn, the sink then finished and *status saying why.
+bool SinkRange(const CPageCanvas& canvas, UINT* first, UINT* last, IPageSink& sink, Status* status);
+
+// Pages first..last, held to 1..page count, one on each page of the sink.
+Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
+                   CExportProgress* progress = nullptr);
 
 // One page: the page extent (860 × 1160) stretched over the painter's whole
 // device; pictures go to `pictures` where it takes them.
 void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options,
                      IPictureSink* pictures = nullptr);
+// The part `from` of a page as printing draws it (page units of the extent, the
+// print offset included) stretched over `to` (the painter's device pixels), and
+// nothing of it outside.
+void DrawPrintedPart(const CPageCanvas& canvas, UINT page, QPainter& painter, const RECT& from, const QRect& to,
+                     const CRenderOptions& options);
+// The page area (760 × 1060), the extent without its margin.
+RECT PrintedPageArea();
 
 // The screen: `area` (page coordinates) erased with the background colour, unless
 // `erase` is false, and the current page drawn over it, on a painter whose device

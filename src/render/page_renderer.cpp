@@ -31,14 +31,15 @@ constexpr double kMaxBackdropPixels = 16.0 * 1024 * 1024;
 // GetClipBox's answer when nothing of the device can be drawn on.
 constexpr int kNullRegion = 1;
 
-// An embedded item: its picture stretched over its rectangle, or a framed box
-// with the icon of its kind and its name.
+// An embedded item: its picture stretched over its rectangle (over what lies
+// below where the picture is clear), or a framed box with the icon of its kind
+// and its name.
 void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
 {
     const std::shared_ptr<const CItemPresentation> shown = obj.GetItem() ? ItemPresentation(*obj.GetItem()) : nullptr;
     const LONG w = ClampLong(std::int64_t(r.right) - r.left), h = ClampLong(std::int64_t(r.bottom) - r.top);
     if (shown && !shown->picture.isNull()) {
-        dc->StretchImage(r.left, r.top, w, h, shown->picture, shown->picture.rect(), SRCCOPY);
+        dc->AlphaBlend(r.left, r.top, w, h, shown->picture, shown->picture.rect());
         return;
     }
     CBrush fill(RGB(0xF0, 0xF0, 0xF0));
@@ -72,8 +73,9 @@ void DrawItem(CDC* dc, const RECT& r, const CPageObject& obj)
     SIZE size = dc->GetTextExtent(label);
     RECT inner{ClampLong(std::int64_t(r.left) + 1), ClampLong(std::int64_t(r.top) + 1),
                ClampLong(std::int64_t(r.right) - 1), ClampLong(std::int64_t(r.bottom) - 1)};
-    dc->ExtTextOut(ClampLong(std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, r.left + 2)),
-                   ClampLong(textTop), ETO_CLIPPED, &inner, label);
+    const std::int64_t textLeft =
+        std::max<std::int64_t>((std::int64_t(r.left) + r.right - size.cx) / 2, std::int64_t(r.left) + 2);
+    dc->ExtTextOut(ClampLong(textLeft), ClampLong(textTop), ETO_CLIPPED, &inner, label);
     dc->SetBkMode(oldMode);
     dc->SetTextColor(oldColor);
 }
@@ -113,6 +115,29 @@ CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& op
     m_backgroundColor = pens.BackgroundColor();
 }
 
+std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const std::vector<int>& list,
+                                             const CPageObject** selectedBitmap)
+{
+    const CPageObject* selected = nullptr;
+    for (int index : list) {
+        const CPageObject* obj = canvas.GetObject(index);
+        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
+            selected = obj;
+            break;
+        }
+    }
+    std::vector<const CPageObject*> sequence;
+    sequence.reserve(list.size());
+    for (int index : list)
+        if (canvas.GetObject(index) != selected)
+            sequence.push_back(canvas.GetObject(index));
+    if (selected)
+        sequence.push_back(selected);
+    if (selectedBitmap)
+        *selectedBitmap = selected;
+    return sequence;
+}
+
 void DrawCanvasPage(const CPageCanvas& canvas, UINT page, CDC* dc, const CRenderOptions& options, const RECT* clip)
 {
     CPageRenderer(canvas, options).DrawPage(dc, page, clip);
@@ -136,23 +161,8 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
                                                                  : (built = m_canvas.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.
     const CPageObject* selectedBitmap = nullptr;
-    for (int index : list) {
-        const CPageObject* obj = m_canvas.GetObject(index);
-        if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
-            selectedBitmap = obj;
-            break;
-        }
-    }
-    std::vector<const CPageObject*> sequence;
-    sequence.reserve(list.size());
-    for (int index : list) {
-        const CPageObject* obj = m_canvas.GetObject(index);
-        if (obj != selectedBitmap)
-            sequence.push_back(obj);
-    }
-    const std::size_t others = sequence.size();
-    if (selectedBitmap)
-        sequence.push_back(selectedBitmap);
+    const std::vector<const CPageObject*> sequence = DrawingOrder(m_canvas, list, &selectedBitmap);
+    const std::size_t others = sequence.size() - (selectedBitmap ? 1 : 0);
 
     // Where raster operations are ignored, transparent bitmaps are composed in
     // images, once for each region they cover.
@@ -164,13 +174,12 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
         bool any = false;
         for (std::size_t i = 0; i < sequence.size(); ++i) {
             const CPageObject& obj = *sequence[i];
-            RECT r = PlacedRect(obj, 0);
-            ScaleRect(r);
+            const RECT r = DrawnRect(obj, 0);
             placed[i] = r;
             if (obj.GetType() != OBJTYPE_BITMAP || obj.Record().m_bTransparent != 1 || (clip && !RectsMeet(*clip, r)))
                 continue;
-            drawn[i] = m_options.m_bGridPut ? SnapRectToGrid(r) : r;
-            composed[i] = Composed(dc, drawn[i]);
+            drawn[i] = r;
+            composed[i] = Composed(dc, r);
             any = any || composed[i];
         }
         if (any) {
@@ -207,22 +216,30 @@ RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
     return r;
 }
 
+RECT CPageRenderer::DrawnRect(const CPageObject& obj, int offsetMode) const
+{
+    // Snapped in page units, then scaled and moved, so that paper shows each
+    // object where the screen does.
+    RECT r = PlacedRect(obj, offsetMode);
+    if (m_options.m_bGridPut)
+        r = SnapRectToGrid(r);
+    ScaleRect(r);
+    return r;
+}
+
 void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode,
                                  const CComposePlan* plan, const std::vector<const CPageObject*>* sequence,
                                  std::size_t index)
 {
-    RECT r = PlacedRect(obj, offsetMode);
-    ScaleRect(r);
+    const RECT r = DrawnRect(obj, offsetMode);
     if (clip && !RectsMeet(*clip, r))
         return;
-    if (m_options.m_bGridPut)
-        r = SnapRectToGrid(r);
 
     const OBJECTRECORD& rec = obj.Record();
     switch (rec.m_nType) {
     case OBJTYPE_TEXT:
         DrawTextBox(dc, obj.Text(), r.left, r.top, r.right, r.bottom, rec.m_logFont, rec.m_crTextColor, rec.m_nAlign,
-                    rec.m_bTransparent, m_options.Printing(), m_backgroundColor);
+                    rec.m_bTransparent, m_backgroundColor);
         break;
     case OBJTYPE_BITMAP:
         if (m_pComposing && rec.m_bTransparent == 1 && !m_options.m_bMouseDown) {
@@ -409,14 +426,7 @@ int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen)
 void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r)
 {
     CPen linePen;
-    const int inset = MakeLinePen(widthId, styleId, &linePen);
-    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
-    if (dx <= 2)
-        InflateRect(&r, 0, -inset);
-    else if (dy <= 2)
-        InflateRect(&r, -inset, 0);
-    else
-        InflateRect(&r, -inset, -inset);
+    r = LineShapeRect(r, MakeLinePen(widthId, styleId, &linePen));
     CBrush fill(RGB(0, 0, 0));
 
     PenGuard pen(dc, &linePen);
@@ -449,6 +459,22 @@ void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, 
     default:  // freehand and unknown shapes draw nothing
         break;
     }
+}
+
+RECT CPageRenderer::LineShapeRect(RECT r, int inset)
+{
+    const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
+    // Pulled in without wrapping: a rectangle may reach the ends of the range.
+    auto pullIn = [&r](std::int64_t x, std::int64_t y) {
+        r = RECT{ClampLong(r.left + x), ClampLong(r.top + y), ClampLong(r.right - x), ClampLong(r.bottom - y)};
+    };
+    if (dx <= 2)
+        pullIn(0, inset);
+    else if (dy <= 2)
+        pullIn(inset, 0);
+    else
+        pullIn(inset, inset);
+    return r;
 }
 
 void CPageRenderer::DrawFrameRect(CDC* dc, int left, int top, int right, int bottom)

@@ -59,6 +59,9 @@ public:
     // Makes the pen of a line drawing and returns how far the shape is pulled in.
     static int MakeLinePen(int widthId, int styleId, CPen* pen);
     static void DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r);
+    // Where a line drawing's shape lies in its rectangle: pulled in by the pen's
+    // inset, an upright or level line only at its ends.
+    static RECT LineShapeRect(RECT r, int inset);
     // Outlines a rectangle with the selected pen, right and bottom edges excluded.
     static void DrawFrameRect(CDC* dc, int left, int top, int right, int bottom);
     static void DrawHandles(CDC* dc, int left, int top, int right, int bottom, CBrush* brush);
@@ -77,6 +80,9 @@ private:
                       std::span<const CPageObject* const> objects);
     void DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode);
     RECT PlacedRect(const CPageObject& obj, int offsetMode) const;
+    // Where an object is drawn on dc: snapped to the grid with Grid Put, then scaled
+    // and, on paper, moved by the print offset.
+    RECT DrawnRect(const CPageObject& obj, int offsetMode) const;
 
     const CPageCanvas& m_canvas;
     CRenderOptions m_options;
@@ -105,6 +111,12 @@ private:
     };
     ComposeTarget* m_pComposing = nullptr;
 };
+
+// The objects of page `list` in the order they are drawn: the drawing list, but
+// a selected bitmap (the backmost one) comes last, over all the others; it is
+// also *selectedBitmap.
+std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const std::vector<int>& list,
+                                             const CPageObject** selectedBitmap = nullptr);
 
 // The entry point: one page of a canvas, drawn on dc as the options say.
 void DrawCanvasPage(const CPageCanvas& canvas, UINT page, CDC* dc, const CRenderOptions& options, const RECT* clip);

@@ -86,6 +86,11 @@ constexpr CommandInfo kCommands[] = {
     CMD(ID_VIEW_REDRAW, "画面を再描画す\n再描画", P),
     CMD(ID_OPTION_GRID_PUT, "ｸﾞﾘｯﾄﾞへ配置する\nｸﾞﾘｯﾄﾞへ配置", P),
     CMD(ID_TEXT_FRAME_FIT, "枠をﾃｷｽﾄｻｲｽﾞにする\n枠のﾌｨｯﾄ", P),
+    CMD(ID_FILE_EXPORT_PDF, "全ﾍﾟｰｼﾞを PDF ﾌｧｲﾙに書き出す\nPDF に書き出し", P),
+    CMD(ID_FILE_EXPORT_PNG, "各ﾍﾟｰｼﾞを PNG 画像にしてﾌｫﾙﾀﾞに書き出す\nPNG に書き出し", P),
+    CMD(ID_FILE_EXPORT_EPUB, "電子書籍 (EPUB) に書き出す\nEPUB に書き出し", P),
+    CMD(ID_FILE_EXPORT_BOOKLET, "二つ折りの小冊子にする PDF ﾌｧｲﾙを書き出す\n小冊子 PDF に書き出し", P),
+    CMD(ID_VIEW_SLIDESHOW, "ﾍﾟｰｼﾞを画面いっぱいに表示して読む\nｽﾗｲﾄﾞｼｮｰ", P),
 
     CMD(ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ", P),
     CMD(ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く", P),

@@ -24,6 +24,13 @@ constexpr MenuItem kSep{MenuItemKind::Separator, nullptr, 0, false, {}};
 
 // Menu bar 128
 
+constexpr MenuItem kExport[] = {
+    Item("PDF(&P)...", ID_FILE_EXPORT_PDF),
+    Item("PNG(&N)...", ID_FILE_EXPORT_PNG),
+    Item("EPUB(&E)...", ID_FILE_EXPORT_EPUB),
+    Item("小冊子 PDF(&B)...", ID_FILE_EXPORT_BOOKLET),
+};
+
 constexpr MenuItem kFile[] = {
     Item("新規作成(&N)\tCtrl+N", ID_FILE_NEW),
     Item("開く(&O)...\tCtrl+O", ID_FILE_OPEN),
@@ -31,6 +38,7 @@ constexpr MenuItem kFile[] = {
     Item("名前を付けて保存(&A)...", ID_FILE_SAVE_AS),
     kSep,
     Item("ﾃｷｽﾄﾌｧｲﾙ取り込み(&T)", ID_FILE_IMPORT_TEXT),
+    Popup("ｴｸｽﾎﾟｰﾄ(&E)", kExport),
     kSep,
     Item("印刷(&P)...\tCtrl+P", ID_FILE_PRINT),
     Item("印刷ﾌﾟﾚﾋﾞｭｰ(&V)", ID_FILE_PRINT_PREVIEW),
@@ -148,6 +156,8 @@ constexpr MenuItem kView[] = {
     Item("ｵﾌﾞｼﾞｪｸﾄ ﾊﾞｰ(&O)", ID_VIEW_OBJECTBAR),
     Item("ﾃｷｽﾄ編集 ﾊﾞｰ(&E)", ID_VIEW_TEXTBAR),
     Item("Drawﾂｰﾙ ﾊﾞｰ(&D)", ID_VIEW_DRAWTOOLBAR),
+    kSep,
+    Item("ｽﾗｲﾄﾞｼｮｰ(&P)\tF5", ID_VIEW_SLIDESHOW),
 };
 
 // The missing ")" is how the item has always been stored.
@@ -344,6 +354,7 @@ constexpr Accelerator kMainAccelerators[] = {
     {Shift | Qt::Key_F1, ID_CONTEXT_HELP},
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Shift | Qt::Key_F6, ID_PREV_PANE},
+    {QKeyCombination(Qt::Key_F5), ID_VIEW_SLIDESHOW},
 };
 
 constexpr Accelerator kInPlaceAccelerators[] = {

@@ -106,6 +106,13 @@ constexpr int ID_VIEW_REDRAW = 32865;
 constexpr int ID_OPTION_GRID_PUT = 32867;
 constexpr int ID_TEXT_FRAME_FIT = 32869;
 
+// Books out of the editor: exports and the reading view
+constexpr int ID_FILE_EXPORT_PDF = 32880;
+constexpr int ID_FILE_EXPORT_PNG = 32881;
+constexpr int ID_FILE_EXPORT_EPUB = 32882;
+constexpr int ID_FILE_EXPORT_BOOKLET = 32883;
+constexpr int ID_VIEW_SLIDESHOW = 32884;
+
 // Object type codes of the stored record
 constexpr int OBJTYPE_TEXT = ID_TOOL_TEXT;
 constexpr int OBJTYPE_BITMAP = ID_TOOL_BITMAP;

@@ -20,6 +20,17 @@ private:
     CSelectGuard<CFont> m_guard;
 };
 
+// Whether the text, broken at the frame's width as drawing breaks it, shows
+// whole in the frame at a character height.
+bool ShowsWhole(CDC* dc, const std::string& text, const RECT& frame, LOGFONT lf, LONG height)
+{
+    lf.lfHeight = -height;
+    FontGuard font(dc, lf);
+    const std::vector<VisualLine> lines =
+        LayoutTextBox(dc, text, frame.left, frame.top, frame.right, frame.bottom, lf.lfHeight, 0);
+    return !lines.empty() && lines.back().end == text.size();
+}
+
 }  // namespace
 
 SIZE MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
@@ -36,7 +47,7 @@ BOOL SplitFirstLine(std::string& line, std::string& rest)
 }
 
 void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
-                 COLORREF color, int align, BOOL transparent, bool printing, COLORREF background)
+                 COLORREF color, int align, BOOL transparent, COLORREF background)
 {
     FontGuard font(dc, lf);
     // Text is output with a plain black pen selected, which draws nothing itself.
@@ -44,12 +55,9 @@ void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right,
     CSelectGuard<CPen> pen(dc, &black);
     dc->SetTextColor(color);
     dc->SetBkColor(background);
-    // On paper a line may run half a character height further before it breaks.
-    LONG r = right;
-    if (printing)
-        r = ClampLong(std::int64_t(right) - lf.lfHeight / 2);
-
-    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, r, bottom, lf.lfHeight, align);
+    // Paper breaks lines where the screen does: the metrics are the same on every
+    // device, so no device gets a wider line.
+    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, right, bottom, lf.lfHeight, align);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const VisualLine& line = lines[i];
         std::string_view part(text.data() + line.begin, line.end - line.begin);
@@ -60,33 +68,38 @@ void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right,
             // next line paints over all of that below its own top; painting only
             // down to the next line leaves the same pixels, at a fraction of the cost.
             LONG end = i + 1 < lines.size() && lines[i + 1].y > line.y ? lines[i + 1].y : bottom;
-            RECT box{left, line.y, r, end};
+            RECT box{left, line.y, right, end};
             dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
         }
     }
 }
 
 LONG CPageCanvas::ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
-                                       const LOGFONT& lf) const
+                                       const LOGFONT& lf, bool* fits) const
 {
     std::unique_ptr<CDC> dc = CreateMeasuringDC();
-    TextBlockExtent extent;
-    {
-        FontGuard font(dc.get(), lf);
-        extent = MeasureLogicalLines(dc.get(), text, lf.lfHeight);
+    const RECT frame{left, top, right, bottom};
+    // A line is drawn only while it stays above the bottom, so no height
+    // reaches the frame's.
+    const LONG tallest = ClampLong(std::min<std::int64_t>(std::int64_t(bottom) - top - 1, JUSTFIT_LARGEST_HEIGHT));
+    // The largest height at which the text shows whole: what fits at one height
+    // fits at every smaller one, apart from rounding in the glyphs' widths,
+    // and every height returned has been tried.
+    LONG lo = JUSTFIT_SMALLEST_HEIGHT;
+    const bool whole = ShowsWhole(dc.get(), text, frame, lf, lo);
+    if (fits)
+        *fits = whole;
+    if (!whole)
+        return -lo;
+    LONG hi = std::max(lo, tallest);
+    while (lo < hi) {
+        const LONG mid = lo + (hi - lo + 1) / 2;
+        if (ShowsWhole(dc.get(), text, frame, lf, mid))
+            lo = mid;
+        else
+            hi = mid - 1;
     }
-    const std::int64_t h = lf.lfHeight;
-    // A text of line breaks only has no width to fit: its height alone decides.
-    const bool byWidth = extent.width > 0;
-    const bool byHeight = extent.height > 0;
-    if (!byWidth && !byHeight)
-        return lf.lfHeight;
-    const std::int64_t a = byWidth ? (std::int64_t(right) - left) * h / extent.width + 1 : INT64_MIN;
-    const std::int64_t b = byHeight ? (std::int64_t(bottom) - top) * h / extent.height + 1 : INT64_MIN;
-    const std::int64_t result = std::max(a, b);
-    if (result >= 0)
-        return -1;
-    return ClampLong(result);
+    return -lo;
 }
 
 void CPageCanvas::FitFrameToText(CPageObject* obj)

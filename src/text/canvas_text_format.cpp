@@ -60,8 +60,9 @@ void CPageCanvas::ApplyFont(int n)
     SetModified();
 }
 
-void CPageCanvas::ApplyTextStyle(int kind, int value)
+int CPageCanvas::ApplyTextStyle(int kind, int value)
 {
+    int overflowing = 0;
     DiscardSnapshot();
     TakeSnapshot();
     for (CPageObject* obj : SelectedTexts(*this)) {
@@ -88,7 +89,9 @@ void CPageCanvas::ApplyTextStyle(int kind, int value)
             break;
         case TEXTSTYLE_JUSTFIT: {
             const RECT& r = obj->GetRect();
-            lf.lfHeight = ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, obj->Text(), lf);
+            bool fits = true;
+            lf.lfHeight = ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, obj->Text(), lf, &fits);
+            overflowing += fits ? 0 : 1;
             break;
         }
         case TEXTSTYLE_FRAMEFIT:
@@ -102,6 +105,7 @@ void CPageCanvas::ApplyTextStyle(int kind, int value)
     }
     FlushDirtyRect();
     SetModified();
+    return overflowing;
 }
 
 void CPageCanvas::SetTextAlign(int align)

@@ -211,6 +211,17 @@ void CFontDlg::FollowTyping(int listId, const QString& typed)
     m_bFollowing = false;
 }
 
+QString CFontDlg::Chosen(int editId, int listId, const QString& initial) const
+{
+    const QString typed = EditOf(editId)->text().trimmed();
+    const QListWidget* list = ListOf(listId);
+    const QListWidgetItem* highlighted = list->currentItem();
+    if (typed == initial || !list->findItems(typed, Qt::MatchFixedString).isEmpty() || typed.isEmpty() ||
+        !highlighted || !highlighted->text().startsWith(typed, Qt::CaseInsensitive))
+        return typed;
+    return highlighted->text();
+}
+
 void CFontDlg::FillStyles()
 {
     QListWidget* list = ListOf(IDC_FONT_STYLE_LIST);
@@ -220,7 +231,7 @@ void CFontDlg::FillStyles()
     QStringList names;
     for (const BasicStyle& s : kBasicStyles)
         names << QString::fromLatin1(s.name);
-    const QString family = FamilyOf(EditOf(IDC_FONT_FACE)->text());
+    const QString family = FamilyOf(ChosenFace());
     for (const QString& style : QFontDatabase::styles(family))
         if (!names.contains(style) && FitsBuffer(style, 64))
             names << style;
@@ -233,12 +244,12 @@ void CFontDlg::UpdateSample()
 {
     if (!m_pSample)
         return;
-    QFont font(FamilyOf(EditOf(IDC_FONT_FACE)->text()));
+    QFont font(FamilyOf(ChosenFace()));
     bool ok = false;
     const int points = EditOf(IDC_FONT_SIZE)->text().trimmed().toInt(&ok);
     // Large sizes show at what the box holds.
     font.setPixelSize(std::clamp(ok ? int(-HeightForPoints(points)) : 16, 1, m_pSample->height() - 4));
-    const QString style = EditOf(IDC_FONT_STYLE)->text();
+    const QString style = ChosenStyle();
     font.setBold(style.contains(QLatin1String("Bold"), Qt::CaseInsensitive) ||
                  (style == m_strInitialStyle && m_lf.lfWeight >= 600));
     font.setItalic(style.contains(QLatin1String("Italic"), Qt::CaseInsensitive) ||
@@ -254,7 +265,7 @@ void CFontDlg::UpdateSample()
 
 void CFontDlg::OnOK()
 {
-    const QString face = EditOf(IDC_FONT_FACE)->text().trimmed();
+    const QString face = ChosenFace();
     const QStringList faces = FaceNames();
     if (face != m_strInitialFace && !faces.contains(face, Qt::CaseInsensitive)) {
         AfxMessageBox(QStringLiteral("「%1」というフォントはありません。\n一覧から選んで下さい。").arg(face),
@@ -262,7 +273,7 @@ void CFontDlg::OnOK()
         EditOf(IDC_FONT_FACE)->setFocus();
         return;
     }
-    const QString style = EditOf(IDC_FONT_STYLE)->text().trimmed();
+    const QString style = ChosenStyle();
     const QListWidget* styles = ListOf(IDC_FONT_STYLE_LIST);
     const QList<QListWidgetItem*> found = styles->findItems(style, Qt::MatchFixedString);
     if (style != m_strInitialStyle && found.isEmpty()) {
@@ -306,7 +317,7 @@ void CFontDlg::OnOK()
             }
         }
         if (!basic) {
-            const QString family = FamilyOf(EditOf(IDC_FONT_FACE)->text());
+            const QString family = FamilyOf(face);
             m_lf.lfWeight = QFontDatabase::weight(family, name);
             m_lf.lfItalic = QFontDatabase::italic(family, name) ? 1 : 0;
         }

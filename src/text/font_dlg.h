@@ -55,6 +55,11 @@ private:
     void UpdateSample();
     // Selects the first entry starting with what was typed, leaving the typing alone.
     void FollowTyping(int listId, const QString& typed);
+    // What an edit chooses: its text when that is an entry of its list or
+    // what the dialog opened with, else the entry its typing highlights.
+    QString Chosen(int editId, int listId, const QString& initial) const;
+    QString ChosenFace() const { return Chosen(IDC_FONT_FACE, IDC_FONT_FACE_LIST, m_strInitialFace); }
+    QString ChosenStyle() const { return Chosen(IDC_FONT_STYLE, IDC_FONT_STYLE_LIST, m_strInitialStyle); }
 
     LOGFONT m_lf;
     COLORREF m_color = 0;

@@ -125,6 +125,11 @@ std::optional<std::string> CTextEditDlg::Encode(const QString& text)
     AfxMessageBox(QStringLiteral("%1 はシフトJISで表せない文字です。\nこの文字を直してから、もう一度確定して下さい。")
                       .arg(DescribeCharacters(bad)),
                   MB_OK | MB_ICONEXCLAMATION);
+    // The message went back to the window it was asked from (the page, when a
+    // click committed); the keyboard belongs to the character to put right.
+    raise();
+    activateWindow();
+    Edit()->setFocus(Qt::OtherFocusReason);
     return std::nullopt;
 }
 

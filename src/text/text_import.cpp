@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
+constexpr char kUtf16LeBom[] = "\xFF\xFE";
+constexpr char kUtf16BeBom[] = "\xFE\xFF";
 constexpr qint64 kReadChunk = 1 << 16;
 
 bool IsTrailByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
@@ -39,11 +41,22 @@ bool IsValidCp932(std::string_view s)
     return true;
 }
 
-bool IsValidUtf8(std::string_view s, QString* text)
+bool Decodes(QStringDecoder::Encoding encoding, std::string_view s, QString* text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
     *text = decoder.decode(QByteArrayView(s.data(), qsizetype(s.size())));
     return !decoder.hasError();
+}
+
+// The text after a UTF-16 byte order mark, of either order. A text that holds
+// U+0000 is not taken for one: UTF-32 starts with the same mark.
+bool IsUtf16(std::string_view s, QString* text)
+{
+    const bool le = s.starts_with(kUtf16LeBom), be = s.starts_with(kUtf16BeBom);
+    if ((!le && !be) || s.size() % 2 != 0)
+        return false;
+    return Decodes(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, s.substr(2), text) &&
+           !text->contains(QChar(0));
 }
 
 // The length of the line that starts at `at`: what one read of at most 639
@@ -79,12 +92,16 @@ ImportSource ReadImportSource(QIODevice& file)
 {
     ImportSource source;
     std::string raw;
-    raw.reserve(std::size_t(std::max<qint64>(file.size(), 0)) + std::size_t(kReadChunk));
+    raw.reserve(std::size_t(std::clamp<qint64>(file.size(), 0, qint64(kMaxImportFileSize))) + std::size_t(kReadChunk));
     for (;;) {
         const std::size_t had = raw.size();
         raw.resize(had + std::size_t(kReadChunk));
         const qint64 n = file.read(raw.data() + had, kReadChunk);
         raw.resize(had + std::size_t(std::max<qint64>(n, 0)));
+        if (raw.size() > kMaxImportFileSize) {
+            source.tooLarge = true;
+            return source;
+        }
         if (n < 0) {
             source.readFailed = true;
             break;
@@ -92,15 +109,23 @@ ImportSource ReadImportSource(QIODevice& file)
         if (n == 0)
             break;
     }
-    const bool bom = std::string_view(raw).starts_with(kUtf8Bom);
     QString text;
-    const bool utf8 = (bom || !IsValidCp932(raw)) && IsValidUtf8(raw, &text);
-    if (!utf8) {
-        source.bytes = std::move(raw);
-        return source;
+    if (IsUtf16(raw, &text)) {
+        source.encoding = ImportEncoding::utf16;
+    } else {
+        const bool bom = std::string_view(raw).starts_with(kUtf8Bom);
+        const bool cp932 = IsValidCp932(raw);
+        if ((bom || !cp932) && Decodes(QStringDecoder::Utf8, raw, &text)) {
+            source.encoding = ImportEncoding::utf8;
+        } else if (!cp932 && raw.find('\0') != std::string::npos) {
+            source.notText = true;
+            return source;
+        } else {
+            source.bytes = std::move(raw);
+            return source;
+        }
     }
-    source.fromUtf8 = true;
-    // The decoder drops the byte order mark of its own accord; make sure of it.
+    // The decoders drop the byte order mark of their own accord; make sure of it.
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     if (std::optional<std::string> bytes = UnicodeToCp932(text)) {
@@ -159,7 +184,7 @@ ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lin
     canvas.DeselectAll();
     canvas.CreateImportedText(text);
     if (mode == IMPORT_ONE_PAGE)
-        canvas.ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0);
+        pages.runsPast = canvas.ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0) > 0;
     // What was read must not be lost on closing without a question.
     canvas.SetModified();
     return pages;

@@ -23,10 +23,10 @@ SIZE MeasureLine(CDC* dc, const std::string& line);
 BOOL SplitFirstLine(std::string& line, std::string& rest);
 
 // Draws a text box: each line broken at the frame's width and placed by the
-// alignment, transparent or on the background colour. On paper a line may run
-// half a character height further before it breaks.
+// alignment, transparent or on the background colour. Breaks and line heights
+// are in logical units, the same on every device.
 void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
-                 COLORREF color, int align, BOOL transparent, bool printing, COLORREF background);
+                 COLORREF color, int align, BOOL transparent, COLORREF background);
 
 // The logical lines of a text: the parts between CR LF pairs. A text with n line
 // breaks has n + 1 of them, the last possibly empty.
@@ -64,7 +64,7 @@ std::vector<VisualLine> LayoutTextBox(CDC* dc, std::string_view text, LONG left,
                                       LONG lfHeight, int align);
 
 // The widest logical line and the sum of the logical lines' heights, an empty
-// line counting −lfHeight: what the just fit and the frame fit measure.
+// line counting −lfHeight: what the frame fit measures.
 struct TextBlockExtent {
     LONG width = 0;
     std::int64_t height = 0;

@@ -6,13 +6,14 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "document/cntr_item.h"
 #include "document/kivelon_doc.h"
 #include "document/ole_package.h"
 #include "document/page_canvas.h"
+#include "platform/file_io.h"
+#include "platform/private_folder.h"
 
 namespace {
 
@@ -24,10 +25,14 @@ const char* const kRunnableTypes[] = {
     "application/x-java-archive",    "application/vnd.appimage",    "application/x-perl",
     "application/x-ruby",            "text/x-python",               "application/x-batch",
     "application/x-ms-shortcut",     "application/x-deb",           "application/x-rpm",
+    "application/vnd.flatpak",       "application/vnd.flatpak.ref", "application/vnd.flatpak.repo",
 };
-const char* const kRunnableSuffixes[] = {"sh",   "bash", "zsh", "csh",  "py",  "pl",      "rb",  "desktop",
-                                         "exe",  "com",  "bat", "cmd",  "msi", "jar",     "run", "bin",
-                                         "appimage", "ps1", "vbs", "js", "scr", "lnk", "deb", "rpm", "so"};
+const char* const kRunnableSuffixes[] = {"sh",   "bash", "zsh", "csh",  "py",  "pyw",     "pl",  "rb",
+                                         "desktop", "exe", "com", "bat", "cmd", "msi",    "jar", "run",
+                                         "bin",  "appimage", "ps1", "vbs", "js", "scr",   "lnk", "deb",
+                                         "rpm",  "so",   "flatpak", "flatpakref", "flatpakrepo"};
+// The private copies' folders in the runtime folder.
+constexpr char kCopyPrefix[] = "kivelon-item-";
 
 QString PrivateRoot()
 {
@@ -68,6 +73,8 @@ bool CItemActivation::IsExecutable(const QString& name, const std::vector<std::u
     return false;
 }
 
+int CItemActivation::RemoveStaleCopies() { return RemoveStalePrivateFolders(PrivateRoot(), QLatin1String(kCopyPrefix)); }
+
 Status CItemActivation::Activate(CPageCanvas* canvas, CKivelonCntrItem* item)
 {
     Deactivate();
@@ -78,16 +85,15 @@ Status CItemActivation::Activate(CPageCanvas* canvas, CKivelonCntrItem* item)
     if (IsExecutable(name, file->data))
         return Status(Status::cannotRead,
                       QStringLiteral("%1 はプログラムまたはスクリプトのため、安全のため開きません。").arg(name));
-    auto dir = std::make_unique<QTemporaryDir>(PrivateRoot() + QStringLiteral("/kivelon-item-XXXXXX"));
-    if (!dir->isValid())
-        return Status(Status::cannotWrite, dir->errorString());
-    QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QString path = QDir(dir->path()).filePath(name);
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(file->data.data()), qint64(file->data.size())) != qint64(file->data.size()))
-        return Status(Status::cannotWrite, out.errorString(), path);
-    out.close();
+    Status made;
+    std::unique_ptr<CPrivateFolder> dir = CPrivateFolder::Create(PrivateRoot(), QLatin1String(kCopyPrefix), &made);
+    if (!dir)
+        return Status(Status::cannotWrite,
+                      QStringLiteral("%1 を開くための作業用フォルダを作れません。%2").arg(name, made.Detail()));
+    const QString path = QDir(dir->Path()).filePath(name);
+    if (Status s = WriteFileAtomically(path, file->data); !s.Ok())
+        return Status(Status::cannotWrite, QStringLiteral("%1 を作業用フォルダに書き出せません。%2").arg(name, s.Detail()),
+                      path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     m_pDir = std::move(dir);
     m_strPath = path;
@@ -110,14 +116,13 @@ void CItemActivation::TakeBack()
     // Editors often save by replacing the file: watch the new one.
     if (!m_watcher.files().contains(m_strPath) && QFileInfo::exists(m_strPath))
         m_watcher.addPath(m_strPath);
-    QFile in(m_strPath);
-    if (!in.open(QIODevice::ReadOnly))
+    // What the editor saved there, if it is still a file of a size to embed.
+    std::vector<std::uint8_t> data;
+    if (!ReadWholeFile(m_strPath, kMaxPackagedFileSize, &data).Ok())
         return;
-    const QByteArray bytes = in.readAll();
     std::optional<PackagedFile> file = ReadPackage(m_pItem->Storage());
     if (!file)
         return;
-    std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
     if (data == file->data)
         return;
     file->data = std::move(data);

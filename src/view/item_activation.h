@@ -14,7 +14,7 @@
 
 class CKivelonCntrItem;
 class CPageCanvas;
-class QTemporaryDir;
+class CPrivateFolder;
 
 class CItemActivation : public QObject {
     Q_OBJECT
@@ -34,6 +34,9 @@ public:
 
     // Whether the desktop would run this file rather than open it.
     static bool IsExecutable(const QString& name, const std::vector<std::uint8_t>& data);
+    // Removes the private copies that editors which died left behind, those of
+    // this user that no running editor holds; returns how many went.
+    static int RemoveStaleCopies();
 
     // Tests: what opens the file (the desktop's default application).
     std::function<bool(const QString& path)> m_pfnOpen;
@@ -47,7 +50,7 @@ private:
 
     CPageCanvas* m_pCanvas = nullptr;
     CKivelonCntrItem* m_pItem = nullptr;
-    std::unique_ptr<QTemporaryDir> m_pDir;
+    std::unique_ptr<CPrivateFolder> m_pDir;
     QString m_strPath;
     QFileSystemWatcher m_watcher;
 };

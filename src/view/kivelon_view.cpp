@@ -14,6 +14,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/qpainter_dc.h"
+#include "render/booklet.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 #include "res/pictures.h"
@@ -178,6 +179,7 @@ void CKivelonView::BuildCommandMap()
     BuildItemCommands();
     BuildSettingsCommands();
     BuildMusicCommands();
+    BuildReadingCommands();
     BuildTextCommands();
     BuildTextImportCommands();
 }
@@ -418,7 +420,7 @@ void CKivelonView::focusOutEvent(QFocusEvent* event)
     QAbstractScrollArea::focusOutEvent(event);
 }
 
-Status CKivelonView::PrintPages(QPrinter* printer)
+Status CKivelonView::PrintPages(QPrinter* printer, bool booklet)
 {
     CPageCanvas* c = m_pCanvas;
     UINT first = 1, last = c->GetPageCount();
@@ -437,7 +439,8 @@ Status CKivelonView::PrintPages(QPrinter* printer)
     }
     m_bPrinting = true;
     CPagedDeviceSink sink(printer);
-    Status s = OutputPages(*c, first, last, CRenderOptions::ForPrint(c->DisplayOptions()), sink);
+    const CRenderOptions options = CRenderOptions::ForPrint(c->DisplayOptions());
+    Status s = booklet ? OutputBooklet(*c, first, last, options, sink) : OutputPages(*c, first, last, options, sink);
     m_bPrinting = false;
     // Printing used to turn every page, which took the snapshot with it.
     c->DiscardSnapshot();
@@ -494,7 +497,10 @@ bool CKivelonView::EditLineSettings(LineSettings* line)
     return true;
 }
 
-void CKivelonView::ShowStatusMessage(const QString& text) { emit statusMessage(text); }
+void CKivelonView::ShowStatusMessage(const QString& text)
+{
+    emit statusMessage(text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
+}
 
 void CKivelonView::mousePressEvent(QMouseEvent* event)
 {

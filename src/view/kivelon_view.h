@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <functional>
 
@@ -19,6 +20,7 @@ class CItemActivation;
 class CKivelonDoc;
 class CMusicPlayer;
 class CPageCanvas;
+class CReadingView;
 class QPrinter;
 
 class CKivelonView : public QAbstractScrollArea, public ICanvasView, public CCmdTarget {
@@ -35,8 +37,9 @@ public:
     void OnInitialUpdate();
 
     // Prints the range the printer is set to (all pages unless a range was
-    // chosen). The current page stays; the undo snapshot is discarded.
-    Status PrintPages(QPrinter* printer);
+    // chosen), or those pages as a booklet on landscape sheets. The current page
+    // stays; the undo snapshot is discarded.
+    Status PrintPages(QPrinter* printer, bool booklet = false);
     bool IsPrinting() const { return m_bPrinting; }
 
     // ICanvasView
@@ -57,6 +60,8 @@ public:
     CBmpChooser& BmpChooser() { return m_bmpChooser; }
     // The cursor last set over the page (a cursor number).
     int CurrentCursor() const { return m_nCursor; }
+    // The slide show while it is open (view_reading_commands.cpp).
+    CReadingView* ReadingView() const;
 
     // Text import options read at start.
     int m_nImportLines = 40;
@@ -134,6 +139,8 @@ private:
     void OnObjectTransparent();
     void PlaceDroppedFiles(const QStringList& paths);
     void PastePicture(const QImage& image, POINT topLeft);
+    // Says in the status bar why nothing was pasted.
+    void RefusePaste(const QString& why);
     // Text entry, formatting and fonts (view_text_commands.cpp), text import
     // (view_text_import.cpp).
     void BuildTextCommands();
@@ -152,6 +159,9 @@ private:
     void BuildItemCommands();
     void OnInsertObject();
     void ActivateSelectedItem();
+    // The slide show (view_reading_commands.cpp).
+    void BuildReadingCommands();
+    void OnViewSlideShow();
     // Background music (view_music_commands.cpp).
     void BuildMusicCommands();
     void LoadMusicFile();
@@ -188,6 +198,7 @@ private:
     BOOL m_bItalic = FALSE;
     BOOL m_bUnderline = FALSE;
 
+    QPointer<CReadingView> m_pReading;
     QImage m_backBuffer;
     QRegion m_dirtyErase;  // to be erased, then drawn
     QRegion m_dirtyDraw;   // to be drawn over what is there

@@ -13,14 +13,12 @@
 #include "document/page_canvas.h"
 #include "platform/file_io.h"
 #include "platform/message_box.h"
+#include "render/item_presentation.h"
 #include "res/resource.h"
 #include "view/item_activation.h"
 #include "view/kivelon_view.h"
 
 namespace {
-
-// Files larger than this are not embedded: the document holds them in memory.
-constexpr qint64 kMaxEmbeddedFile = qint64(1) << 30;
 
 PackagedFile NewFile(CInsertObjectDlg::Kind kind)
 {
@@ -38,6 +36,17 @@ PackagedFile NewFile(CInsertObjectDlg::Kind kind)
     file.label = QStringLiteral("絵.png");
     file.data.assign(png.begin(), png.end());
     return file;
+}
+
+// A new item is 200 x 200 units; a picture keeps its proportions within that.
+SIZE NewItemSize(const CKivelonCntrItem& item)
+{
+    constexpr int kSide = 200;
+    const QSize picture = ItemPresentation(item)->picture.size();
+    if (picture.isEmpty())
+        return {kSide, kSide};
+    const QSize fitted = picture.scaled(kSide, kSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    return {fitted.width(), fitted.height()};
 }
 
 }  // namespace
@@ -74,12 +83,8 @@ void CKivelonView::OnInsertObject()
         file = NewFile(dlg.NewKind());
     } else {
         const QString path = QFileInfo(dlg.FileName()).absoluteFilePath();
-        if (QFileInfo(path).size() > kMaxEmbeddedFile) {
-            AfxMessageBox(QStringLiteral("%1 は大きすぎるため埋め込めません。").arg(path), MB_OK | MB_ICONEXCLAMATION);
-            return;
-        }
         std::vector<std::uint8_t> bytes;
-        if (Status s = ReadWholeFile(path, &bytes); !s.Ok()) {
+        if (Status s = ReadWholeFile(path, kMaxPackagedFileSize, &bytes); !s.Ok()) {
             AfxMessageBox(s.Message(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
@@ -90,7 +95,7 @@ void CKivelonView::OnInsertObject()
     CKivelonCntrItem* item = m_pDocument->AddItem();
     item->SetItemNumber(m_pDocument->GetNewItemNumber());
     item->SetStorage(MakePackageStorage(file));
-    m_pCanvas->CreateOleObject(item);
+    m_pCanvas->CreateOleObject(item, NewItemSize(*item));
     // A new object opens at once, to be drawn or written.
     if (dlg.CreateNew())
         ActivateSelectedItem();

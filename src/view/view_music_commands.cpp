@@ -53,9 +53,12 @@ void CKivelonView::OnMusicPlay()
         m_pPlayer = new CMusicPlayer(m_pfnMakeAudioOutput, this);
         connect(m_pPlayer, &CMusicPlayer::notify, this, &CKivelonView::OnMusicNotify);
     }
-    m_wDeviceID = m_pPlayer->Play(m_strMusicPath);
+    Status why;
+    m_wDeviceID = m_pPlayer->Play(m_strMusicPath, &why);
     if (m_wDeviceID == 0)
         m_bPlaying = FALSE;
+    if (!why.Ok())
+        ShowStatusMessage(why.Message());
 }
 
 void CKivelonView::OnMusicStop()

@@ -156,8 +156,8 @@ void CKivelonView::OnEditPaste()
         ar.m_bForceFlat = true;
         Status s = m_pCanvas->Serialize(ar, SERIALIZE_CLIPBOARD);
         if (!s.Ok()) {
-            AfxMessageBox(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀを貼り付けられません。\n%1").arg(s.Detail()),
-                          MB_OK | MB_ICONEXCLAMATION);
+            // Another signature has no detail: its message is the reason.
+            RefusePaste(s.Detail().isEmpty() ? s.Message() : s.Detail());
             return;
         }
         m_pCanvas->SetModified();
@@ -169,13 +169,18 @@ void CKivelonView::OnEditPaste()
     }
 }
 
+void CKivelonView::RefusePaste(const QString& why)
+{
+    ShowStatusMessage(QStringLiteral("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀを貼り付けられません: %1").arg(why));
+}
+
 void CKivelonView::PastePicture(const QImage& image, POINT topLeft)
 {
     DWORD size = 0;
     Status why;
     HDIB dib = CDibHelper::MakeDibFromImage(image, &size, &why);
     if (!dib) {
-        ShowStatusMessage(why.Message());
+        RefusePaste(why.Detail());
         return;
     }
     m_pCanvas->TakeSnapshot();
@@ -230,7 +235,7 @@ void CKivelonView::PlaceDroppedFiles(const QStringList& paths)
         if (IsPicture(suffix)) {
             Status why;
             if (!m_pCanvas->PlaceDroppedBitmap(paths[i], i, &why))
-                ShowStatusMessage(why.Message().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                ShowStatusMessage(why.Message());
         } else if (handedOn.isEmpty()) {
             handedOn = paths[i];
             isText = suffix == QLatin1String("txt");

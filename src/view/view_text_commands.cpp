@@ -1,7 +1,9 @@
 // The text commands of the view: entering, splitting and joining texts, pasting
 // plain text, the formatting commands with their questions and check marks, and
 // the user fonts. The canvas does the work; the view asks and shows.
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include "document/page_canvas.h"
@@ -12,6 +14,10 @@
 #include "view/kivelon_view.h"
 
 namespace {
+
+// Longer texts are not pasted: the text window takes seconds over a line of
+// megabytes, and no page shows a text of that length.
+constexpr qsizetype kMaxPastedTextLength = 500000;
 
 // Keeps the text dialog over its text while the window moves or changes size.
 class AnchorWatcher : public QObject {
@@ -67,6 +73,11 @@ bool CKivelonView::FinishTextEntry()
 
 void CKivelonView::PasteText()
 {
+    if (QGuiApplication::clipboard()->text().size() > kMaxPastedTextLength) {
+        RefusePaste(QStringLiteral("文字列が長すぎます。貼り付けられるのは %1 万文字までです。")
+                        .arg(kMaxPastedTextLength / 10000));
+        return;
+    }
     if (ITextEditDialog* dlg = m_pCanvas->BeginTextPaste())
         dlg->PasteClipboard();
     m_pCanvas->EndTextPaste();
@@ -152,7 +163,14 @@ void CKivelonView::BuildTextCommands()
         OnCommand(id, [this, larger](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_SIZE, larger); });
         OnUpdate(id, textOnly);
     }
-    OnCommand(ID_TEXT_JUSTFIT, [this](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0); });
+    OnCommand(ID_TEXT_JUSTFIT, [this](int) {
+        if (m_pCanvas->ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0) > 0)
+            AfxMessageBox(QStringLiteral("文字の大きさを最小の %1 にしても、テキストが枠に収まりません。"
+                                         "収まらない部分は表示されません。\n"
+                                         "枠を大きくするか、ﾃｷｽﾄ分割でテキストを分けて下さい。")
+                              .arg(JUSTFIT_SMALLEST_HEIGHT),
+                          MB_OK | MB_ICONEXCLAMATION);
+    });
     OnUpdate(ID_TEXT_JUSTFIT, textOnly);
     OnCommand(ID_TEXT_FRAME_FIT, [this](int) {
         m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0);

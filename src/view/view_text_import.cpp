@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "document/page_canvas.h"
+#include "platform/file_io.h"
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -42,9 +43,9 @@ void CKivelonView::OnFileImportText()
 
 void CKivelonView::ImportTextFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowStatusMessage(QStringLiteral("%1 を開けません: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    QFile file;
+    if (Status s = OpenFileForReading(path, kMaxImportFileSize, &file); !s.Ok()) {
+        ShowStatusMessage(s.Message());
         return;
     }
     int lines = m_nImportLines;
@@ -60,6 +61,15 @@ void CKivelonView::ImportTextFile(const QString& path)
     }
     const ImportSource source = ReadImportSource(file);
     file.close();
+    if (source.tooLarge) {
+        ShowStatusMessage(Status(Status::cannotRead, TooLargeText(kMaxImportFileSize), path).Message());
+        return;
+    }
+    if (source.notText) {
+        AfxMessageBox(QStringLiteral("%1 はテキストファイルではないため、読み込みませんでした。").arg(QFileInfo(path).fileName()),
+                      MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (!source.unencodable.empty()) {
         QStringList where;
         for (std::size_t i = 0; i < source.unencodable.size(); ++i)
@@ -77,6 +87,13 @@ void CKivelonView::ImportTextFile(const QString& path)
     if (mode == IMPORT_BY_LINES)
         AfxMessageBox(QStringLiteral("%1～%2ページに読み込まれました。").arg(pages.first).arg(pages.last), MB_OK);
     Repaint();
+    if (pages.runsPast)
+        AfxMessageBox(QStringLiteral("読み込んだテキストは、文字の大きさを最小の %1 にしても枠に収まりません。"
+                                     "収まらない部分は表示されません。\n"
+                                     "ｵﾌﾟｼｮﾝ → ﾃｷｽﾄ取り込みｵﾌﾟｼｮﾝ変更 で「最大読み込み行数にしたがって読み込む」を"
+                                     "選ぶと、何ページかに分けて読み込めます。")
+                          .arg(JUSTFIT_SMALLEST_HEIGHT),
+                      MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CKivelonView::OnOptionTextImport()

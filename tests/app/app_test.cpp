@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QTimer>
 #include <QMainWindow>
 #include <QProcess>
@@ -14,6 +17,7 @@
 
 #include "app/kivelon_app.h"
 #include "app/message_box_ui.h"
+#include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/compound_file.h"
 #include "platform/profile.h"
@@ -361,4 +365,33 @@ TEST(App, StartRemovesStaleSavesBesideTheRecentFilesAndTheFileToOpen)
     EXPECT_FALSE(QFile::exists(folder(recent) + "/.kivelon-StAlE1"));
     EXPECT_FALSE(QFile::exists(folder(given) + "/.kivelon-StAlE1"));
     EXPECT_TRUE(QFile::exists(folder(unrelated) + "/.kivelon-StAlE1"));
+}
+
+TEST(App, APipeADeviceOrAHugeFileIsRefusedAtOnceWithItsName)
+{
+    App a;
+    const CUnreadableFiles unreadable(TempDir(), ".kvn", kMaxDocumentFileSize);
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        MessageBoxRecorder boxes;
+        EXPECT_FALSE(a.app.OpenDocumentFile(c.path));
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_TRUE(boxes.messages[0].contains(c.path) && boxes.messages[0].contains(c.why))
+            << boxes.messages[0].toStdString();
+        EXPECT_TRUE(a.app.GetDocument()->GetPathName().isEmpty());
+    }
+    // Dropped on the page, the same.
+    MessageBoxRecorder boxes;
+    QMimeData data;
+    const QString pipe = unreadable.Files()[0].path;
+    data.setUrls({QUrl::fromLocalFile(pipe)});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a.app.GetView()->viewport(), &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(a.app.GetView()->viewport(), &drop);
+    // The document is opened once the drop is done.
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_TRUE(boxes.messages[0].contains(pipe));
+    EXPECT_TRUE(a.app.RecentFiles().isEmpty());
 }

@@ -239,6 +239,22 @@ TEST(Cli, FailuresSayWhatIsWrongAndWriteNothing)
     EXPECT_TRUE(foreign.err.contains("Contents"));
 }
 
+TEST(Cli, PipesDevicesAndHugeFilesExitWithTwoAtOnce)
+{
+    const QString dir = TempDir();
+    const CUnreadableFiles unreadable(dir, ".kvn", kMaxDocumentFileSize);
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const QStringList& args : {QStringList{"--info", c.path}, QStringList{"--convert", c.path, dir + "/out.kvn"}}) {
+            const CliRun r = Kivelon(args);
+            EXPECT_EQ(r.status, 2);
+            const QString err = QString::fromUtf8(r.err);
+            EXPECT_TRUE(err.contains(c.path) && err.contains(c.why)) << r.err.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(dir + "/out.kvn"));
+    }
+}
+
 TEST(Cli, AConvertThatRunsOutOfSpaceKeepsTheOldFile)
 {
     // A book of 600 KB of pictures, written under a file size limit of 64 KB:

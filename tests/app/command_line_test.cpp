@@ -60,6 +60,7 @@ TEST(CommandLine, BatchCommandsAndHelpInAnyOrder)
         {{"--convert", "in.kvn", "out.kvn"}, Batch::convert, {"in.kvn", "out.kvn"}},
         {{"--export-png", "dir", "a.kvn"}, Batch::exportPng, {"dir", "a.kvn"}},
         {{"--export-pdf", "out.pdf", "a.kvn"}, Batch::exportPdf, {"out.pdf", "a.kvn"}},
+        {{"--export-epub", "out.epub", "a.kvn"}, Batch::exportEpub, {"out.epub", "a.kvn"}},
         {{"--info", "--", "--a.kvn"}, Batch::info, {"--a.kvn"}},
         {{"--help"}, Batch::help, {}},
         {{"-h"}, Batch::help, {}},
@@ -105,25 +106,40 @@ TEST(CommandLine, WrongArgumentsSayWhatIsWrong)
     }
 }
 
-TEST(CommandLine, JobsGoWithTheExportCommands)
+TEST(CommandLine, ExportOptionsGoWithTheirCommands)
 {
     struct Case {
         QStringList args;
-        int jobs;  // 0 with `says`: refused
-        const char* says;
+        int jobs;  // with `says` null
+        bool booklet;
+        const char* title;
+        const char* says;  // refused with this
     } const cases[] = {
-        {{"--export-png", "dir", "a.kvn"}, 0, nullptr},
-        {{"--export-png", "dir", "a.kvn", "--jobs", "3"}, 3, nullptr},
-        {{"--jobs", "1", "--export-pdf", "out.pdf", "a.kvn"}, 1, nullptr},
-        {{"--export-pdf", "--jobs=16", "out.pdf", "a.kvn"}, 16, nullptr},
-        {{"--export-pdf", "out.pdf", "a.kvn", "--jobs", "256"}, 256, nullptr},
-        {{"--export-png", "dir", "a.kvn", "--jobs", "0"}, 0, "--jobs には 1 から 256 までの数を指定します: 0"},
-        {{"--export-png", "dir", "a.kvn", "--jobs", "257"}, 0, "--jobs には 1 から 256 までの数を指定します: 257"},
-        {{"--export-png", "dir", "a.kvn", "--jobs", "-2"}, 0, "--jobs には 1 から 256 までの数を指定します"},
-        {{"--export-png", "dir", "a.kvn", "--jobs", "two"}, 0, "--jobs には 1 から 256 までの数を指定します: two"},
-        {{"--export-png", "dir", "a.kvn", "--jobs"}, 0, "--jobs には 1 から 256 までの数を指定します"},
-        {{"--convert", "in.kvn", "out.kvn", "--jobs", "2"}, 0, "--jobs は --export-png か --export-pdf と一緒に"},
-        {{"book.kvn", "--jobs", "2"}, 0, "--jobs は --export-png か --export-pdf と一緒に"},
+        {{"--export-png", "dir", "a.kvn"}, 0, false, "", nullptr},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "3"}, 3, false, "", nullptr},
+        {{"--jobs", "1", "--export-pdf", "out.pdf", "a.kvn"}, 1, false, "", nullptr},
+        {{"--export-pdf", "--jobs=16", "out.pdf", "a.kvn"}, 16, false, "", nullptr},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--jobs", "256"}, 256, false, "", nullptr},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "0"}, 0, false, "", "--jobs には 1 から 256 までの数を指定します: 0"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "257"}, 0, false, "", "--jobs には 1 から 256 までの数を指定します: 257"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "-2"}, 0, false, "", "--jobs には 1 から 256 までの数を指定します"},
+        {{"--export-png", "dir", "a.kvn", "--jobs", "two"}, 0, false, "", "--jobs には 1 から 256 までの数を指定します: two"},
+        {{"--export-png", "dir", "a.kvn", "--jobs"}, 0, false, "", "--jobs には 1 から 256 までの数を指定します"},
+        {{"--convert", "in.kvn", "out.kvn", "--jobs", "2"}, 0, false, "", "--jobs は --export-png か --export-pdf と一緒に"},
+        {{"book.kvn", "--jobs", "2"}, 0, false, "", "--jobs は --export-png か --export-pdf と一緒に"},
+        {{"--export-epub", "out.epub", "a.kvn", "--jobs", "2"}, 0, false, "", "--jobs は --export-png か --export-pdf"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--booklet"}, 0, true, "", nullptr},
+        {{"--booklet", "--export-pdf", "out.pdf", "a.kvn", "--jobs", "2"}, 2, true, "", nullptr},
+        {{"--export-epub", "out.epub", "a.kvn"}, 0, false, "", nullptr},
+        {{"--export-epub", "out.epub", "a.kvn", "--title", "昔話 & ももたろう"}, 0, false, "昔話 & ももたろう", nullptr},
+        {{"--title=題", "--export-epub", "out.epub", "a.kvn"}, 0, false, "題", nullptr},
+        {{"--export-png", "dir", "a.kvn", "--booklet"}, 0, false, "", "--booklet は --export-pdf と一緒に"},
+        {{"--export-epub", "out.epub", "a.kvn", "--booklet"}, 0, false, "", "--booklet は --export-pdf と一緒に"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--title", "x"}, 0, false, "", "--title は --export-epub と一緒に"},
+        {{"--export-epub", "out.epub", "a.kvn", "--title"}, 0, false, "", "--title には題名を指定します"},
+        {{"--export-epub", "out.epub", "a.kvn", "--title", " "}, 0, false, "", "--title には題名を指定します"},
+        {{"--export-epub", "out.epub"}, 0, false, "", "--export-epub には"},
+        {{"--export-pdf", "out.pdf", "a.kvn", "--booklet=yes"}, 0, false, "", "値は付けられません: --booklet=yes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Joined(c.args));
@@ -134,6 +150,8 @@ TEST(CommandLine, JobsGoWithTheExportCommands)
         } else {
             EXPECT_NE(info.batch, Batch::badArguments) << info.error.toStdString();
             EXPECT_EQ(info.jobs, c.jobs);
+            EXPECT_EQ(info.booklet, c.booklet);
+            EXPECT_EQ(info.title, QString::fromUtf8(c.title));
             EXPECT_EQ(info.operands.size(), 2);
         }
     }

@@ -168,7 +168,8 @@ TEST_F(FrameTest, PlacementIsRestoredAndWrittenMaximizedEvenWhenTheCloseIsCancel
 
     frame->show();
     frame->showMaximized();
-    QTest::qWait(50);
+    // The platform answers with the maximized geometry.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->geometry() != QRect(30, 40, 640, 480); }));
     int asked = 0;
     frame->SetQueryClose([&] {
         ++asked;
@@ -201,7 +202,7 @@ TEST_F(FrameTest, BarsAreDockedAsAtFirstStart)
 {
     frame->resize(1000, 700);
     frame->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     auto bar = [&](int id) { return frame->GetControlBar(id); };
     for (int id : {AFX_IDW_TOOLBAR, ID_VIEW_DRAWBAR, ID_VIEW_MUSICBAR, ID_VIEW_TEXTBAR, ID_VIEW_OBJECTBAR,
                    ID_VIEW_DRAWTOOLBAR})

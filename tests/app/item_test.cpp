@@ -5,15 +5,21 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <optional>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "../dialogs/dialog_answer.h"
 #include "app/kivelon_app.h"
 #include "dialogs/insert_object_dlg.h"
 #include "document/cntr_item.h"
+#include "document/kivelon_doc.h"
 #include "document/ole_package.h"
 #include "document/page_canvas.h"
 #include "res/resource.h"
@@ -69,7 +75,7 @@ TEST(Items, AFileInsertedIsSelectedInFrontAndOpensWithItsApplication)
     ASSERT_EQ(e.canvas().GetPageListCount(), 1);
     const CPageObject& obj = *e.canvas().PageListObject(0);
     EXPECT_EQ(obj.GetType(), OBJTYPE_OLE);
-    EXPECT_EQ(obj.GetRect(), (RECT{10, 10, 210, 210}));
+    EXPECT_EQ(obj.GetRect(), (RECT{10, 10, 210, 110}));  // the picture's proportions, 200 units wide
     EXPECT_TRUE(obj.IsSelected());
     EXPECT_TRUE(e.canvas().IsUndoAvailable());
     EXPECT_TRUE(e.app.GetDocument()->IsModified());
@@ -126,6 +132,8 @@ TEST(Items, ProgramsAndScriptsAreNeverRun)
         {"readme.txt", "#!/bin/sh\nrm -rf ~\n"},
         {"launch.desktop", "[Desktop Entry]\nExec=sh\n"},
         {"run.sh", "echo hi\n"},
+        {"tool.pyw", "import os\n"},
+        {"app.flatpakref", "[Flatpak Ref]\nName=org.example.App\nUrl=https://example.org/repo/\n"},
     };
     for (const Case& c : cases) {
         Editor e;
@@ -171,4 +179,148 @@ TEST(Items, ADoubleClickOpensAndAClickOutsideEndsIt)
     click(QEvent::MouseButtonRelease, QPoint(500, 500), Qt::NoButton);
     QApplication::processEvents();
     EXPECT_FALSE(e.canvas().IsItemActive());
+}
+
+TEST(Items, AnObjectOfAnyNameOpens)
+{
+    // 300 bytes of name: more than a file system takes.
+    Editor e;
+    const QString label = QString(74, QChar(0x7D75)) + QString(74, 'a') + ".png";  // 絵...
+    ASSERT_EQ(label.toUtf8().size(), 300);
+    QImage red(4, 4, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "png");
+    CKivelonCntrItem* item = e.app.GetDocument()->AddItem();
+    item->SetItemNumber(e.app.GetDocument()->GetNewItemNumber());
+    item->SetStorage(MakePackageStorage(PackagedFile{label, {}, {png.begin(), png.end()}}));
+    e.canvas().CreateOleObject(item);
+    MessageBoxRecorder messages;
+    e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.join('\n').toStdString();
+    ASSERT_EQ(e.opened.size(), 1);
+    const QString name = QFileInfo(e.opened[0]).fileName();
+    EXPECT_LE(name.toUtf8().size(), 200);
+    EXPECT_TRUE(name.endsWith(".png"));
+    EXPECT_TRUE(label.startsWith(name.chopped(4)));
+    EXPECT_EQ(QImage(e.opened[0]).pixel(0, 0), QColor(Qt::red).rgb());
+    e.app.GetRouter()->Execute(ID_CANCEL_EDIT_CNTR);
+
+    // A copy that cannot be written is refused with a reason in Japanese (here
+    // a file size limit makes writes fail as on a full disk).
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tiny = old;
+    tiny.rlim_cur = 16;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, previous);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0], QString::fromUtf8("%1 を作業用フォルダに書き出せません。ファイルが大きすぎます。").arg(name))
+        << messages.messages[0].toStdString();
+    EXPECT_FALSE(e.canvas().IsItemActive());
+    EXPECT_EQ(e.opened.size(), 1);
+}
+
+TEST(Items, CopiesLeftWhenAnEditorDiedGoAtTheNextStart)
+{
+    // A copy that a running editor holds, and the folder of one that died.
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CKivelonCntrItem* item = doc.AddItem();
+    item->SetStorage(MakePackageStorage(PackagedFile{"held.txt", {}, {'a'}}));
+    CItemActivation running;
+    running.m_pfnOpen = [](const QString&) { return true; };
+    ASSERT_TRUE(running.Activate(doc.GetCanvas(), item).Ok());
+    const QString root = QFileInfo(QFileInfo(running.FilePath()).path()).path();
+    const QString stale = root + "/kivelon-item-Ab3dE9";
+    ASSERT_TRUE(QDir().mkpath(stale + "/sub"));
+    QFile left(stale + "/left.txt");
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    // Not ours: another name, and a file rather than a folder.
+    ASSERT_TRUE(QDir().mkpath(root + "/kivelon-other"));
+    QFile file(root + "/kivelon-item-Zz9yX8");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    Editor next;
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running.FilePath()));
+    EXPECT_TRUE(QFileInfo::exists(root + "/kivelon-other"));
+    EXPECT_TRUE(QFileInfo::exists(file.fileName()));
+    running.Deactivate();
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(running.FilePath()).path()));
+}
+
+TEST(Items, APipeADeviceOrAHugeFileIsNotEmbeddedAndAPipeForTheCopyIsNotRead)
+{
+    Editor e;
+    const QString dir = TempDir();
+    const QString face = WritePng(dir + "/face.png", Qt::green);
+    // Refused by the dialog, which stays open.
+    for (const QString& path : {dir, LinkToZero(dir + "/zero.png")}) {
+        SCOPED_TRACE(path.toStdString());
+        MessageBoxRecorder box;
+        DialogAnswer answer([&](CDialogBase& d) {
+            d.CheckRadioButton(IDC_INSERT_NEW, IDC_INSERT_FROM_FILE, IDC_INSERT_FROM_FILE);
+            d.SetDlgItemText(IDC_INSERT_FILE, path);
+            d.accept();
+            EXPECT_TRUE(d.isVisible());
+            d.EndDialog(IDCANCEL);
+        });
+        e.app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+        EXPECT_EQ(box.messages, QStringList{QString::fromUtf8("%1 はファイルではないため、埋め込めません。").arg(path)});
+    }
+    // Refused when read: too large, or a pipe put in the file's place after the dialog.
+    const QString swapped = dir + "/swapped.png";
+    QFile::copy(face, swapped);
+    std::optional<CNamedPipe> swappedPipe;
+    const struct {
+        QString path;
+        std::function<void()> afterDialog;
+        const char* says;
+    } cases[] = {
+        {SparseFile(dir + "/huge.png", kMaxPackagedFileSize + 1), [] {}, "読み込めるのは 1 GB までです。"},
+        {swapped,
+         [&] {
+             QFile::remove(swapped);
+             swappedPipe.emplace(swapped);
+         },
+         "名前付きパイプで、ファイルではありません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        MessageBoxRecorder box;
+        DialogAnswer answer([&](CDialogBase& d) {
+            d.CheckRadioButton(IDC_INSERT_NEW, IDC_INSERT_FROM_FILE, IDC_INSERT_FROM_FILE);
+            d.SetDlgItemText(IDC_INSERT_FILE, c.path);
+            d.accept();
+            c.afterDialog();
+        });
+        e.app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
+        ASSERT_EQ(box.messages.size(), 1);
+        EXPECT_TRUE(box.messages[0].contains(c.path) && box.messages[0].contains(QString::fromUtf8(c.says)))
+            << box.messages[0].toStdString();
+    }
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+    EXPECT_TRUE(e.app.GetDocument()->Items().empty());
+
+    // The private copy made a pipe while it is open: what the item holds stays.
+    e.InsertFile(face);
+    const CPageObject& obj = *e.canvas().PageListObject(0);
+    const std::vector<std::uint8_t> before = ReadPackage(obj.GetItem()->Storage())->data;
+    e.app.GetRouter()->Execute(ID_OLE_VERB_FIRST);
+    ASSERT_EQ(e.opened.size(), 1);
+    ASSERT_TRUE(QFile::remove(e.opened[0]));
+    {
+        CNamedPipe copy(e.opened[0]);
+        e.app.GetRouter()->Execute(ID_CANCEL_EDIT_CNTR);
+        EXPECT_FALSE(e.canvas().IsItemActive());
+    }
+    EXPECT_EQ(ReadPackage(obj.GetItem()->Storage())->data, before);
 }

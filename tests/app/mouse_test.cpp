@@ -311,6 +311,62 @@ TEST(ObjectCommandsInTheView, CopyAndPasteThroughTheClipboard)
     EXPECT_EQ(e.RectAt(4), (RECT{0, 0, 30, 20}));
 }
 
+TEST(ObjectCommandsInTheView, ARefusedPasteSaysWhyOnTheStatusLine)
+{
+    Editor e;
+    e.Line(RECT{100, 100, 200, 200});
+    e.Click(POINT{150, 150});
+    e.router()->Execute(ID_EDIT_COPY);
+    const QByteArray ours = QGuiApplication::clipboard()->mimeData()->data("application/x-kivelon");
+    ASSERT_EQ(ours.size(), 11 + 148);  // a line drawing: the record alone
+    auto withBytes = [&](int at, const QByteArray& bytes) {
+        QByteArray blob = ours;
+        blob.replace(at, bytes.size(), bytes);
+        return blob;
+    };
+    QByteArray unknownType = withBytes(11, QByteArray("\xFF\x7F\0\0", 4));
+    const struct {
+        const char* name;
+        std::function<void(QMimeData*)> fill;
+        const char* says;
+    } cases[] = {
+        {"an object of no kind we know", [&](QMimeData* d) { d->setData("application/x-kivelon", unknownType); },
+         "種類の分からないオブジェクトがあります（種類 32767）。"},
+        {"another signature",
+         [&](QMimeData* d) { d->setData("application/x-kivelon", withBytes(0, "XVNFILE3")); },
+         "きべろんのファイル形式ではありません"},
+        {"an older version", [&](QMimeData* d) { d->setData("application/x-kivelon", withBytes(0, "KVNFILE2")); },
+         "古い形式のデータです。"},
+        {"bytes after the objects", [&](QMimeData* d) { d->setData("application/x-kivelon", ours + "x"); },
+         "オブジェクトの後に余分なデータがあります"},
+        {"a picture too large", [](QMimeData* d) { d->setImageData(QImage(9000, 8000, QImage::Format_Mono)); },
+         "画像が大きすぎます。"},
+        {"a text too long", [](QMimeData* d) { d->setText(QString(500001, QChar(0x3042))); }, "文字列が長すぎます。"},
+    };
+    QLabel* pane = e.app.GetMainWnd()->findChild<QLabel*>("pane0");
+    MessageBoxRecorder box;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* data = new QMimeData;
+        c.fill(data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        e.router()->Execute(ID_EDIT_PASTE);
+        EXPECT_EQ(e.canvas().GetObjectCount(), 1);
+        EXPECT_TRUE(pane->text().startsWith(QString::fromUtf8("ｸﾘｯﾌﾟﾎﾞｰﾄﾞのﾃﾞｰﾀを貼り付けられません: ")) &&
+                    pane->text().contains(QString::fromUtf8(c.says)))
+            << pane->text().toStdString();
+        EXPECT_FALSE(pane->text().contains('\n'));
+    }
+    EXPECT_TRUE(box.messages.isEmpty());
+    EXPECT_TRUE(e.app.GetDocument()->Items().empty());
+    // What our writer made pastes.
+    auto* data = new QMimeData;
+    data->setData("application/x-kivelon", ours);
+    QGuiApplication::clipboard()->setMimeData(data);
+    e.router()->Execute(ID_EDIT_PASTE);
+    EXPECT_EQ(e.canvas().GetObjectCount(), 2);
+}
+
 TEST(DroppedFiles, PicturesCascadeAndTheFirstOtherFileIsHandedOn)
 {
     Editor e;
@@ -352,4 +408,24 @@ TEST(DroppedFiles, PicturesCascadeAndTheFirstOtherFileIsHandedOn)
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_EQ(e.canvas().GetPageListCount(), 2);
     EXPECT_EQ(e.canvas().PageListObject(1)->Text(), "once upon a time\r\n");
+}
+
+TEST(DroppedFiles, PicturesThatAreNoFilesPlaceNothingAndSaySo)
+{
+    Editor e;
+    const CUnreadableFiles unreadable(TempDir(), ".bmp", kMaxPictureFileSize);
+    QLabel* pane = e.app.GetMainWnd()->findChild<QLabel*>("pane0");
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c.path)});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e.view()->viewport(), &enter);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(e.view()->viewport(), &drop);
+        EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+        EXPECT_TRUE(pane->text().contains(c.path) && pane->text().contains(c.why)) << pane->text().toStdString();
+        EXPECT_FALSE(pane->text().contains('\n'));
+    }
+    EXPECT_FALSE(e.canvas().IsUndoAvailable());
 }

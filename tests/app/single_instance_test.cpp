@@ -111,8 +111,8 @@ TEST_F(SingleInstanceTest, MalformedRequestsAreIgnored)
     ASSERT_TRUE(first.Listen());
     SendRawFromThread("rm -rf /\n");
     SendRawFromThread(CSingleInstance::EncodeRequest({"not/absolute"}));
-    QTest::qWait(50);
-    EXPECT_TRUE(opened.isEmpty());
+    // Served after the requests before it: had they opened anything, it would
+    // come first.
     EXPECT_TRUE(SendFromThread({"/still/works.kvn"}));
     EXPECT_EQ(opened, QStringList{"/still/works.kvn"});
 }

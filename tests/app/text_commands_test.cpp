@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "support/test_fonts.h"
 #include "text/font_dlg.h"
 #include "text/text_edit_dlg.h"
+#include "text/text_import.h"
 #include "text/text_import_dlg.h"
 #include "view/kivelon_view.h"
 
@@ -179,18 +181,43 @@ TEST(TextCommands, TypeCommitDoubleClickToEditAndCommitAgain)
     EXPECT_EQ(e.Check(ID_TEXT_EDIT), 0);
 }
 
+// An entry ended with nothing typed makes nothing and, like any other, gives
+// back the cursor tool: the next click selects instead of opening a window.
+TEST(TextCommands, AnEmptyEntryEndsWithTheCursorTool)
+{
+    Editor e;
+    e.Text(RECT{400, 400, 500, 500}, "there", false);
+    e.DragText(POINT{100, 120}, POINT{300, 300});
+    ASSERT_TRUE(e.dialog());
+    e.Press(IDC_TEXT_END);
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetObjectCount(), 1);
+    EXPECT_EQ(e.canvas().GetTool(), ID_TOOL_CURSOR);
+    EXPECT_EQ(e.Check(ID_TOOL_CURSOR), 1);
+    e.Click(POINT{450, 450});
+    EXPECT_FALSE(e.dialog());
+    EXPECT_EQ(e.canvas().GetSelCount(), 1);
+}
+
 TEST(TextCommands, AnUnencodableCharacterIsRefusedAndTheTextStaysAsTyped)
 {
     Editor e;
     MessageBoxRecorder box;
     e.DragText(POINT{100, 100}, POINT{300, 300});
     e.Type(QString::fromUtf8("値段は€5"));
+    // The click on the page that commits gives the keyboard to the main window.
+    e.app.GetMainWnd()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(e.app.GetMainWnd()));
     e.Click(POINT{600, 600});
     ASSERT_TRUE(e.dialog());
     EXPECT_EQ(e.canvas().GetObjectCount(), 0);
     ASSERT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("「€」"))) << box.messages[0].toStdString();
     EXPECT_EQ(e.dialog()->Edit()->toPlainText(), QString::fromUtf8("値段は€5"));
+    // After the message the keyboard is back on the character to put right.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(e.dialog()));
+    EXPECT_EQ(QApplication::focusWidget(), e.dialog()->Edit());
+    EXPECT_EQ(e.dialog()->Edit()->textCursor().selectedText(), QString::fromUtf8("€"));
     // The character is selected: typing over it puts it right.
     e.Type(QString::fromUtf8("ユーロ"));
     e.Press(IDC_TEXT_END);
@@ -487,4 +514,61 @@ TEST(TextCommands, ImportAsksWhenTheOptionsSayAndRefusesCharactersItCannotHold)
     e.view()->ImportTextFile(TempDir() + "/missing.txt");
     EXPECT_EQ(box.messages.size(), 1);
     EXPECT_TRUE(e.app.GetMainWnd()->findChild<QLabel*>("pane0")->text().contains("missing.txt"));
+}
+
+TEST(TextCommands, ImportReadsUtf16AndRefusesPipesDevicesHugeAndBinaryFiles)
+{
+    Editor e;
+    MessageBoxRecorder box;
+    const CUnreadableFiles unreadable(TempDir(), ".txt", kMaxImportFileSize);
+    // Said at once in the status bar, on its one line.
+    QLabel* pane = e.app.GetMainWnd()->findChild<QLabel*>("pane0");
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        e.view()->ImportTextFile(c.path);
+        EXPECT_TRUE(pane->text().contains(c.path) && pane->text().contains(c.why))
+            << pane->text().toStdString();
+        EXPECT_FALSE(pane->text().contains('\n'));
+    }
+    EXPECT_TRUE(box.messages.isEmpty());
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+
+    // A program named .txt is no text.
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    e.view()->ImportTextFile(WriteFile("program.txt", self.read(1 << 16)));
+    EXPECT_EQ(box.messages,
+              QStringList{QString::fromUtf8("program.txt はテキストファイルではないため、読み込みませんでした。")});
+    EXPECT_EQ(e.canvas().GetObjectCount(), 0);
+    EXPECT_FALSE(e.doc()->IsModified());
+
+    // UTF-16 after its mark is converted as UTF-8 is.
+    QByteArray utf16("\xFF\xFE");
+    const QString story = QString::fromUtf8("むかしむかし\r\n");
+    for (QChar c : story)
+        utf16 += QByteArray(1, char(c.unicode() & 0xFF)) + QByteArray(1, char(c.unicode() >> 8));
+    e.view()->ImportTextFile(WriteFile("utf16.txt", utf16));
+    ASSERT_EQ(e.canvas().GetObjectCount(), 1);
+    EXPECT_EQ(Cp932ToUnicode(e.canvas().GetObject(0)->Text()), story);
+}
+
+// A whole novel on one page: a short one is fitted without a word, a long one
+// keeps the smallest height and the message points to the lines-a-page mode.
+// The just fit command says it too.
+TEST(TextCommands, AWholeTextTooLongForItsFrameIsReported)
+{
+    Editor e;
+    MessageBoxRecorder box;
+    e.view()->ImportTextFile(TestDataPath("text-sjis/mujina.txt"));
+    EXPECT_TRUE(box.messages.isEmpty());
+    e.view()->ImportTextFile(TestDataPath("text-sjis/rashomon.txt"));
+    ASSERT_EQ(box.messages.size(), 1);
+    for (const char* part : {"最小の 10", "ｵﾌﾟｼｮﾝ → ﾃｷｽﾄ取り込みｵﾌﾟｼｮﾝ変更", "最大読み込み行数にしたがって読み込む"})
+        EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8(part))) << part;
+    ASSERT_EQ(e.canvas().GetSelCount(), 1);
+    box.messages.clear();
+    ASSERT_TRUE(e.Run(ID_TEXT_JUSTFIT));
+    ASSERT_EQ(box.messages.size(), 1);
+    EXPECT_TRUE(box.messages[0].contains(QString::fromUtf8("枠に収まりません"))) << box.messages[0].toStdString();
+    EXPECT_EQ(e.canvas().PageListObject(1)->Record().m_logFont.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
 }

@@ -190,24 +190,30 @@ TEST(View, BmpListOptionAndKeptBrowser)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(dir + "/a.bmp", "BMP"));
     WriteProfileString("INST_SET", "GRP_DIR", dir);
-    // Picks the first picture once it is there, or presses Enter.
-    bool pick = true;
-    CDialogBase::SetShowHook([&pick](CDialogBase& d) {
+    // Once the pictures are there: double-clicks the first, or highlights it
+    // and presses Enter, or closes the browser.
+    enum { doubleClick, enter, close } how = doubleClick;
+    CDialogBase::SetShowHook([&how](CDialogBase& d) {
         auto& browser = dynamic_cast<CBmpListDlg&>(d);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !browser.IsLoading(); }, 30000));
         browser.Client()->repaint();
-        if (pick)
+        if (how == doubleClick) {
             QTest::mouseDClick(browser.Client(), Qt::LeftButton, {}, QPoint(60, 60));
-        else
+        } else if (how == enter) {
+            QTest::mouseClick(browser.Client(), Qt::LeftButton, {}, QPoint(60, 60));
             QTest::keyClick(browser.Client(), Qt::Key_Return);
+        } else {
+            QTest::keyClick(browser.Client(), Qt::Key_Escape);
+        }
     });
     EXPECT_EQ(f.view()->ChooseBitmapFile(0), dir + "/a.bmp");
-    pick = false;
+    how = enter;
     EXPECT_EQ(f.view()->ChooseBitmapFile(0), dir + "/a.bmp");
     EXPECT_TRUE(f.view()->BmpChooser().HasBrowser());
     f.app.OnFileNew();
     EXPECT_FALSE(f.view()->BmpChooser().HasBrowser());
+    how = close;
     EXPECT_EQ(f.view()->ChooseBitmapFile(0), QString());
     CDialogBase::SetShowHook(std::move(previous));
 }

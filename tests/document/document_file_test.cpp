@@ -18,7 +18,7 @@ namespace {
 std::vector<std::uint8_t> ReadFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
-    ReadWholeFile(path, &bytes);
+    ReadWholeFile(path, kMaxDocumentFileSize, &bytes);
     return bytes;
 }
 
@@ -387,12 +387,19 @@ TEST_F(DocumentFile, FailedSavesLeaveTheOldFileAsItWas)
         doc.GetCanvas()->AddObject(std::move(obj));
     }
     doc.SetModifiedFlag();
+    const QString kept = QString::fromUtf8("元のファイルは変更されていません。");
+    const QString none = QString::fromUtf8("ファイルは作成されていません。");
     Status r = doc.OnSaveDocument(path);
     EXPECT_EQ(r.GetCode(), Status::tooManyObjects);
     EXPECT_TRUE(r.Message().contains("65535"));
     EXPECT_TRUE(r.Message().contains(path));
+    EXPECT_TRUE(r.Message().endsWith(kept)) << r.Message().toStdString();
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadFile(path), before);
+    // A new file says no file was made; there is no original to speak of.
+    r = doc.OnSaveDocument(dir + "/new.kvn");
+    EXPECT_EQ(r.GetCode(), Status::tooManyObjects);
+    EXPECT_TRUE(r.Message().endsWith(none)) << r.Message().toStdString();
 
     // A target that cannot be replaced, and a folder that does not exist.
     doc.OnNewDocument();
@@ -402,6 +409,7 @@ TEST_F(DocumentFile, FailedSavesLeaveTheOldFileAsItWas)
     EXPECT_EQ(missing.GetCode(), Status::cannotWrite);
     // The reason in the user's language.
     EXPECT_TRUE(missing.Message().contains(QString::fromUtf8("見つかりません"))) << missing.Message().toStdString();
+    EXPECT_TRUE(missing.Message().endsWith(none)) << missing.Message().toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.kvn"});
 }
 

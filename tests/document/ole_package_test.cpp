@@ -133,11 +133,34 @@ TEST(OlePackage, NamesNeverChooseWhereAFileIsWritten)
         EXPECT_EQ(SafeFileName(QString::fromUtf8(c.label)), QString::fromUtf8(c.name)) << c.label;
 }
 
+TEST(OlePackage, LongNamesAreCutToFitAFolderKeepingTheirExtension)
+{
+    const QString kanji(100, QChar(0x7D75));                                  // 絵, 3 bytes each
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x90\xB1").repeated(60);  // 4 bytes, two units each
+    struct Case {
+        QString label;
+        QString name;
+    };
+    const Case cases[] = {
+        {QString(196, 'a') + ".png", QString(196, 'a') + ".png"},  // 200 bytes: as it is
+        {QString(300, 'a') + ".png", QString(196, 'a') + ".png"},
+        {kanji + ".png", kanji.left(65) + ".png"},
+        {emoji + ".txt", emoji.left(2 * 49) + ".txt"},
+        {"dir/" + QString(250, 'b') + "." + QString(40, 'x'), QString(200, 'b')},  // an extension too long to keep
+        {"." + QString(300, 'c'), "." + QString(199, 'c')},
+    };
+    for (const Case& c : cases) {
+        const QString name = SafeFileName(c.label);
+        EXPECT_EQ(name, c.name) << c.label.toStdString();
+        EXPECT_LE(name.toUtf8().size(), 200);
+    }
+}
+
 TEST(OlePackage, ForeignObjectsSurviveARoundTripByteForByte)
 {
     // A storage of another program's document stands in for its embedded object.
     std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(TestDataPath("cfb/apps/olefile_test-ole-file.doc"), &bytes).Ok());
+    ASSERT_TRUE(ReadWholeFile(TestDataPath("cfb/apps/olefile_test-ole-file.doc"), kMaxDocumentFileSize, &bytes).Ok());
     CStorageNode foreign;
     ASSERT_TRUE(ReadCompoundFile(bytes, &foreign).Ok());
     foreign.clsid = {0x06, 0x09, 0x02, 0x00, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};

@@ -324,6 +324,70 @@ TEST(Serialize, PastesLandTwentyUnitsFurtherEachTimeAndFrontmost)
     }
 }
 
+// A paste takes only what our writer puts on the clipboard; a document keeps
+// whatever it holds.
+TEST(Serialize, TheClipboardTakesOnlyWhatOurWriterMakes)
+{
+    auto clip = [](const char* sig, std::int32_t type, const std::string& tail = {}) {
+        StreamBuilder s;
+        s.Sig(sig).Word(2);
+        OBJECTRECORD ole;
+        ole.m_nType = OBJTYPE_OLE;
+        ole.m_rect = RECT{10, 10, 210, 210};
+        std::vector<std::uint8_t> image;
+        CStorageNode empty;
+        EXPECT_TRUE(WriteCompoundFile(empty, &image).Ok());
+        s.Record(ole).Dword(0x100).Dword(1).Dword(1).Word(0).Dword(1).Dword(std::uint32_t(image.size()));
+        s.Raw(image.data(), image.size());
+        OBJECTRECORD other = LineRecord(1, 0);
+        other.m_nType = type;
+        s.Record(other);
+        s.bytes.insert(s.bytes.end(), tail.begin(), tail.end());
+        return s.bytes;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        Status::Code code;
+    } cases[] = {
+        {"as written", clip("KVNFILE3", OBJTYPE_LINE), Status::ok},
+        {"an object of no kind we know", clip("KVNFILE3", 0x7FFF), Status::damaged},
+        {"an older version", clip("KVNFILE2", OBJTYPE_LINE), Status::damaged},
+        {"bytes after the objects", clip("KVNFILE3", OBJTYPE_LINE, "x"), Status::damaged},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        CArchive ar(c.bytes);
+        ar.m_bForceFlat = true;
+        EXPECT_EQ(f.canvas().Serialize(ar, SERIALIZE_CLIPBOARD).GetCode(), c.code);
+        const std::size_t kept = c.code == Status::ok ? 2 : 0;
+        EXPECT_EQ(std::size_t(f.canvas().GetObjectCount()), kept);
+        EXPECT_EQ(f.doc.Items().size(), kept / 2);
+    }
+    // A document keeps an object of another kind as it is.
+    Fixture f;
+    StreamBuilder doc;
+    OBJECTRECORD other = LineRecord(1, 0);
+    other.m_nType = 0x7FFF;
+    doc.Sig("KVNFILE3").Word(1).Dword(1).Record(other);
+    ASSERT_EQ(f.Load(doc.bytes), Status::ok);
+    EXPECT_EQ(f.Store(), doc.bytes);
+}
+
+// Pasting moves objects on without passing the largest coordinate.
+TEST(Serialize, APasteNearTheLargestCoordinateStopsThere)
+{
+    Fixture f;
+    StreamBuilder s;
+    OBJECTRECORD line = LineRecord(1, 0);
+    line.m_rect = RECT{INT32_MAX - 30, INT32_MAX - 10, INT32_MAX, INT32_MAX};
+    s.Sig("KVNFILE3").Word(1).Record(line);
+    f.canvas().SetPasteCount(1);
+    ASSERT_EQ(f.Load(s.bytes, SERIALIZE_CLIPBOARD), Status::ok);
+    EXPECT_EQ(f.canvas().GetObject(0)->GetRect(), (RECT{INT32_MAX - 10, INT32_MAX, INT32_MAX, INT32_MAX}));
+}
+
 TEST(Serialize, PastedItemGetsANumberNoOtherItemUses)
 {
     Fixture f;

@@ -68,26 +68,40 @@ TEST_F(BmpBrowserTest, DoubleClickOutsideCellsKeepsTheBrowserOpen)
         CBmpListDlg& b = Browser(d);
         DoubleClickAt(b, QPoint(120, 60));  // between two cells
         DoubleClickAt(b, QPoint(60, 1));    // above the first row
-        Key(b, Qt::Key_End);                // past the last row: no cell is drawn
-        DoubleClickAt(b, QPoint(60, 60));
+        Key(b, Qt::Key_End);                // the last row at the top, nothing below it
+        DoubleClickAt(b, QPoint(60, 60 + 125));
         EXPECT_TRUE(b.isVisible());
         Key(b, Qt::Key_Escape);
     });
     EXPECT_EQ(path, QString());
 }
 
-// Enter is the browser's OK: it gives the file picked last in this browser's
-// life, whatever is highlighted now, and nothing before the first pick.
-TEST_F(BmpBrowserTest, EnterGivesTheFilePickedLastTime)
+// Enter chooses the highlighted picture, also in a reopened browser that
+// chose another file last time; with nothing highlighted it chooses nothing.
+TEST_F(BmpBrowserTest, EnterChoosesTheHighlightedPicture)
 {
-    EXPECT_EQ(Choose([](CDialogBase& d) { Key(Browser(d), Qt::Key_Return); }), QString());
+    const auto enterLeavesItOpen = [](CDialogBase& d) {
+        Key(Browser(d), Qt::Key_Return);
+        EXPECT_TRUE(d.isVisible());
+        Key(Browser(d), Qt::Key_Escape);
+    };
+    EXPECT_EQ(Choose(enterLeavesItOpen), QString());
     EXPECT_EQ(Choose([](CDialogBase& d) { DoubleClickAt(Browser(d), CellPoint(Browser(d), 3)); }), File(3));
     EXPECT_EQ(Choose([](CDialogBase& d) {
                   CBmpListDlg& b = Browser(d);
                   ClickAt(b, CellPoint(b, 9));
                   Key(b, Qt::Key_Enter);
               }),
-              File(3));
+              File(9));
+    EXPECT_EQ(Choose(enterLeavesItOpen), QString());
+    // A click beside the cells takes the highlight away.
+    EXPECT_EQ(Choose([&](CDialogBase& d) {
+                  CBmpListDlg& b = Browser(d);
+                  ClickAt(b, CellPoint(b, 2));
+                  ClickAt(b, QPoint(120, 60));
+                  enterLeavesItOpen(d);
+              }),
+              QString());
 }
 
 TEST_F(BmpBrowserTest, EscapeAndCloseGiveNoFile)
@@ -103,7 +117,8 @@ TEST_F(BmpBrowserTest, EscapeAndCloseGiveNoFile)
         EXPECT_EQ(Choose([&](CDialogBase& d) { way(Browser(d)); }), QString());
 }
 
-// Twenty files: the scroll range is 0 to 625 (five rows).
+// Twenty files in five rows: the scroll range is 0 to 500, where the last
+// row is at the top.
 TEST_F(BmpBrowserTest, KeysWheelAndScrollBarScrollByTheRowRule)
 {
     struct Case {
@@ -128,25 +143,25 @@ TEST_F(BmpBrowserTest, KeysWheelAndScrollBarScrollByTheRowRule)
         {"Down from between rows", 130, key(Qt::Key_Down), 250},
         {"Up from between rows", 130, key(Qt::Key_Up), 0},
         {"Up", 375, key(Qt::Key_Up), 250},
-        {"Down at the end", 625, key(Qt::Key_Down), 625},
+        {"Down at the end", 500, key(Qt::Key_Down), 500},
         {"Page Down", 0, key(Qt::Key_PageDown), 375},
-        {"Page Down near the end", 300, key(Qt::Key_PageDown), 625},
+        {"Page Down near the end", 300, key(Qt::Key_PageDown), 500},
         {"Page Up", 500, key(Qt::Key_PageUp), 125},
         {"Page Up near the top", 375, key(Qt::Key_PageUp), 0},
-        {"End", 0, key(Qt::Key_End), 625},
+        {"End", 0, key(Qt::Key_End), 500},
         {"Home", 500, key(Qt::Key_Home), 0},
         {"bar arrow down", 0, bar(QAbstractSlider::SliderSingleStepAdd), 125},
         {"bar arrow up", 260, bar(QAbstractSlider::SliderSingleStepSub), 125},
         {"bar page down", 125, bar(QAbstractSlider::SliderPageStepAdd), 500},
         {"bar page up", 130, bar(QAbstractSlider::SliderPageStepSub), 0},
-        {"bar to bottom", 0, bar(QAbstractSlider::SliderToMaximum), 625},
+        {"bar to bottom", 0, bar(QAbstractSlider::SliderToMaximum), 500},
         {"wheel down", 0, wheel(-120), 125},
         {"wheel up two notches", 500, wheel(240), 250},
     };
     Choose([&](CDialogBase& d) {
         CBmpListDlg& b = Browser(d);
-        EXPECT_EQ(b.ScrollMaximum(), 625);
-        EXPECT_EQ(b.ScrollBar()->maximum(), 625);
+        EXPECT_EQ(b.ScrollMaximum(), 500);
+        EXPECT_EQ(b.ScrollBar()->maximum(), 500);
         for (const Case& c : cases) {
             b.OnVScroll(SB_THUMBTRACK, c.from);
             c.act(b);
@@ -210,7 +225,8 @@ TEST_F(BmpBrowserTest, ForgottenBrowserStartsAfresh)
     EXPECT_EQ(Choose([](CDialogBase& d) { DoubleClickAt(Browser(d), CellPoint(Browser(d), 2)); }), File(2));
     chooser.Forget();
     EXPECT_FALSE(chooser.HasBrowser());
-    EXPECT_EQ(Choose([](CDialogBase& d) { Key(Browser(d), Qt::Key_Return); }), QString());
+    Choose([](CDialogBase& d) { Key(Browser(d), Qt::Key_Escape); });
+    EXPECT_EQ(chooser.Browser(nullptr)->ChosenPath(), QString());
 }
 
 // Refused files are cells without a picture: drawn, highlighted, never chosen.
@@ -223,6 +239,8 @@ TEST_F(BmpBrowserTest, RefusedFileCannotBeChosen)
         ASSERT_FALSE(b.List()->Entry(0).HasPicture());
         ClickAt(b, CellPoint(b, 0));
         EXPECT_EQ(b.List()->Entry(0).m_nSelected, 1);
+        Key(b, Qt::Key_Return);
+        EXPECT_TRUE(b.isVisible());
         DoubleClickAt(b, CellPoint(b, 0));
         EXPECT_TRUE(b.isVisible());
         DoubleClickAt(b, CellPoint(b, 1));
@@ -342,11 +360,8 @@ TEST_F(BmpBrowserTest, LargeFolderListsEveryFile)
     Choose([](CDialogBase& d) {
         CBmpListDlg& b = Browser(d);
         EXPECT_EQ(b.List()->GetCount(), 2000);
-        EXPECT_EQ(b.ScrollMaximum(), 500 * 125);
+        EXPECT_EQ(b.ScrollMaximum(), 499 * 125);
         Key(b, Qt::Key_End);
-        DoubleClickAt(b, CellPoint(b, 1999));
-        EXPECT_TRUE(b.isVisible()) << "the last position shows no row";
-        Key(b, Qt::Key_Up);
         DoubleClickAt(b, CellPoint(b, 1999));
     });
     EXPECT_EQ(chooser.Browser(nullptr)->ChosenPath(), File(1999));

@@ -4,13 +4,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <atomic>
 #include <memory>
+#include <numeric>
 #include <set>
 
 #include "bmp_files.h"
+#include "document/dib_helper.h"
 #include "media/bmp_list_layout.h"
 #include "media/bmp_list_loader.h"
 #include "media/bmp_thumbnail.h"
@@ -40,13 +46,18 @@ QStringList Names(const QList<CBmpEntry>& entries)
     return names;
 }
 
-// Holds the worker before a given file until released. The state is shared
-// with the worker, which may still be passing the gate as the test ends.
+// Holds the worker before a given file until released, and notes each file
+// it comes to. The state is shared with the worker, which may still be
+// passing the gate as the test ends.
 class WorkerGate {
 public:
     explicit WorkerGate(int holdAt) : m_state(std::make_shared<State>())
     {
         CBmpListLoader::SetWorkerGateForTests([state = m_state, holdAt](int index) {
+            {
+                QMutexLocker lock(&state->mutex);
+                state->seen.push_back(index);
+            }
             if (index == holdAt) {
                 state->reached.release();
                 state->open.acquire();
@@ -59,6 +70,11 @@ public:
         Release();
     }
     bool WaitReached() { return m_state->reached.tryAcquire(1, 30000); }
+    std::vector<int> Seen()
+    {
+        QMutexLocker lock(&m_state->mutex);
+        return m_state->seen;
+    }
     void Release()
     {
         if (!m_released)
@@ -70,6 +86,8 @@ private:
     struct State {
         QSemaphore reached;
         QSemaphore open;
+        QMutex mutex;
+        std::vector<int> seen;
     };
     std::shared_ptr<State> m_state;
     bool m_released = false;
@@ -190,8 +208,9 @@ TEST(BmpListLoader, EntriesArriveWhileListingAndANewListingDropsTheOld)
         EXPECT_EQ(loader.Directory(), small);
         gate.Release();
     }
+    // The old listing ran on the same worker before the new one, so its batches
+    // came before the new listing's end.
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 30000));
-    QTest::qWait(50);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(Names(got), (QStringList{"pic0001.bmp", "pic0002.bmp", "pic0003.bmp"}));
     for (const CBmpEntry& e : got)
@@ -202,34 +221,116 @@ TEST(BmpListLoader, CancelledListingSendsNothingMore)
 {
     const QString dir = TempDir();
     WriteBmpFolder(dir, 100);
+    const QString next = TempDir();
+    WriteBmpFolder(next, 2, QSize(8, 8));
     CBmpListLoader loader;
-    int batches = 0, finished = 0;
-    QObject::connect(&loader, &CBmpListLoader::entriesAdded, [&] { ++batches; });
+    QList<CBmpEntry> got;
+    int finished = 0;
+    QObject::connect(&loader, &CBmpListLoader::entriesAdded, [&](const QList<CBmpEntry>& e) { got += e; });
     QObject::connect(&loader, &CBmpListLoader::finished, [&] { ++finished; });
-    {
-        WorkerGate gate(50);
-        loader.Start(dir);
-        ASSERT_TRUE(gate.WaitReached());
-        loader.Cancel();
-        EXPECT_FALSE(loader.IsLoading());
-    }
-    batches = 0;
-    QTest::qWait(100);
-    EXPECT_EQ(batches, 0);
-    EXPECT_EQ(finished, 0);
+    WorkerGate gate(50);
+    loader.Start(dir);
+    ASSERT_TRUE(gate.WaitReached());
+    loader.Cancel();
+    EXPECT_FALSE(loader.IsLoading());
+    gate.Release();
+    // Batches sent before the cancel may still be on their way. The next
+    // listing runs on the same worker once the cancelled one has stopped, and
+    // its end comes after anything the cancelled one sent.
+    got.clear();
+    loader.Start(next);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished > 0; }, 30000));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Names(got), (QStringList{"pic0001.bmp", "pic0002.bmp"}));
+    for (const CBmpEntry& e : got)
+        EXPECT_EQ(e.m_strDir, next);
+    // The cancelled listing read no file after the one it was held at.
+    std::vector<int> files(51);
+    std::iota(files.begin(), files.end(), 0);
+    files.insert(files.end(), {0, 1});
+    EXPECT_EQ(gate.Seen(), files);
 }
 
 // Destroying the loader while its worker is busy waits for the worker and
-// leaves nothing behind to arrive at a dead object.
+// leaves nothing behind to arrive at a dead object: batches already sent are
+// dropped with it.
 TEST(BmpListLoader, DestroyedWhileListing)
 {
     const QString dir = TempDir();
     WriteBmpFolder(dir, 200);
-    for (int i = 0; i < 3; ++i) {
+    // -1: at once; 0: before the first file; 50: after a batch was sent.
+    for (int holdAt : {-1, 0, 50}) {
+        SCOPED_TRACE(holdAt);
+        struct Worker {
+            QSemaphore reached, open;
+            std::atomic<bool> watched{false}, ended{false};
+        };
+        auto worker = std::make_shared<Worker>();
+        CBmpListLoader::SetWorkerGateForTests([worker, holdAt](int index) {
+            if (!worker->watched.exchange(true))
+                QObject::connect(QThread::currentThread(), &QThread::finished, [worker] { worker->ended = true; });
+            if (index == holdAt) {
+                worker->reached.release();
+                worker->open.acquire();
+            }
+        });
+        // A test that gives up early lets the worker go before its loader waits for it.
+        auto ungate = qScopeGuard([&] {
+            CBmpListLoader::SetWorkerGateForTests(nullptr);
+            worker->open.release();
+        });
+        QObject receiver;
+        int arrived = 0;
         auto loader = std::make_unique<CBmpListLoader>();
+        QObject::connect(loader.get(), &CBmpListLoader::entriesAdded, &receiver, [&] { ++arrived; });
+        QObject::connect(loader.get(), &CBmpListLoader::finished, &receiver, [&] { ++arrived; });
         loader->Start(dir);
-        QTest::qWait(i * 5);
+        if (holdAt >= 0) {
+            const bool reached = worker->reached.tryAcquire(1, 30000);
+            // Let go before the loader goes: the worker stops at the next file.
+            worker->open.release();
+            ASSERT_TRUE(reached);
+        }
         loader.reset();
+        // A listing dropped before its worker started may never start at all.
+        EXPECT_TRUE(!worker->watched || worker->ended) << "the worker outlived its loader";
+        // Anything still queued from the loader would be delivered before this.
+        bool marked = false;
+        QMetaObject::invokeMethod(
+            &receiver, [&] { marked = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return marked; }, 30000));
+        EXPECT_EQ(arrived, 0);
     }
-    QTest::qWait(20);
+}
+
+// What is no picture file to read, or one memory cannot hold, shows as a card
+// and the listing goes on to its end.
+TEST(BmpListLoader, PipesDevicesHugeFilesAndMemoryRunningOutLeaveCards)
+{
+    const QString dir = TempDir();
+    const CUnreadableFiles unreadable(dir, ".bmp", kMaxPictureFileSize);
+    WriteTestBmp(dir + "/picture.bmp", QSize(4, 4), Qt::red, Qt::blue);
+    WriteTestBmp(dir + "/second.bmp", QSize(4, 4), Qt::red, Qt::blue);
+    const QStringList names = CBmpListLoader::ListBmpFiles(dir);
+    EXPECT_TRUE(names.contains("zero.bmp") && names.contains("huge.bmp")) << names.join(' ').toStdString();
+    auto pictures = [](const QList<CBmpEntry>& entries) {
+        QStringList with;
+        for (const CBmpEntry& e : entries)
+            if (e.HasPicture())
+                with << e.m_strName;
+        return with;
+    };
+    QList<CBmpEntry> entries = ListAll(dir);
+    EXPECT_EQ(Names(entries), names);
+    EXPECT_EQ(pictures(entries), (QStringList{"picture.bmp", "second.bmp"}));
+
+    const int first = int(names.indexOf("picture.bmp"));
+    CBmpListLoader::SetWorkerGateForTests([first](int index) {
+        if (index == first)
+            throw std::bad_alloc();
+    });
+    entries = ListAll(dir);
+    CBmpListLoader::SetWorkerGateForTests(nullptr);
+    EXPECT_EQ(Names(entries), names);
+    EXPECT_EQ(pictures(entries), QStringList{"second.bmp"});
 }

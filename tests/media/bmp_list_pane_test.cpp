@@ -55,10 +55,11 @@ POINT CellCentre(int i) { return {2 + (i % 4) * 120 + 58, 2 + (i / 4) * 125 + 60
 
 }  // namespace
 
-TEST(BmpListScroll, MaximumIsOneRowPerFourEntriesAtLeastOneRow)
+// The last row can come to the top, never an empty view below it.
+TEST(BmpListScroll, MaximumBringsTheLastRowToTheTop)
 {
-    const std::pair<int, int> cases[] = {{0, 125}, {3, 125}, {4, 125}, {5, 125},  {7, 125},
-                                         {8, 250}, {12, 375}, {13, 375}, {2000, 62500}};
+    const std::pair<int, int> cases[] = {{0, 0},    {3, 0},    {4, 0},    {5, 125},    {7, 125},
+                                         {8, 125}, {12, 250}, {13, 375}, {2000, 62375}};
     for (auto [count, maximum] : cases)
         EXPECT_EQ(BmpListScrollMaximum(count), maximum) << count << " entries";
 }
@@ -119,13 +120,15 @@ TEST(BmpListPane, ScrollPositionPicksTheFirstRowAndShiftsByTheRest)
     EXPECT_EQ(pane.Entry(16).m_rcCell, RECT{});
 }
 
-// Eight entries scroll to 250, where no row is left to show.
-TEST(BmpListPane, LastPositionOfEightEntriesShowsNothing)
+// Eight entries scroll as far as their second row, which then shows at the top.
+TEST(BmpListPane, LastPositionShowsTheLastRow)
 {
     CBmpListPane pane = MakePane(8);
-    Painted out = Paint(pane, 250);
-    EXPECT_EQ(out.result.scrollMaximum, 250);
-    EXPECT_EQ(out.image.pixel(60, 60), kBackground);
+    Painted out = Paint(pane, 125);
+    EXPECT_EQ(out.result.scrollMaximum, 125);
+    EXPECT_EQ(pane.Entry(4).m_rcCell, (RECT{2, 2, 118, 122}));
+    EXPECT_EQ(out.image.pixel(60, 60), PictureColour(4));
+    EXPECT_EQ(out.image.pixel(60, 60 + 125), kBackground);
 }
 
 TEST(BmpListPane, HighlightedCellIsABlueMatWithABevel)

@@ -95,8 +95,6 @@ TEST_F(DirSelectTest, ClicksShowPathsAndDoubleClicksMove)
         EXPECT_EQ(d.CurrentDir(), root);
         EXPECT_EQ(Edit(d)->text(), root);
         Select(d, QStringLiteral("写真"));
-        // Typing does not count: the path is the one shown last by the list.
-        Edit(d)->setText(QStringLiteral("/typed"));
         Ok(d);
     });
     EXPECT_EQ(result, IDC_DIR_OK);
@@ -144,6 +142,51 @@ TEST_F(DirSelectTest, FolderThatCannotBeEnteredKeepsTheList)
         DoubleClick(d, QStringLiteral("絵本"));
         EXPECT_EQ(d.CurrentDir(), root);
         EXPECT_EQ(Shown(d), (QStringList{"..", "写真", "絵本"}));
-        Ok(d);
+        QTest::keyClick(&d, Qt::Key_Escape);
     });
+}
+
+// OK takes the folder the edit names, typed or shown by the list: a relative
+// path from the listed folder, "~" for home. A name that is no folder is
+// refused with a message, and the chooser stays open for another try.
+TEST_F(DirSelectTest, ATypedFolderIsTakenAndAMissingOneIsRefused)
+{
+    QFile(root + QStringLiteral("/メモ.txt")).open(QIODevice::WriteOnly);
+    struct Case {
+        QString typed;
+        QString taken;  // empty: refused with a message containing `said`
+        const char* said;
+    };
+    const Case cases[] = {
+        {photos + QStringLiteral("/旅行"), photos + QStringLiteral("/旅行"), nullptr},
+        {QStringLiteral("  絵本/ "), root + QStringLiteral("/絵本"), nullptr},
+        {QStringLiteral("~"), QDir::homePath(), nullptr},
+        {root + QStringLiteral("/なし"), {}, "「" "%1" "/なし」というフォルダはありません。"},
+        {QStringLiteral("メモ.txt"), {}, "「メモ.txt」はフォルダではありません。"},
+        {QString(), {}, "フォルダの名前を入力して下さい。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        MessageBoxRecorder box;
+        const int result = Run(root, [&](CDirSelectDlg& d) {
+            Edit(d)->setFocus();
+            Edit(d)->selectAll();
+            Edit(d)->insert(c.typed);  // as typed, over the path shown
+            // Enter in the edit is the OK button.
+            QTest::keyClick(Edit(d), Qt::Key_Return);
+            if (!c.taken.isEmpty())
+                return;
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(Edit(d)->selectedText(), Edit(d)->text());
+            QTest::keyClick(&d, Qt::Key_Escape);
+        });
+        if (c.taken.isEmpty()) {
+            EXPECT_EQ(result, IDCANCEL);
+            EXPECT_EQ(box.messages, QStringList{QString::fromUtf8(c.said).arg(root)});
+        } else {
+            EXPECT_EQ(result, IDC_DIR_OK);
+            EXPECT_EQ(dlg.m_strPath, c.taken);
+            EXPECT_TRUE(box.messages.isEmpty());
+        }
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "app/kivelon_app.h"
 #include "media/desktop_mixer.h"
+#include "media/midi_file.h"
 #include "media/music_settings.h"
 #include "offline_outputs.h"
 #include "platform/profile.h"
@@ -156,6 +157,27 @@ TEST(MusicCommands, APlayThatFailsLeavesThePieceStopped)
         f.router().Execute(ID_MUSIC_PLAY);
         EXPECT_EQ(f.State(), kStopped);
         EXPECT_EQ(f.box.messages, c.messages);
+    }
+}
+
+// The music file is remembered, so a pipe or device chosen once is met at
+// every Play: it is refused at once, each time, and the status line says why.
+TEST(MusicCommands, PlayOnAPipeOrADeviceIsRefusedAtOnce)
+{
+    const CUnreadableFiles unreadable(TempDir(), ".mid", kMaxMidiFileSize);
+    for (const auto& c : unreadable.Files()) {
+        SCOPED_TRACE(c.path.toStdString());
+        MusicFixture f(c.path);
+        QLabel* pane = f.app.GetMainWnd()->findChild<QLabel*>(QStringLiteral("pane0"));
+        for (int round = 0; round < 2; ++round) {
+            f.router().Execute(ID_MUSIC_PLAY);
+            EXPECT_EQ(f.State(), kStopped);
+            EXPECT_EQ(f.outputs.Count(), 0);
+            EXPECT_TRUE(pane->text().contains(c.path) && pane->text().contains(c.why))
+                << pane->text().toStdString();
+            pane->clear();
+        }
+        EXPECT_TRUE(f.box.messages.isEmpty());
     }
 }
 

@@ -144,6 +144,13 @@ TEST_F(MusicPlayerTest, TheEndOfAClosedDeviceIsNotTold)
 
 TEST_F(MusicPlayerTest, FailuresLeaveNothingOpen)
 {
+    CNamedPipe pipe(TempDir() + "/pipe.sf2");
+    const QString damagedFont = TempDir() + "/damaged.sf2";
+    {
+        QFile f(damagedFont);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("RIFF\x40\0\0\0sfbkLIST", 16) + QByteArray(60, '\xEE'));
+    }
     const QString midi = TestDataPath("midi/valid/test-c-major-scale.mid");
     const struct {
         const char* name;
@@ -156,6 +163,9 @@ TEST_F(MusicPlayerTest, FailuresLeaveNothingOpen)
         {"not a MIDI file", TestDataPath("midi/bad/test-not-a-midi-file.mid"), {}, true, true, {}},
         {"a folder", TempDir(), {}, true, true, {}},
         {"missing SoundFont", midi, TempDir() + "/missing.sf2", true, true, {}},
+        {"a pipe for a SoundFont", midi, pipe.Path(), true, true, {}},
+        {"a device for a SoundFont", midi, LinkToZero(TempDir() + "/zero.sf2"), true, true, {}},
+        {"a SoundFont damaged after its header", midi, damagedFont, true, true, {}},
         {"no SoundFont", midi, midi, true, true, {}},
         {"no audio output", midi, {}, false, true, {}},
         {"output does not start",

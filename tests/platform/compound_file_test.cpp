@@ -25,7 +25,7 @@ CStorageNode Stream(const std::string& name, std::vector<std::uint8_t> data)
 std::vector<std::uint8_t> ReadFile(const QString& path)
 {
     std::vector<std::uint8_t> bytes;
-    Status s = ReadWholeFile(path, &bytes);
+    Status s = ReadWholeFile(path, std::uint64_t(1) << 30, &bytes);
     EXPECT_TRUE(s.Ok()) << s.Message().toStdString();
     return bytes;
 }

@@ -9,7 +9,9 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,13 +67,19 @@ void DropCapabilities()
     ::syscall(SYS_capset, &header, data);
 }
 
-// 0 when saving fails with the reason given, leaving the old file alone.
+// 0 when saving fails with the reason given, and the message says what is
+// left: the old file as it was, or, for a new file, none.
 int RefusedWith(const QString& path, int error)
 {
+    const bool existed = QFileInfo::exists(path);
     Status s = WriteFileAtomically(path, std::vector<std::uint8_t>(64 * 1024, 'n'));
     if (s.GetCode() != Status::cannotWrite)
         return 1;
-    return s.Message().contains(SystemErrorText(error)) ? 0 : 2;
+    if (!s.Message().contains(SystemErrorText(error)))
+        return 2;
+    const QString kept = QString::fromUtf8("元のファイルは変更されていません。");
+    const QString none = QString::fromUtf8("ファイルは作成されていません。");
+    return s.Message().endsWith(existed ? kept : none) ? 0 : 3;
 }
 
 }  // namespace
@@ -205,7 +213,7 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
                   ::signal(SIGXFSZ, SIG_IGN);
                   struct rlimit limit {4096, 4096};
                   ::setrlimit(RLIMIT_FSIZE, &limit);
-                  return RefusedWith(path, EFBIG);
+                  return RefusedWith(path, EFBIG) * 16 + RefusedWith(dir + "/new.kvn", EFBIG);
               }),
               0);
     EXPECT_EQ(Contents(path), "old");
@@ -214,7 +222,7 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
     ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0555), 0);
     EXPECT_EQ(InChild([&] {
                   DropCapabilities();
-                  return RefusedWith(path, EACCES);
+                  return RefusedWith(path, EACCES) * 16 + RefusedWith(dir + "/new.kvn", EACCES);
               }),
               0);
     ::chmod(QFile::encodeName(dir).constData(), 0755);
@@ -253,4 +261,85 @@ TEST(FileIo, ScratchFilesAreUnnamedAndCopyIntoAFile)
     EXPECT_EQ(Contents(dir + "/out"), "<" + QByteArray(reinterpret_cast<const char*>(big.data()), qsizetype(big.size())) +
                                           "head:>");
     EXPECT_FALSE(SyncFolder(dir + "/none").Ok());
+}
+
+TEST(FileIo, OnlyFilesWithinTheReadersBoundAreReadAndNothingWaits)
+{
+    constexpr std::uint64_t kBound = 64 * 1024;
+    const QString dir = TempDir();
+    CNamedPipe pipe(dir + "/pipe.kvn");
+    QDir().mkpath(dir + "/folder.kvn");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray sockName = QFile::encodeName(dir + "/socket.kvn");
+    ASSERT_LT(std::size_t(sockName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, sockName.constData(), std::size_t(sockName.size()));
+    ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    Put(dir + "/exact.kvn", QByteArray(qsizetype(kBound), 'k'));
+    struct Case {
+        const char* name;
+        QString path;
+        QString opening, reading;  // why each refuses; empty: it does not
+    } const cases[] = {
+        {"a file of the bound", dir + "/exact.kvn", {}, {}},
+        {"a pipe", pipe.Path(), "名前付きパイプで、ファイルではありません。", "名前付きパイプで、ファイルではありません。"},
+        {"a link to a device", LinkToZero(dir + "/zero.kvn"), "デバイスで、ファイルではありません。",
+         "デバイスで、ファイルではありません。"},
+        {"a folder", dir + "/folder.kvn", SystemErrorText(EISDIR), SystemErrorText(EISDIR)},
+        {"a socket", dir + "/socket.kvn", "ソケットで、ファイルではありません。", "ソケットで、ファイルではありません。"},
+        {"one byte too large", SparseFile(dir + "/big.kvn", kBound + 1), TooLargeText(kBound), TooLargeText(kBound)},
+        {"nothing of the name", dir + "/none.kvn", SystemErrorText(ENOENT), SystemErrorText(ENOENT)},
+        // A file that says it is empty and is not: the bound holds for what comes.
+        {"a file larger than it says", "/proc/self/smaps", {}, TooLargeText(256)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t bound = c.path.startsWith("/proc") ? 256 : kBound;
+        auto expect = [&](const Status& s, const QString& why) {
+            EXPECT_EQ(s.Ok(), why.isEmpty()) << s.Message().toStdString();
+            if (!why.isEmpty()) {
+                EXPECT_EQ(s.GetCode(), Status::cannotRead);
+                EXPECT_EQ(s.Detail().toStdString(), why.toStdString());
+                EXPECT_TRUE(s.Message().contains(c.path)) << s.Message().toStdString();
+            }
+        };
+        QFile file;
+        expect(OpenFileForReading(c.path, bound, &file), c.opening);
+        std::vector<std::uint8_t> bytes;
+        expect(ReadWholeFile(c.path, bound, &bytes), c.reading);
+        std::shared_ptr<const CFileBytes> shared;
+        expect(ReadFileBytes(c.path, bound, &shared), c.reading);
+        if (c.reading.isEmpty()) {
+            EXPECT_EQ(bytes.size(), kBound);
+            EXPECT_EQ(shared->Bytes().size(), kBound);
+        }
+    }
+    ::close(sock);
+}
+
+TEST(FileIo, ASaveThatWouldPassItsBoundFailsAndKeepsTheOldFile)
+{
+    const QString dir = TempDir();
+    const QString path = dir + "/book.kvn";
+    Put(path, "old");
+    for (bool positioned : {true, false}) {
+        SCOPED_TRACE(positioned ? "WriteAt" : "write");
+        CAtomicFile file;
+        file.SetSizeLimit(1000);
+        ASSERT_TRUE(file.Open(path).Ok());
+        const std::vector<std::uint8_t> piece(600, 'n');
+        if (positioned) {
+            EXPECT_TRUE(file.WriteAt(400, piece));
+            EXPECT_FALSE(file.WriteAt(401, piece));
+        } else {
+            EXPECT_EQ(file.write(QByteArray(600, 'n')), 600);
+            EXPECT_EQ(file.write(QByteArray(401, 'n')), -1);
+        }
+        const Status s = file.Commit();
+        EXPECT_EQ(s.GetCode(), Status::cannotWrite);
+        EXPECT_TRUE(s.Message().contains("保存できるのは 1000 バイト までです")) << s.Message().toStdString();
+        EXPECT_EQ(Contents(path), "old");
+        EXPECT_EQ(Entries(dir), QStringList{"book.kvn"});
+    }
 }

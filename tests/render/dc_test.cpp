@@ -271,7 +271,9 @@ TEST(DeviceContext, ObjectsWithoutHandleAreNotSelected)
 }
 
 namespace {
+// Three characters, and one that is a single thin horizontal stroke in Mincho.
 const char* const kSample = "永東国";
+const char* const kDash = "一";
 
 LOGFONT SampleFont(int height, LONG weight, bool italic, BYTE quality = 1)
 {
@@ -285,11 +287,12 @@ LOGFONT SampleFont(int height, LONG weight, bool italic, BYTE quality = 1)
 struct Sample {
     QImage image;
     int ink = 0;
+    QRect box;
     SIZE extent{};
 };
 
-// The sample in black at num/den device pixels per unit.
-Sample DrawSample(const LOGFONT& lf, int num, int den)
+// A text in black at num/den device pixels per unit.
+Sample DrawSample(const LOGFONT& lf, int num, int den, const char* text = kSample)
 {
     const int h = -lf.lfHeight;
     ImageDC img(4 * h * num / den, 2 * h * num / den);
@@ -301,10 +304,11 @@ Sample DrawSample(const LOGFONT& lf, int num, int den)
     img->SelectObject(&font);
     img->SetBkMode(TRANSPARENT);
     Sample s;
-    s.extent = img->GetTextExtent(Sjis(kSample));
-    img->ExtTextOut(h / 4, h / 2, 0, nullptr, Sjis(kSample));
+    s.extent = img->GetTextExtent(Sjis(text));
+    img->ExtTextOut(h / 4, h / 2, 0, nullptr, Sjis(text));
     s.image = img.Done();
-    s.ink = CountNot(s.image, s.image.rect(), qRgb(255, 255, 255));
+    s.ink = CountNot(s.image, s.image.rect(), kWhite);
+    s.box = InkBox(s.image);
     return s;
 }
 
@@ -337,31 +341,41 @@ double Lean(const QImage& upright, const QImage& slanted)
 }
 }  // namespace
 
-TEST(DeviceContext, SyntheticBoldAndItalicHoldAtEverySizeAndScale)
+TEST(DeviceContext, SyntheticBoldWidensStrokesSidewaysAtEverySizeAndScale)
 {
-    // The IPA fonts have no bold or italic. The font engine stops emboldening at 64
-    // pixels of character height (whatever the scale), and draws larger glyphs as
-    // outlines from 64 device pixels on.
+    // The IPA fonts have no bold or italic. Bold widens every stroke to the right
+    // by a sixteenth of the character height and leaves the horizontal strokes
+    // as thin as they are, so a Mincho face still looks Mincho; it is as bold at
+    // every size, where the font engine would stop emboldening at 64 pixels.
     struct Case {
         int height, num, den;
         BYTE quality;
     };
     const Case cases[] = {
-        {48, 1, 1, 1},  {63, 1, 1, 1},  {64, 1, 1, 1}, {100, 1, 1, 1},
+        {16, 1, 1, 1},  {32, 1, 1, 1},  {63, 1, 1, 1}, {64, 1, 1, 1}, {100, 1, 1, 1},
         {100, 1, 1, 4}, {100, 1, 2, 1}, {48, 2, 1, 1}, {64, 2, 1, 1},
     };
-    double smallRatio = 0;  // of the first case, which the font engine emboldens
+    double firstRatio = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.height << " at " << c.num << "/" << c.den << " quality "
                                         << int(c.quality));
         const Sample regular = DrawSample(SampleFont(c.height, FW_NORMAL, false, c.quality), c.num, c.den);
         const Sample bold = DrawSample(SampleFont(c.height, FW_BOLD, false, c.quality), c.num, c.den);
         const double ratio = double(bold.ink) / regular.ink;
-        if (smallRatio == 0)
-            smallRatio = ratio;
-        EXPECT_GT(ratio, 1.5);
-        // As bold as the small sizes, not more.
-        EXPECT_NEAR(ratio, smallRatio, 0.3);
+        if (firstRatio == 0)
+            firstRatio = ratio;
+        EXPECT_GT(ratio, 1.25);
+        EXPECT_NEAR(ratio, firstRatio, 0.3);
+        // Wider to the right only: the left side, the top and the baseline stay.
+        const double widening = c.height / 16.0 * c.num / c.den;
+        EXPECT_EQ(bold.box.left(), regular.box.left());
+        EXPECT_NEAR(bold.box.right() - regular.box.right(), widening, 1.0);
+        EXPECT_EQ(bold.box.top(), regular.box.top());
+        EXPECT_EQ(bold.box.bottom(), regular.box.bottom());
+        const Sample dash = DrawSample(SampleFont(c.height, FW_NORMAL, false, c.quality), c.num, c.den, kDash);
+        const Sample boldDash = DrawSample(SampleFont(c.height, FW_BOLD, false, c.quality), c.num, c.den, kDash);
+        EXPECT_EQ(boldDash.box.height(), dash.box.height());
+        EXPECT_GT(boldDash.box.width(), dash.box.width());
         // Bold measures as regular, so layout does not change.
         EXPECT_EQ(bold.extent, regular.extent);
 
@@ -377,58 +391,79 @@ TEST(DeviceContext, SyntheticBoldAndItalicHoldAtEverySizeAndScale)
     }
 }
 
-TEST(DeviceContext, SyntheticBoldOnPdfStaysTextAndAsBoldAsSmallSizes)
+TEST(DeviceContext, SyntheticBoldAndItalicOnPdfStayTextAndLookAsOnImages)
 {
-    // The PDF engine makes its own bold at every size; the text stays text.
-    const int heights[] = {48, 100};
-    QString pdf = TempDir() + "/bold.pdf";
+    // Regular, bold, italic and bold italic, small and large, on a PDF page and on
+    // an image of the same page, 300 dpi for both.
+    const int heights[] = {32, 100};
+    const struct {
+        LONG weight;
+        bool italic;
+    } styles[] = {{FW_NORMAL, false}, {FW_BOLD, false}, {FW_NORMAL, true}, {FW_BOLD, true}};
+    auto draw = [&](QPaintDevice* device) {
+        QPainter painter(device);
+        CQPainterDC dc(&painter);
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(860, 1160);
+        dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+        dc.SetBkMode(TRANSPARENT);
+        int y = 20;
+        for (int h : heights)
+            for (const auto& style : styles) {
+                LOGFONT lf = SampleFont(h, style.weight, style.italic);
+                CFont font;
+                font.CreateFontIndirect(&lf);
+                CSelectGuard<CFont> selected(&dc, &font);
+                dc.ExtTextOut(20, y, 0, nullptr, Sjis(kSample) + Sjis(kDash));
+                y += 2 * h;
+            }
+    };
+    QString pdf = TempDir() + "/styles.pdf";
     {
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setResolution(300);
-        QPainter painter(&writer);
-        CQPainterDC dc(&painter);
-        ASSERT_TRUE(dc.IsPrinting());
-        dc.SetMapMode(MM_ANISOTROPIC);
-        dc.SetWindowExt(860, 1160);
-        dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.SetBkMode(TRANSPARENT);
-        CFont fonts[4];
-        int y = 20, i = 0;
-        for (int h : heights)
-            for (LONG weight : {FW_NORMAL, FW_BOLD}) {
-                LOGFONT lf = SampleFont(h, weight, false);
-                fonts[i].CreateFontIndirect(&lf);
-                dc.SelectObject(&fonts[i++]);
-                dc.ExtTextOut(20, y, 0, nullptr, Sjis(kSample));
-                y += 2 * h;
-            }
+        draw(&writer);
     }
     QProcess text;
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(60000));
-    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).count(QString::fromUtf8(kSample)), 4);
+    EXPECT_EQ(QString::fromUtf8(text.readAllStandardOutput()).count(QString::fromUtf8(kSample)), 8);
 
-    QString prefix = TempDir() + "/bold";
+    QString prefix = TempDir() + "/styles";
     QProcess ppm;
-    ppm.start("pdftoppm", {"-png", "-r", "150", "-singlefile", "-aa", "no", "-aaVector", "no", pdf, prefix});
+    ppm.start("pdftoppm", {"-png", "-r", "300", "-singlefile", "-aa", "no", "-aaVector", "no", pdf, prefix});
     ASSERT_TRUE(ppm.waitForFinished(60000));
-    QImage page = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(page.isNull());
-    const double sx = double(page.width()) / 860, sy = double(page.height()) / 1160;
-    auto ink = [&](int top, int h) {
-        return CountNot(page, QRectF(0, top * sy, 860 * sx, 2 * h * sy).toRect(), qRgb(255, 255, 255));
-    };
-    double ratios[2];
+    QImage paper = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(paper.isNull());
+    QImage image(paper.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    draw(&image);
+
+    const double sy = paper.height() / 1160.0;
     int y = 20;
-    for (int i = 0; i < 2; ++i) {
-        const int regular = ink(y, heights[i]);
-        const int bold = ink(y + 2 * heights[i], heights[i]);
-        y += 4 * heights[i];
-        ASSERT_GT(regular, 0);
-        ratios[i] = double(bold) / regular;
-        EXPECT_GT(ratios[i], 1.2) << heights[i];
-    }
-    EXPECT_NEAR(ratios[1], ratios[0], 0.2);
+    for (int h : heights)
+        for (const auto& style : styles) {
+            SCOPED_TRACE(testing::Message() << h << " weight " << style.weight << " italic " << style.italic);
+            const QRect band = QRectF(0, y * sy, paper.width(), 2 * h * sy).toRect();
+            y += 2 * h;
+            // The same shapes: most ink of one lies on ink of the other (regular
+            // text comes to 0.87 at this size, as the two rasterisers differ).
+            int both = 0, either = 0;
+            for (int py = band.top(); py <= band.bottom(); ++py)
+                for (int px = band.left(); px <= band.right(); ++px) {
+                    const bool a = (paper.pixel(px, py) & 0xFFFFFF) != 0xFFFFFF;
+                    const bool b = (image.pixel(px, py) & 0xFFFFFF) != 0xFFFFFF;
+                    both += a && b;
+                    either += a || b;
+                }
+            ASSERT_GT(either, 0);
+            EXPECT_GT(double(both) / either, 0.75);
+            const QRect a = InkBox(paper.copy(band)), b = InkBox(image.copy(band));
+            EXPECT_NEAR(a.left(), b.left(), 2);
+            EXPECT_NEAR(a.right(), b.right(), 2);
+            EXPECT_NEAR(a.top(), b.top(), 2);
+            EXPECT_NEAR(a.bottom(), b.bottom(), 2);
+        }
 }

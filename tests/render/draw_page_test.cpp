@@ -504,6 +504,57 @@ TEST_F(DrawPage, PrintsOnAPrinterAsOnPaper)
               40);
 }
 
+TEST_F(DrawPage, PrintedWithGridPutWhereTheScreenShowsIt)
+{
+    // Two rectangles that touch on the screen once snapped, and one inside them;
+    // on paper each lies where the screen shows it, moved by the print offset.
+    const RECT rects[] = {{13, 27, 95, 111}, {101, 33, 170, 90}, {47, 54, 75, 71}};
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 160, 0)};
+    for (int i = 0; i < 3; ++i)
+        AddBitmapBlock(*canvas, rects[i], SolidDib(4, 4, RGB(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]))));
+    canvas->SetGridPut(TRUE);
+    canvas->SetFrameView(FALSE);
+    const QImage screen = Draw(1);
+
+    QString pdf = TempDir() + "/gridput.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter(&printer);
+        DrawPrintedPage(*canvas, 1, painter, Options(2));
+    }
+    // One pixel per unit, looked at in the middle of each.
+    const QString prefix = TempDir() + "/gridput";
+    QProcess p;
+    p.start("pdftoppm", {"-png", "-scale-to-x", "2580", "-scale-to-y", "3480", "-singlefile", "-aa", "no", "-aaVector",
+                         "no", pdf, prefix});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QImage fine = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(fine.size(), QSize(2580, 3480));
+    QImage paper(860, 1160, QImage::Format_RGB32);
+    for (int y = 0; y < 1160; ++y)
+        for (int x = 0; x < 860; ++x)
+            paper.setPixel(x, y, fine.pixel(3 * x + 1, 3 * y + 1));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto box = [&](const QImage& img) {
+            QRect b;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    if ((img.pixel(x, y) & 0xFFFFFF) == (colours[i] & 0xFFFFFF))
+                        b |= QRect(x, y, 1, 1);
+            return b;
+        };
+        EXPECT_EQ(box(paper), box(screen).translated(50, 50));
+    }
+    // Snapped to (20, 20, 100, 120) and (100, 40, 160, 80), they touch.
+    EXPECT_EQ(screen.pixel(99, 50), colours[0]);
+    EXPECT_EQ(screen.pixel(100, 50), colours[1]);
+}
+
 TEST_F(DrawPage, EmbeddedItemsShowAPlaceholder)
 {
     auto obj = std::make_unique<CPageObject>();
@@ -538,6 +589,34 @@ TEST_F(DrawPage, ExtremeRectanglesDrawWithoutHarm)
     RECT clip{0, 0, 860, 1160};
     QImage page = Draw(1, &clip);
     EXPECT_EQ(page.size(), QSize(860, 1160));
+}
+
+// A placeholder reaching the end of the coordinates, with the print offset
+// too: its name is placed in range on an image and in a PDF.
+TEST_F(DrawPage, PlaceholdersAtTheEndOfTheCoordinates)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    for (const RECT& r : {RECT{INT_MAX - 100, 0, INT_MAX, 60}, RECT{INT_MAX - 1, INT_MAX - 1, INT_MAX, INT_MAX},
+                          RECT{INT_MIN, INT_MIN, INT_MAX, INT_MAX}})
+        AddEmbedded(doc, r, PackageOf("notes.bin", QByteArray("\1\2\3")));
+    const CRenderOptions paper = CRenderOptions::ForPrint(doc.GetCanvas()->DisplayOptions());
+    QImage image(860, 1160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        DrawPrintedPage(*doc.GetCanvas(), 1, painter, paper);
+    }
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        DrawPrintedPage(*doc.GetCanvas(), 1, painter, paper);
+    }
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
 }
 
 TEST_F(DrawPage, APlaceholderLeavesTheContextWithAPenThatLives)
@@ -581,23 +660,11 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     CKivelonDoc doc;
     doc.OnNewDocument();
     CPageCanvas& page = *doc.GetCanvas();
-    auto addItem = [&](const RECT& r, CStorageNode storage) {
-        CKivelonCntrItem* item = doc.AddItem();
-        item->SetItemNumber(doc.GetNewItemNumber());
-        item->SetStorage(std::move(storage));
-        auto obj = std::make_unique<CPageObject>();
-        obj->SetTypeAndRect(OBJTYPE_OLE, r);
-        obj->SetItem(item);
-        return AddToPage(page, std::move(obj), 1);
-    };
     // A packaged PNG, stretched over its rectangle.
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "png");
-    addItem(RECT{0, 0, 100, 50}, MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    const QByteArray png = PngBytes(red);
+    AddEmbedded(doc, RECT{0, 0, 100, 50}, PackageOf("red.png", png));
     // A foreign object with a cached DIB presentation.
     HDIB blue = SolidDib(4, 4, RGB(0, 0, 255));
     StreamBuilder pres;
@@ -606,9 +673,9 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     CStorageNode foreign;
     foreign.isStorage = true;
     foreign.children.push_back(CStorageNode{"\x02OlePres000", false, pres.bytes, {}, {}});
-    addItem(RECT{200, 0, 300, 50}, foreign);
+    AddEmbedded(doc, RECT{200, 0, 300, 50}, foreign);
     // Anything else: a framed box with its name.
-    addItem(RECT{400, 0, 600, 120}, MakePackageStorage(PackagedFile{"notes.bin", {}, {1, 2, 3}}));
+    AddEmbedded(doc, RECT{400, 0, 600, 120}, PackageOf("notes.bin", QByteArray("\1\2\3")));
     ImageDC img(860, 1160);
     DrawCanvasPage(page, 1, img.dc.get(), CRenderOptions::ForPrint(page.DisplayOptions()), nullptr);
     QImage& out = img.Done();
@@ -619,6 +686,6 @@ TEST_F(DrawPage, EmbeddedPicturesAndPresentationsDrawThemselves)
     // Pictures are decoded once per change of the item, not at every paint.
     const auto shown = ItemPresentation(*doc.Items()[0]);
     EXPECT_EQ(ItemPresentation(*doc.Items()[0]).get(), shown.get());
-    doc.Items()[0]->SetStorage(MakePackageStorage(PackagedFile{"red.png", {}, {png.begin(), png.end()}}));
+    doc.Items()[0]->SetStorage(PackageOf("red.png", png));
     EXPECT_NE(ItemPresentation(*doc.Items()[0]).get(), shown.get());
 }

@@ -24,27 +24,16 @@
 #include "document/kivelon_doc.h"
 #include "fixture.h"
 #include "pixels.h"
-#include "platform/profile.h"
+#include "process.h"
 #include "platform/file_io.h"
+#include "platform/profile.h"
+#include "platform/qpainter_dc.h"
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 #include "render/pdf_join.h"
 #include "render/pdf_pictures.h"
 
 namespace {
-
-struct ProcessRun {
-    int status = -1;
-    QByteArray out, err;
-};
-
-ProcessRun Execute(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    EXPECT_TRUE(p.waitForFinished(120000)) << program.toStdString();
-    return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
 
 constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr QRgb kBlack = qRgb(0, 0, 0);
@@ -101,14 +90,24 @@ ProcessRun ExecuteWithFullDisk(const QStringList& args)
     return ProcessRun{p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
 }
 
-// Nine pages, each different: its number as a text, a picture, a transparent
-// picture over a filled rectangle on some, lines on others; the last is empty.
+// Nine pages, each different and with every kind of object between them: its
+// number as a text, a picture, a transparent picture over a filled rectangle
+// and an embedded picture with clear parts on some, lines and embedded
+// objects that are no pictures on others; the last is empty.
 QString WriteNinePages()
 {
     ResetProfile();
     CKivelonDoc doc;
     doc.OnNewDocument();
     CPageCanvas& c = *doc.GetCanvas();
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            clear.setPixel(x, y, qRgba(0, 160, 0, 255));
+    const QByteArray png = PngBytes(clear);
+    CStorageNode foreign;
+    foreign.isStorage = true;
     for (UINT page = 1; page <= 8; ++page) {
         const LONG d = LONG(page) * 30;
         AddText(c, RECT{40, 40, 600, 100}, Sjis("ページ") + std::to_string(page), page, TextFont("ＭＳ 明朝", -32));
@@ -116,8 +115,11 @@ QString WriteNinePages()
         if (page % 2 == 0) {
             AddLine(c, RECT{100, 300, 300, 420}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, page);
             AddBitmap(c, RECT{150 + d, 330, 277 + d, 394}, "bmpsuite/g/rgb24.bmp", page, TRUE);
+            AddEmbedded(doc, RECT{400, 600, 480 + d, 660}, PackageOf("clear.png", png), page);
         } else {
             AddLine(c, RECT{100, 300 + d, 500, 500}, ID_LINE_ELLIPSE, ID_LINE_WIDTH3, ID_LINE_SOLID, FALSE, page);
+            AddEmbedded(doc, RECT{100, 600, 260, 720}, PackageOf("notes.bin", QByteArray("\1\2\3")), page);
+            AddEmbedded(doc, RECT{300 + d, 600, 460 + d, 720}, foreign, page);
         }
     }
     c.SetPageCount(9);
@@ -340,6 +342,188 @@ TEST(Export, PdfHasOnePageForEachPage)
     EXPECT_GT(red, 100);
 }
 
+namespace {
+// One page to export: a paragraph, and samples of faces and weights, each the text
+// "永東国一" whose last character is a single horizontal stroke.
+struct FaceSample {
+    const char* face;
+    LONG height, weight;
+    BYTE italic;
+    RECT frame;
+};
+const FaceSample kFaceSamples[] = {
+    {"ＭＳ 明朝", -32, FW_NORMAL, 0, {430, 40, 750, 80}},
+    {"ＭＳ 明朝", -32, FW_BOLD, 0, {430, 100, 750, 140}},
+    {"ＭＳ ゴシック", -32, FW_NORMAL, 0, {430, 160, 750, 200}},
+    {"ＭＳ 明朝", -80, FW_NORMAL, 0, {430, 220, 750, 310}},
+    {"ＭＳ 明朝", -80, FW_BOLD, 0, {430, 320, 750, 410}},
+    {"ＭＳ 明朝", -80, FW_NORMAL, 1, {430, 420, 750, 510}},
+};
+const RECT kParagraph{40, 40, 400, 1000};
+
+// The paragraph of about 400 characters, from a story nobody here wrote.
+std::string Paragraph()
+{
+    QFile file(TestDataPath("text-sjis/rashomon.txt"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    const qsizetype start = all.indexOf(QByteArray::fromStdString(Sjis("　何故かと云うと")));
+    EXPECT_GE(start, 0);
+    return all.mid(start, all.indexOf("\r\n", start) - start).toStdString();
+}
+
+void AddFaceSamples(CPageCanvas& c)
+{
+    AddText(c, kParagraph, Paragraph(), 1, TextFont("ＭＳ 明朝", -16), 0, TRUE);
+    for (const FaceSample& f : kFaceSamples) {
+        LOGFONT lf = TextFont(f.face, f.height);
+        lf.lfWeight = f.weight;
+        lf.lfItalic = f.italic;
+        AddText(c, f.frame, Sjis("永東国一"), 1, lf, 0, TRUE);
+    }
+}
+
+bool Ink(const QImage& img, int x, int y) { return qGray(img.pixel(x, y)) < 128; }
+
+// The share of the ink of `a` in `box` that has ink of `b` at most a pixel away:
+// the same shapes, whatever the rasteriser's rounding.
+double InkNear(const QImage& a, const QImage& b, const QRect& box)
+{
+    int ink = 0, near = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (!Ink(a, x, y))
+                continue;
+            ++ink;
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = Ink(b, x + dx, y + dy);
+            near += found;
+        }
+    return ink ? double(near) / ink : 0;
+}
+
+// Where each line of text ends in an area: the last column with ink in each row
+// of lines `step` high, up to the last row with ink.
+std::vector<int> LineEnds(const QImage& img, const QRect& area, int step)
+{
+    std::vector<int> ends;
+    for (int top = area.top(); top + step <= area.bottom() + 1; top += step) {
+        int end = -1;
+        for (int y = top; y < top + step; ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (Ink(img, x, y))
+                    end = std::max(end, x);
+        ends.push_back(end - area.left());
+    }
+    while (!ends.empty() && ends.back() < 0)
+        ends.pop_back();
+    return ends;
+}
+
+// The ink of one sample: how much, and how thick the stroke of "一" is across its middle.
+struct SampleInk {
+    int ink = 0;
+    int dash = 0;
+};
+SampleInk MeasureSample(const QImage& img, const FaceSample& f)
+{
+    SampleInk s;
+    const int h = -f.height;
+    const QRect box(f.frame.left + 50, f.frame.top + 50, 4 * h, h);
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            s.ink += Ink(img, x, y);
+    const int column = box.left() + 3 * h + h / 2;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        s.dash += Ink(img, column, y);
+    return s;
+}
+}  // namespace
+
+TEST(Export, PngAndPdfShowTheScreensFacesBoldAndLineBreaks)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    AddFaceSamples(c);
+    const QString path = TempDir() + "/faces.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(path).Ok());
+
+    // The screen, one unit a pixel, moved as paper moves the page.
+    CRenderOptions screenOptions = CRenderOptions::ForScreen(c);
+    screenOptions.m_bFrameView = FALSE;
+    QImage screen(860, 1160, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    {
+        QPainter painter(&screen);
+        painter.translate(50, 50);
+        CQPainterDC dc(&painter);
+        DrawCanvasPage(c, 1, &dc, screenOptions, nullptr);
+    }
+    const QString dir = TempDir() + "/faces";
+    ProcessRun r = Execute(KivelonBinary(), {"--export-png", dir, path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QImage png = QImage(dir + "/page-001.png").convertToFormat(QImage::Format_RGB32);
+    const QString pdf = TempDir() + "/faces.pdf";
+    r = Execute(KivelonBinary(), {"--export-pdf", pdf, path});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    // The PDF page at one pixel a unit, as the PNG, and as a printer prints it:
+    // without smoothing, which darkens the edges of glyphs drawn over each other.
+    const QString prefix = TempDir() + "/faces-pdf";
+    ASSERT_EQ(Execute("pdftoppm", {"-png", "-scale-to-x", "860", "-scale-to-y", "1160", "-singlefile", "-aa", "no",
+                                   "-aaVector", "no", pdf, prefix})
+                  .status,
+              0);
+    const QImage paper = QImage(prefix + ".png").convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(paper.size(), QSize(860, 1160));
+
+    // Every line of the paragraph ends at the same character on the screen, in
+    // the PNG and in the PDF, and the last line sits on the same row.
+    const QRect text = Printed(kParagraph);
+    const std::vector<int> onScreen = LineEnds(screen, text, 16);
+    EXPECT_GE(onScreen.size(), 17u);
+    EXPECT_EQ(LineEnds(png, text, 16), onScreen);
+    const std::vector<int> inPdf = LineEnds(paper, text, 16);
+    EXPECT_EQ(inPdf.size(), onScreen.size());
+    for (std::size_t i = 0; i < std::min(inPdf.size(), onScreen.size()); ++i)
+        EXPECT_NEAR(inPdf[i], onScreen[i], 2) << "line " << i;
+
+    // The faces: the same shapes in both; bold is bolder, and a bold Mincho keeps
+    // the thin horizontal strokes of the Mincho, where a Gothic stroke is thicker.
+    for (const FaceSample& f : kFaceSamples) {
+        SCOPED_TRACE(testing::Message() << f.height << " weight " << f.weight << " italic " << int(f.italic));
+        const QRect box(f.frame.left + 50, f.frame.top + 50, 4 * -f.height, -f.height);
+        EXPECT_EQ(DifferentPixels(png.copy(box), screen.copy(box)), 0);
+        EXPECT_GT(InkNear(png, paper, box), 0.95);
+        EXPECT_GT(InkNear(paper, png, box), 0.95);
+    }
+    const SampleInk regular[] = {MeasureSample(png, kFaceSamples[0]), MeasureSample(paper, kFaceSamples[0])};
+    const SampleInk bold[] = {MeasureSample(png, kFaceSamples[1]), MeasureSample(paper, kFaceSamples[1])};
+    const SampleInk gothic[] = {MeasureSample(png, kFaceSamples[2]), MeasureSample(paper, kFaceSamples[2])};
+    const SampleInk large[] = {MeasureSample(png, kFaceSamples[3]), MeasureSample(paper, kFaceSamples[3])};
+    const SampleInk largeBold[] = {MeasureSample(png, kFaceSamples[4]), MeasureSample(paper, kFaceSamples[4])};
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k == 0 ? "png" : "pdf");
+        EXPECT_GT(double(bold[k].ink) / regular[k].ink, 1.3);
+        EXPECT_GT(double(largeBold[k].ink) / large[k].ink, 1.3);
+        // As thin as regular: exactly in the PNG, within the PDF rasteriser's rounding.
+        EXPECT_NEAR(bold[k].dash, regular[k].dash, k);
+        EXPECT_NEAR(largeBold[k].dash, large[k].dash, k);
+        EXPECT_LT(regular[k].dash, gothic[k].dash);
+    }
+    // Bold as bold on paper as in the PNG.
+    EXPECT_NEAR(double(bold[1].ink) / regular[1].ink, double(bold[0].ink) / regular[0].ink, 0.15);
+    EXPECT_NEAR(double(largeBold[1].ink) / large[1].ink, double(largeBold[0].ink) / large[0].ink, 0.15);
+    // The PDF draws them with the font files the screen uses, and keeps them text.
+    ProcessRun fonts = Execute("pdffonts", {pdf});
+    EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();
+    ProcessRun words = Execute("pdftotext", {pdf, "-"});
+    EXPECT_EQ(QString::fromUtf8(words.out).count(QString::fromUtf8("永東国一")), 6);
+}
+
 TEST(Export, ErrorsAsForInfo)
 {
     QString doc = WriteShowcase();
@@ -375,9 +559,9 @@ TEST(Export, GridPutInTheProfileSnapsAsPrintingDoes)
     ResetProfile();
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     QImage page = QImage(dir + "/page-001.png").convertToFormat(QImage::Format_RGB32);
-    // Printing snaps after the print offset: (63, 77, 145, 161) to (60, 80, 140,
-    // 160), then one unit inside.
-    EXPECT_EQ(InkBox(page), QRect(61, 81, 78, 78));
+    // Snapped as on screen, to (20, 20, 100, 120), then moved by the print offset,
+    // and drawn one unit inside.
+    EXPECT_EQ(InkBox(page), QRect(71, 71, 78, 98));
 }
 
 TEST(Export, PageCountsBeyondTheLimitAreRefused)
@@ -425,43 +609,51 @@ TEST(Export, AFullDiskIsReportedAndLeavesNothingBehind)
 TEST(Export, PagesAreTheSameForAnyNumberOfJobs)
 {
     const QString doc = WriteNinePages();
-    const QString one = TempDir() + "/jobs1", four = TempDir() + "/jobs4";
+    const QString one = TempDir() + "/jobs1", many = TempDir() + "/jobs8";
     ProcessRun serial = Execute(KivelonBinary(), {"--export-png", one, doc, "--jobs", "1"});
     ASSERT_EQ(serial.status, 0) << serial.err.toStdString();
-    ProcessRun parallel = Execute(KivelonBinary(), {"--jobs", "4", "--export-png", four, doc});
+    ProcessRun parallel = Execute(KivelonBinary(), {"--jobs", "8", "--export-png", many, doc});
     ASSERT_EQ(parallel.status, 0) << parallel.err.toStdString();
     const QStringList pages = QDir(one).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(pages.size(), 9);
-    EXPECT_EQ(QDir(four).entryList(QDir::Files | QDir::Hidden, QDir::Name), pages);
+    EXPECT_EQ(QDir(many).entryList(QDir::Files | QDir::Hidden, QDir::Name), pages);
     for (const QString& page : pages)
-        EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(four + "/" + page)) << page.toStdString();
+        EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(many + "/" + page)) << page.toStdString();
 
-    // PDF: written whole, or in four parts joined; the pages look the same and
+    // PDF: written whole, or in eight parts joined; the pages look the same and
     // come in order, with their text as text.
-    const QString pdf1 = TempDir() + "/jobs1.pdf", pdf4 = TempDir() + "/jobs4.pdf";
+    const QString pdf1 = TempDir() + "/jobs1.pdf", pdfMany = TempDir() + "/jobs8.pdf";
     ASSERT_EQ(Execute(KivelonBinary(), {"--export-pdf", pdf1, doc, "--jobs", "1"}).status, 0);
-    ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdf4, doc, "--jobs", "4"});
+    ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdfMany, doc, "--jobs", "8"});
     ASSERT_EQ(joined.status, 0) << joined.err.toStdString();
-    ProcessRun info = Execute("pdfinfo", {pdf4});
+    ProcessRun info = Execute("pdfinfo", {pdfMany});
     EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+9\\b"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains("(A4)")) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains("Kivelon")) << info.out.toStdString();
-    for (const QString& pdf : {pdf1, pdf4})
+    for (const QString& pdf : {pdf1, pdfMany})
         ASSERT_EQ(Execute("pdftoppm", {"-png", "-r", "40", "-aa", "no", "-aaVector", "no", pdf,
                                         pdf.chopped(4) + "-page"}).status,
                   0);
     for (int page = 1; page <= 9; ++page) {
         SCOPED_TRACE(page);
         const QString name = QStringLiteral("-page-%1.png").arg(page);
-        QImage a(pdf1.chopped(4) + name), b(pdf4.chopped(4) + name);
+        QImage a(pdf1.chopped(4) + name), b(pdfMany.chopped(4) + name);
         ASSERT_FALSE(a.isNull());
         EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), b.convertToFormat(QImage::Format_RGB32));
-        ProcessRun text = Execute("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf4, "-"});
-        EXPECT_EQ(QString::fromUtf8(text.out).trimmed(),
-                  page <= 8 ? QString::fromUtf8("ページ%1").arg(page) : QString());
+        ProcessRun text =
+            Execute("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdfMany, "-"});
+        // The title first; the names of the objects that are no pictures below it.
+        const QStringList lines = QString::fromUtf8(text.out).split('\n', Qt::SkipEmptyParts);
+        if (page <= 8) {
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_EQ(lines[0].trimmed(), QString::fromUtf8("ページ%1").arg(page));
+            EXPECT_EQ(lines.join(' ').contains("notes.bin"), page % 2 == 1);
+        } else {
+            EXPECT_TRUE(lines.join(QString()).trimmed().isEmpty());
+        }
     }
     // Every font embedded: the column "emb", fifth from the end.
-    ProcessRun fonts = Execute("pdffonts", {pdf4});
+    ProcessRun fonts = Execute("pdffonts", {pdfMany});
     const QStringList rows = QString::fromUtf8(fonts.out).split('\n', Qt::SkipEmptyParts).mid(2);
     EXPECT_FALSE(rows.isEmpty());
     EXPECT_TRUE(fonts.out.contains("IPAMincho")) << fonts.out.toStdString();

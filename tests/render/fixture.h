@@ -1,13 +1,18 @@
 #pragma once
 // Page objects for drawing tests, made through the model as the editor makes them.
 
-#include <QString>
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QString>
+
+#include "document/cntr_item.h"
 #include "document/dib_helper.h"
+#include "document/kivelon_doc.h"
+#include "document/ole_package.h"
 #include "document/page_canvas.h"
-#include "platform/dib_decoder.h"
 #include "platform/cp932.h"
+#include "platform/dib_decoder.h"
 #include "support/test_env.h"
 #include "support/test_fonts.h"
 
@@ -90,4 +95,31 @@ inline CPageObject* AddLine(CPageCanvas& canvas, const RECT& r, int shape, int w
     obj->SetLine(shape, width, style);
     obj->SetLineRising(rising);
     return AddToPage(canvas, std::move(obj), page);
+}
+
+// An embedded object of the document with the given storage.
+inline CPageObject* AddEmbedded(CKivelonDoc& doc, const RECT& r, CStorageNode storage, UINT page = 1)
+{
+    CKivelonCntrItem* item = doc.AddItem();
+    item->SetItemNumber(doc.GetNewItemNumber());
+    item->SetStorage(std::move(storage));
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_OLE, r);
+    obj->SetItem(item);
+    return AddToPage(*doc.GetCanvas(), std::move(obj), page);
+}
+
+// A file packaged as the desktop packages it, from its bytes.
+inline CStorageNode PackageOf(const char* label, const QByteArray& bytes)
+{
+    return MakePackageStorage(PackagedFile{QString::fromUtf8(label), {}, {bytes.begin(), bytes.end()}});
+}
+
+inline QByteArray PngBytes(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "png");
+    return png;
 }

@@ -188,7 +188,16 @@ TEST(Menus, WhereCommandsAppear)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Commands(view->children),
               (std::vector<int>{ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_DRAWBAR, ID_VIEW_MUSICBAR,
-                                ID_VIEW_OBJECTBAR, ID_VIEW_TEXTBAR, ID_VIEW_DRAWTOOLBAR}));
+                                ID_VIEW_OBJECTBAR, ID_VIEW_TEXTBAR, ID_VIEW_DRAWTOOLBAR, ID_VIEW_SLIDESHOW}));
+    // The exports follow the text import in the File menu, in a sub-menu of their own.
+    const MenuItem* file = FindPopup(MenuResource(IDR_MAINFRAME), QStringLiteral("ﾌｧｲﾙ(&F)"));
+    ASSERT_NE(file, nullptr);
+    const MenuItem* exports = FindPopup(file->children, QStringLiteral("ｴｸｽﾎﾟｰﾄ(&E)"));
+    ASSERT_NE(exports, nullptr);
+    EXPECT_EQ(Commands(exports->children), (std::vector<int>{ID_FILE_EXPORT_PDF, ID_FILE_EXPORT_PNG,
+                                                             ID_FILE_EXPORT_EPUB, ID_FILE_EXPORT_BOOKLET}));
+    ASSERT_GT(exports - file->children.data(), 0);
+    EXPECT_EQ(exports[-1].command, ID_FILE_IMPORT_TEXT);
 
     // The freehand line has a string and a handler but nothing sends it.
     for (int menu : kMenus) {
@@ -308,10 +317,11 @@ TEST(Accelerators, Tables)
         {Qt::ShiftModifier | Qt::Key_Delete, ID_EDIT_CUT},    {Qt::ControlModifier | Qt::Key_Down, ID_PAGE_NEXT},
         {Qt::ControlModifier | Qt::Key_Up, ID_PAGE_PREV},     {QKeyCombination(Qt::Key_Escape), ID_CANCEL_EDIT_CNTR},
         {Qt::ShiftModifier | Qt::Key_F1, ID_CONTEXT_HELP},    {Qt::ShiftModifier | Qt::Key_F6, ID_PREV_PANE},
+        {QKeyCombination(Qt::Key_F5), ID_VIEW_SLIDESHOW},
     };
     for (const auto& row : main)
         EXPECT_EQ(lookup(IDR_MAINFRAME, row.key), std::vector<int>{row.command}) << row.command;
-    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 20u);
+    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 21u);
 
     EXPECT_EQ(AcceleratorTable(IDR_CNTR_INPLACE).size(), 9u);
     EXPECT_TRUE(lookup(IDR_CNTR_INPLACE, Qt::ControlModifier | Qt::Key_C).empty());

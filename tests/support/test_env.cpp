@@ -6,9 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/file_io.h"
 #include "platform/profile.h"
 
 namespace {
@@ -81,4 +86,58 @@ void SetUpTestEnvironment()
         qputenv(var, QFile::encodeName(dir));
     }
     ResetProfileForTests();
+}
+
+CNamedPipe::CNamedPipe(const QString& path) : m_path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    EXPECT_EQ(::mkfifo(name.constData(), 0600), 0) << path.toStdString();
+    m_guard = std::thread([this, name] {
+        using namespace std::chrono_literals;
+        std::unique_lock lock(m_mutex);
+        if (m_done.wait_for(lock, 10s, [this] { return m_bDone; }))
+            return;
+        // A reader waits in open(): a writer lets it go on, and closing gives its reads the end.
+        while (!m_done.wait_for(lock, 100ms, [this] { return m_bDone; })) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                m_bWaitedOn = true;
+                ::close(fd);
+            }
+        }
+    });
+}
+
+CNamedPipe::~CNamedPipe()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDone = true;
+    }
+    m_done.notify_all();
+    m_guard.join();
+    EXPECT_FALSE(m_bWaitedOn) << m_path.toStdString() << " was opened and waited on";
+}
+
+QString SparseFile(const QString& path, std::uint64_t size)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly) && f.resize(qint64(size))) << path.toStdString();
+    return path;
+}
+
+QString LinkToZero(const QString& path)
+{
+    EXPECT_EQ(::symlink("/dev/zero", QFile::encodeName(path).constData()), 0) << path.toStdString();
+    return path;
+}
+
+CUnreadableFiles::CUnreadableFiles(const QString& folder, const QString& suffix, std::uint64_t bound)
+    : m_pipe(folder + "/pipe" + suffix)
+{
+    m_files = {
+        {m_pipe.Path(), QStringLiteral("名前付きパイプで、ファイルではありません。")},
+        {LinkToZero(folder + "/zero" + suffix), QStringLiteral("デバイスで、ファイルではありません。")},
+        {SparseFile(folder + "/huge" + suffix, bound + 1), TooLargeText(bound)},
+    };
 }

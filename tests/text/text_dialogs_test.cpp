@@ -277,6 +277,29 @@ TEST(FontDlg, GivesBackTheChosenFaceStyleSizeEffectsAndColour)
     EXPECT_EQ(a.color, RGB(255, 0, 0));
 }
 
+// Typing the start of a name highlights the first entry that has it; OK takes
+// that entry, though the edit still holds only what was typed.
+TEST(FontDlg, TypingTheStartOfANameChoosesTheHighlightedEntry)
+{
+    const LOGFONT lf = TestLogFont("ＭＳ 明朝", -16);
+    MessageBoxRecorder box;
+    const FontAnswer a = RunFontDlg(lf, 0, "Regular", [](CFontDlg& d) {
+        for (auto [edit, typed] : {std::pair{IDC_FONT_FACE, "ipa"}, std::pair{IDC_FONT_STYLE, "Bo"}}) {
+            Edit(d, edit)->clear();
+            QTest::keyClicks(Edit(d, edit), typed);
+        }
+        EXPECT_EQ(Edit(d, IDC_FONT_FACE)->text(), "ipa");
+        EXPECT_EQ(List(d, IDC_FONT_FACE_LIST)->currentItem()->text(), "IPAGothic");
+        EXPECT_EQ(List(d, IDC_FONT_STYLE_LIST)->currentItem()->text(), "Bold");
+        ClickOk(d);
+    });
+    EXPECT_TRUE(box.messages.isEmpty()) << box.messages.join(' ').toStdString();
+    EXPECT_EQ(a.result, IDOK);
+    EXPECT_EQ(a.lf.FaceName(), "IPAGothic");
+    EXPECT_EQ(a.lf.lfWeight, 700);
+    EXPECT_EQ(a.style, "Bold");
+}
+
 TEST(FontDlg, RefusesAFaceStyleOrSizeItDoesNotHave)
 {
     const LOGFONT lf = TestLogFont("ＭＳ 明朝", -16);

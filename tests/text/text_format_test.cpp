@@ -116,10 +116,13 @@ TEST(TextFormat, FitsChangeEachTextOnItsOwnAndUndoTakesThemBack)
     EXPECT_EQ(b->GetRect(), (RECT{300, 400, 300 + 32 + 4, 400 + 16 + 4}));
     f.c().RestoreSnapshot();
     a = f.c().PageListObject(0);
+    b = f.c().PageListObject(1);
     EXPECT_EQ(a->GetRect(), (RECT{10, 20, 170, 70}));
-    // Just fit: width 160 / 80 and height 50 / 48 give -16 * 50 / 48 + 1 = -15.
-    f.c().ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0);
-    EXPECT_EQ(a->Record().m_logFont.lfHeight, -15);
+    // Just fit: three lines in a frame 50 high; at 17 the last would reach the
+    // bottom. The text in a frame 10 high keeps the smallest height, cut.
+    EXPECT_EQ(f.c().ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0), 1);
+    EXPECT_EQ(a->Record().m_logFont.lfHeight, -16);
+    EXPECT_EQ(b->Record().m_logFont.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
 }
 
 TEST(TextFormat, FontsComeFromTheUserFontsOrTheDialogOnTheBackmostText)

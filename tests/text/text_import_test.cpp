@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QStringEncoder>
 
+#include "shown_text.h"
 #include "support/test_fonts.h"
 #include "text/text_import.h"
 #include "text_fakes.h"
@@ -148,25 +151,68 @@ TEST(TextImport, LinesEndAtLfOr639BytesAndNeverInsideACharacter)
     EXPECT_EQ(Lines(std::string("ab\0cd\r\nef", 9)), (std::vector<std::string>{"ab", "ef"}));
 }
 
-TEST(TextImport, Cp932IsTakenAsStoredAndUtf8IsConverted)
+TEST(TextImport, Cp932IsTakenAsStoredAndUtf8AndUtf16AreConverted)
 {
     // "～" and "①" (NEC row 13) survive only as CP932.
     const std::string sjis = Sjis("～①あ\r\nabc\n");
     ImportSource s = Read(QByteArray::fromStdString(sjis));
     EXPECT_EQ(s.bytes, sjis);
-    EXPECT_FALSE(s.fromUtf8);
+    EXPECT_EQ(s.encoding, ImportEncoding::cp932);
     EXPECT_FALSE(s.readFailed);
 
-    const QByteArray utf8 = QString::fromUtf8("～①あいうえお\r\nabc\n").toUtf8();
-    for (const QByteArray& file : {utf8, QByteArray("\xEF\xBB\xBF") + utf8}) {
-        s = Read(file);
-        EXPECT_TRUE(s.fromUtf8);
+    const QString unicode = QString::fromUtf8("～①あいうえお\r\nabc\n");
+    const QByteArray utf8 = unicode.toUtf8();
+    QByteArray le("\xFF\xFE"), be("\xFE\xFF");
+    for (QChar c : unicode) {
+        le += char(c.unicode() & 0xFF) + QByteArray(1, char(c.unicode() >> 8));
+        be += char(c.unicode() >> 8) + QByteArray(1, char(c.unicode() & 0xFF));
+    }
+    const struct {
+        const char* name;
+        QByteArray file;
+        ImportEncoding encoding;
+    } unicodeFiles[] = {
+        {"UTF-8", utf8, ImportEncoding::utf8},
+        {"UTF-8 after its mark", "\xEF\xBB\xBF" + utf8, ImportEncoding::utf8},
+        {"UTF-16, little end first", le, ImportEncoding::utf16},
+        {"UTF-16, big end first", be, ImportEncoding::utf16},
+    };
+    for (const auto& c : unicodeFiles) {
+        SCOPED_TRACE(c.name);
+        s = Read(c.file);
+        EXPECT_EQ(s.encoding, c.encoding);
         EXPECT_EQ(s.bytes, Sjis("～①あいうえお\r\nabc\n"));
+        EXPECT_FALSE(s.notText);
     }
     // Plain ASCII is the same either way.
     s = Read("abc\r\n");
     EXPECT_EQ(s.bytes, "abc\r\n");
-    EXPECT_FALSE(s.fromUtf8);
+    EXPECT_EQ(s.encoding, ImportEncoding::cp932);
+
+    // What is no text in any of these is not taken: NUL bytes in what is
+    // neither CP932 nor UTF-8 (a picture, a program, UTF-16 without its mark).
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) * 4 % 256));
+    QByteArray png;
+    QBuffer pngFile(&png);
+    pngFile.open(QIODevice::WriteOnly);
+    noise.save(&pngFile, "PNG");
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray program = self.read(1 << 16);
+    for (const QByteArray& binary : {png, program, le.mid(2)}) {
+        s = Read(binary);
+        EXPECT_TRUE(s.notText) << binary.left(16).toHex().toStdString();
+        EXPECT_TRUE(s.bytes.empty());
+    }
+    // A character cut short, or a NUL in a text, leaves it a text.
+    for (const QByteArray& text : {QByteArray("abc\r\n\x82"), QByteArray("ab\0cd\r\n", 7)}) {
+        s = Read(text);
+        EXPECT_FALSE(s.notText) << text.toHex().toStdString();
+        EXPECT_EQ(s.bytes, text.toStdString());
+    }
 
     // Characters CP932 cannot hold are named with their lines, and nothing comes.
     s = Read(QString::fromUtf8("あいうえお\nかきくけこ\n€ and 😀 and € again\n").toUtf8());
@@ -182,6 +228,13 @@ TEST(TextImport, Cp932IsTakenAsStoredAndUtf8IsConverted)
     s = ReadImportSource(failing);
     EXPECT_TRUE(s.readFailed);
     EXPECT_EQ(s.bytes, "abc\r\ndef");
+
+    // The bound holds for what is read, whatever the file said its size was.
+    FailingDevice endless(QByteArray(qsizetype(kMaxImportFileSize) + 1, 'x'));
+    s = ReadImportSource(endless);
+    EXPECT_TRUE(s.tooLarge);
+    EXPECT_TRUE(s.bytes.empty());
+    EXPECT_EQ(Read(QByteArray(qsizetype(kMaxImportFileSize), 'x')).bytes.size(), kMaxImportFileSize);
 }
 
 TEST(TextImport, ModeOneFillsAPageEveryLinesAndAppendsPages)
@@ -252,6 +305,39 @@ TEST(TextImport, ModeZeroPutsEverythingIntoOneFittedTextAtTheCorner)
     EXPECT_EQ(f.c().PageListObject(1)->Record().m_logFont.lfHeight, -16);
 }
 
+// Mode 0 fits the font to the text as it wraps in its frame, so a short
+// novel stays readable; a long one keeps the smallest height and says that it
+// runs past its frame.
+TEST(TextImport, ModeZeroFitsANovelAsItWrapsOrSaysItRunsPast)
+{
+    for (const char* name : kNovels) {
+        SCOPED_TRACE(name);
+        const std::string file = ReadAll(TestDataPath(QStringLiteral("text-sjis/") + QString::fromLatin1(name)));
+        TextPage f;
+        const ImportPages pages = ImportTextLines(f.c(), file, 40, IMPORT_ONE_PAGE);
+        ASSERT_EQ(f.c().GetPageListCount(), 1);
+        const CPageObject& text = *f.c().PageListObject(0);
+        EXPECT_EQ(text.Text(), file);
+        EXPECT_EQ(text.GetRect(), (RECT{0, 0, 760, 1060}));
+        LOGFONT lf = text.Record().m_logFont;
+        EXPECT_LE(lf.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
+        const bool whole = ShownBytes(file, text.GetRect(), lf) == file.size();
+        EXPECT_EQ(pages.runsPast, !whole);
+        if (whole) {
+            // The largest that fits: one unit more cuts it.
+            lf.lfHeight -= 1;
+            EXPECT_LT(ShownBytes(file, text.GetRect(), lf), file.size());
+        } else {
+            EXPECT_EQ(lf.lfHeight, -JUSTFIT_SMALLEST_HEIGHT);
+        }
+        // A 6 KB story reads whole; a 14 KB one needs more than a page.
+        if (file.size() < 8000)
+            EXPECT_TRUE(whole);
+        else
+            EXPECT_TRUE(pages.runsPast);
+    }
+}
+
 TEST(TextImport, LfOnlyFilesAndLongLinesCountAsTheyAreRead)
 {
     TextPage f;
@@ -273,7 +359,7 @@ TEST(TextImport, NovelsInShiftJisSpreadOverPagesAsAnIndependentReadingSays)
         QFile device(TestDataPath(QStringLiteral("text-sjis/") + QString::fromLatin1(name)));
         ASSERT_TRUE(device.open(QIODevice::ReadOnly));
         const ImportSource source = ReadImportSource(device);
-        EXPECT_FALSE(source.fromUtf8);
+        EXPECT_EQ(source.encoding, ImportEncoding::cp932);
         EXPECT_EQ(source.bytes, file);
 
         const std::vector<std::string> lines = ReferenceLines(file);
@@ -310,7 +396,7 @@ TEST(TextImport, NovelsInShiftJisSpreadOverPagesAsAnIndependentReadingSays)
         utf8.setData(Cp932ToUnicode(file).toUtf8());
         utf8.open(QIODevice::ReadOnly);
         const ImportSource converted = ReadImportSource(utf8);
-        EXPECT_TRUE(converted.fromUtf8);
+        EXPECT_EQ(converted.encoding, ImportEncoding::utf8);
         ImportTextLines(f.c(), converted.bytes, 40, IMPORT_ONE_PAGE);
         ASSERT_EQ(f.c().GetPageListCount(), 1);
         EXPECT_EQ(f.c().PageListObject(0)->Text(), file);

@@ -4,11 +4,14 @@
 
 #include <random>
 
+#include "../render/fixture.h"
 #include "../render/pixels.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "platform/font_face.h"
 #include "platform/profile.h"
+#include "render/page_renderer.h"
+#include "shown_text.h"
 #include "support/test_env.h"
 #include "support/test_fonts.h"
 #include "text/text_layout.h"
@@ -325,7 +328,7 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     {
         ImageDC img(200, 120, QColor(page));
         img->SetBkMode(TRANSPARENT);
-        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 0, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 0, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_EQ(CountPixels(out, QRect(10, 10, 50, 60), page), 0);
         EXPECT_GT(CountPixels(out, QRect(10, 10, 50, 60), ink), 50);
@@ -342,7 +345,7 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     {
         ImageDC img(200, 120, QColor(page));
         img->SetBkMode(TRANSPARENT);
-        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 1, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(img.dc.get(), Sjis("あいうえお"), 10, 10, 60, 70, Font(), RGB(255, 0, 0), 0, 1, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_GT(CountPixels(out, QRect(10, 10, 50, 60), page), 2000);
         EXPECT_EQ(CountPixels(out, out.rect(), qRgb(255, 255, 255)), 0);
@@ -350,47 +353,93 @@ TEST(TextLayout, DrawTextBoxPaintsOpaqueLinesDownToTheBottom)
     // An empty opaque text paints its whole frame; a frame lower than a line nothing.
     {
         ImageDC img(100, 100, QColor(page));
-        DrawTextBox(img.dc.get(), "", 10, 10, 50, 40, Font(), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
-        DrawTextBox(img.dc.get(), "x", 60, 10, 90, 26, Font(), 0, 0, 0, false, canvas.FramePens().BackgroundColor());
+        DrawTextBox(img.dc.get(), "", 10, 10, 50, 40, Font(), 0, 0, 0, canvas.FramePens().BackgroundColor());
+        DrawTextBox(img.dc.get(), "x", 60, 10, 90, 26, Font(), 0, 0, 0, canvas.FramePens().BackgroundColor());
         QImage& out = img.Done();
         EXPECT_EQ(CountPixels(out, out.rect(), qRgb(255, 255, 255)), 40 * 30);
         EXPECT_EQ(CountNot(out, QRect(60, 0, 40, 100), page), 0);
     }
 }
 
-TEST(TextLayout, PrinterWidensTheLineByHalfTheCharacterHeight)
+TEST(TextLayout, PaperBreaksLinesWhereTheScreenDoes)
 {
+    // A paragraph of some 400 characters in a frame 360 wide: 22 characters a line
+    // on the screen, and on paper the same lines at the same heights, only moved
+    // by the print offset.
     ResetProfile();
     CPageCanvas canvas;
-    const std::string text = Sjis("あいう");
-    auto rows = [&](int mode) {
-        ImageDC img(200, 100);
-        DrawTextBox(img.dc.get(), text, 0, 0, 40, 100, Font(), 0, 0, 1, mode == 2, canvas.FramePens().BackgroundColor());
-        QImage& out = img.Done();
-        return std::make_pair(CountNot(out, QRect(0, 0, 200, 16), qRgb(255, 255, 255)) > 0,
-                              CountNot(out, QRect(0, 16, 200, 16), qRgb(255, 255, 255)) > 0);
+    canvas.LoadFramePens();
+    QFile file(TestDataPath("text-sjis/rashomon.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    const qsizetype start = all.indexOf(QByteArray::fromStdString(Sjis("　何故かと云うと")));
+    ASSERT_GE(start, 0);
+    const std::string paragraph = all.mid(start, all.indexOf("\r\n", start) - start).toStdString();
+    const RECT frame{40, 40, 400, 1000};
+    AddText(canvas, frame, paragraph, 1, Font("ＭＳ 明朝", -16), 0, TRUE);
+    const std::vector<Line> lines = Layout(paragraph, frame.left, frame.top, frame.right, frame.bottom);
+    ASSERT_GT(lines.size(), 15u);
+    EXPECT_EQ(lines[0].text.size(), 44u);
+
+    auto draw = [&](int mode) {
+        CRenderOptions options = mode == 1 ? CRenderOptions::ForScreen(canvas) : CRenderOptions::ForPrint({});
+        options.m_bFrameView = FALSE;
+        ImageDC img(860, 1160);
+        DrawCanvasPage(canvas, 1, img.dc.get(), options, nullptr);
+        return img.Done();
     };
-    EXPECT_EQ(rows(1), std::make_pair(true, true));   // 48 > 40: two lines
-    EXPECT_EQ(rows(2), std::make_pair(true, false));  // 40 + 8: one line
+    const QImage screen = draw(1), paper = draw(2);
+    const QRect text(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top);
+    // The last line's ink ends on its own row.
+    const int last = int(lines.back().y - frame.top);
+    EXPECT_GE(InkBox(screen.copy(text)).bottom(), last);
+    EXPECT_LT(InkBox(screen.copy(text)).bottom(), last + 16);
+    EXPECT_EQ(DifferentPixels(paper.copy(text.translated(50, 50)), screen.copy(text)), 0);
 }
 
-TEST(TextFits, JustFitScalesByTheTighterDirection)
+// Just fit: the largest character height at which the text, broken at the
+// frame's width as drawing breaks it, shows whole; one unit more cuts it.
+TEST(TextFits, JustFitIsTheLargestHeightAtWhichTheWrappedTextShowsWhole)
 {
     ResetProfile();
     CPageCanvas canvas;
-    // Three lines of height 20, the widest 200 wide, in 300 x 100 at -20.
-    const std::string text = Sjis("ああああああああああ\r\nあ\r\nあいう");
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, text, Font("ＭＳ 明朝", -20)), -29);
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 100, 300, text, Font("ＭＳ 明朝", -20)), -9);
-    // Nothing left of the character: the smallest height.
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 0, 0, text, Font("ＭＳ 明朝", -20)), -1);
-    // Line breaks only: no width to fit, so the height decides.
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, "\r\n\r\n", Font()), -32);
-    EXPECT_EQ(canvas.ComputeJustFitHeight(0, 0, 300, 100, "", Font()), -99);
-    // Only the height changes.
-    LOGFONT lf = Font();
-    lf.lfHeight = canvas.ComputeJustFitHeight(0, 0, 160, 100, "abcd", lf);
-    EXPECT_EQ(lf.lfHeight, -79);  // width: 160 * -16 / 32 + 1
+    const std::string lines = Sjis("ああああああああああ\r\nあ\r\nあいう");  // widest ten characters
+    // One paragraph, as novels have them.
+    std::string prose;
+    for (int i = 0; i < 400; ++i)
+        prose += Sjis("あ");
+    struct Case {
+        const char* what;
+        RECT frame;
+        std::string text;
+        LONG height;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"ten characters fill 300 exactly", {0, 0, 300, 100}, lines, -30, true},
+        {"narrow: two characters a row", {0, 0, 100, 300}, lines, -37, true},
+        {"a long line wraps instead of shrinking", {0, 0, 400, 400}, prose, -19, true},
+        {"half-width letters", {0, 0, 160, 100}, "abcd", -80, true},
+        {"line breaks only: the height decides", {0, 0, 300, 100}, "\r\n\r\n", -49, true},
+        {"empty: as tall as the frame allows", {0, 0, 300, 100}, "", -99, true},
+        {"too much text: the smallest height, cut", {0, 0, 100, 100}, prose, -JUSTFIT_SMALLEST_HEIGHT, false},
+        {"no frame", {0, 0, 0, 0}, lines, -JUSTFIT_SMALLEST_HEIGHT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT& r = c.frame;
+        bool fits = !c.fits;
+        const LONG height =
+            canvas.ComputeJustFitHeight(r.left, r.top, r.right, r.bottom, c.text, Font("ＭＳ 明朝", -20), &fits);
+        EXPECT_EQ(height, c.height);
+        EXPECT_EQ(fits, c.fits);
+        if (!c.fits)
+            continue;
+        EXPECT_EQ(ShownBytes(c.text, r, Font("ＭＳ 明朝", height)), c.text.size());
+        if (-height < r.bottom - r.top - 1) {
+            EXPECT_LT(ShownBytes(c.text, r, Font("ＭＳ 明朝", height - 1)), c.text.size());
+        }
+    }
 }
 
 TEST(TextFits, FrameFitHoldsTheTextWithMarginForTheGrid)
