@@ -339,7 +339,6 @@ public:
         m_buffer.clear();
         return !m_failed;
     }
-    bool Failed() const { return m_failed; }
     void Skip(std::uint64_t size) { m_written += size; }
 
 private:
@@ -356,8 +355,8 @@ private:
     bool m_failed = false;
 };
 
-// Object numbers of the joined file: each part's own numbers moved past those
-// of the parts before it, then the pictures, the page tree and the catalog.
+// The joined file: every object the parts keep, with its references given the
+// joined numbers, the pictures in place of the stand-ins, one page tree.
 class Join {
 public:
     Join(const std::vector<std::unique_ptr<Part>>& parts, const CPdfPictures& pictures, CAtomicFile* file)

@@ -307,12 +307,6 @@ Status CPdfPictures::GetStatus() const
 
 int CPdfPictures::StoreError() const { return m_store.Error(); }
 
-std::size_t CPdfPictures::Count() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_stored.size();
-}
-
 QImage CPdfPictures::StandInFor(std::size_t id) const
 {
     std::uint8_t bytes[kStandInBytes];

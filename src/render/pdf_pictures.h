@@ -1,9 +1,9 @@
 #pragma once
 // The pictures of a PDF drawn in parts side by side. Each distinct picture (a
-// bitmap block, a composed region) is made once for the whole book, on the
-// thread that meets it first: its rows filtered as PNG predicts them and
-// deflated by libdeflate, into a scratch file beside the output. The parts
-// draw small stand-ins instead, which the join replaces by the pictures.
+// bitmap, a composed region) is made once for the whole book, by whichever
+// thread is free: its rows filtered as PNG predicts them and deflated by
+// libdeflate, into a scratch file beside the output. The parts draw small
+// stand-ins instead, which the join replaces by the pictures.
 
 #include <QImage>
 #include <cstddef>
@@ -68,7 +68,6 @@ public:
     Status GetStatus() const;
     // The errno of a failed read or write of the store.
     int StoreError() const;
-    std::size_t Count() const;
 
 private:
     class Sink;

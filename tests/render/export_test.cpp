@@ -706,7 +706,8 @@ TEST(Export, PdfPicturesShowAsTheWritersOwnAndEachIsStoredOnce)
     const std::vector<QImage> expected = Rasterize(reference, 100);
     ASSERT_EQ(expected.size(), 3u);
     std::vector<PdfImages> images;
-    for (const char* jobs : {"1", "3"}) {
+    // Three parts; four parts while four more threads make the pictures.
+    for (const char* jobs : {"1", "3", "8"}) {
         SCOPED_TRACE(jobs);
         const QString pdf = TempDir() + "/zoo-" + jobs + ".pdf";
         ProcessRun r = Execute(KivelonBinary(), {"--export-pdf", pdf, doc, "--jobs", jobs});
@@ -724,6 +725,7 @@ TEST(Export, PdfPicturesShowAsTheWritersOwnAndEachIsStoredOnce)
     // any number of jobs, and no stand-in left.
     EXPECT_EQ(images[0].images.size(), 13u);
     EXPECT_EQ(images[0].images, images[1].images);
+    EXPECT_EQ(images[0].images, images[2].images);
     for (const auto& [size, bytes] : images[0].images)
         EXPECT_NE(size, QSize(8, 1));
 }
