@@ -102,6 +102,23 @@ void CRowEncoder::PutRow()
     ++m_rows;
 }
 
+void CRowEncoder::PutRows(const std::uint8_t* rows, std::size_t stride)
+{
+    if (!m_row)
+        return;
+    const std::size_t n = m_width * 3;
+    for (const std::uint8_t* above = m_rows == 0 ? m_above : nullptr; m_rows < m_height; ++m_rows) {
+        std::uint8_t* __restrict out = m_filtered.data() + m_rows * (n + 1);
+        const std::uint8_t* __restrict cur = rows;
+        const std::uint8_t* __restrict up = above ? above : rows - stride;
+        *out++ = kUpFilter;
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::uint8_t(cur[i] - up[i]);
+        above = nullptr;
+        rows += stride;
+    }
+}
+
 void CRowEncoder::PutRow(const QRgb* pixels)
 {
     if (!m_row)
@@ -139,7 +156,9 @@ std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& imag
 {
     if (image.isNull())
         return {};
-    const bool direct = image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+    const QImage::Format format = image.format();
+    const bool direct =
+        format == QImage::Format_RGB888 || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
     const QImage rgb = direct ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return {};
@@ -149,8 +168,12 @@ std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& imag
     // One look-up of the pixels: scanLine() checks for sharing on every call.
     const uchar* bits = rgb.constBits();
     const std::size_t stride = std::size_t(rgb.bytesPerLine());
-    for (std::size_t y = 0; y < h; ++y)
-        encoder.PutRow(reinterpret_cast<const QRgb*>(bits + y * stride));
+    if (format == QImage::Format_RGB888) {
+        encoder.PutRows(bits, stride);
+    } else {
+        for (std::size_t y = 0; y < h; ++y)
+            encoder.PutRow(reinterpret_cast<const QRgb*>(bits + y * stride));
+    }
     std::span<std::uint8_t> file = encoder.Finish(kBefore, kAfter);
     if (file.empty())
         return {};

@@ -39,6 +39,9 @@ public:
     void PutRow();
     // The next row from pixels of an opaque image (alpha is not looked at).
     void PutRow(const QRgb* pixels);
+    // All rows left, from 8-bit RGB rows lying `stride` bytes apart: filtered
+    // where they are, without a copy.
+    void PutRows(const std::uint8_t* rows, std::size_t stride);
     // The zlib stream of the rows put since Start(), with `before` bytes left
     // free in front of it and `after` behind, for the framing of a file; empty
     // when memory runs out. Valid until the next Start().

@@ -64,7 +64,7 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
 {
     QImage& image = worker.page;
     if (image.isNull())
-        image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
+        image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB888);
     if (image.isNull())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
     image.fill(Qt::white);
