@@ -195,6 +195,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
             if (!s.Ok())
                 pictures.Stop();
             pictures.PartDone();
+            // Its part drawn, the thread makes pictures too, but waits for no other part.
+            pictures.MakeQueued(encoders[worker], false);
             return s;
         });
         if (status.Ok())

@@ -188,13 +188,13 @@ void CPdfPictures::Stop()
     m_changed.notify_all();
 }
 
-void CPdfPictures::MakeQueued(CRowEncoder& encoder)
+void CPdfPictures::MakeQueued(CRowEncoder& encoder, bool wait)
 {
     for (;;) {
         Queued item;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopped || m_taken < m_queue.size() || m_partsLeft == 0; });
+            m_changed.wait(lock, [&] { return !wait || m_stopped || m_taken < m_queue.size() || m_partsLeft == 0; });
             if (m_stopped || m_taken == m_queue.size())
                 return;
             item = m_queue[m_taken++];

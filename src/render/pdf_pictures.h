@@ -47,11 +47,12 @@ public:
     // Drawing and making side by side: `parts` parts are drawn, while other
     // threads make what is queued with MakeQueued(), which returns once every
     // part is done (PartDone(), after success or failure) and nothing is left
-    // to take, or after Stop().
+    // to take, or after Stop(). A thread that drew a part takes what is
+    // queued without waiting for the others (`wait` false).
     void ExpectParts(std::size_t parts);
     void PartDone();
     void Stop();
-    void MakeQueued(CRowEncoder& encoder);
+    void MakeQueued(CRowEncoder& encoder, bool wait = true);
     // Then, once those threads have ended, what is left in the queue, one
     // picture at a time (k from 0 to Left() - 1) from any thread.
     std::size_t Left() const;
