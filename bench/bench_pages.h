@@ -73,5 +73,4 @@ inline void FillBusyPage(CPageCanvas& canvas)
         canvas.AddObject(std::move(obj));
     }
     canvas.RebuildPageList();
-    canvas.AddToSelCount(4);
 }

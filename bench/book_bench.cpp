@@ -1,6 +1,7 @@
 // Whole books in the program: opening, turning a page (with its repaint),
-// saving and taking an undo snapshot, for the 100-page book of the peer
-// comparison and a 500-page book of 20 000 objects and 200 MB of pictures.
+// saving, and one step of the history (a move, its undo, its redo), for the
+// 100-page book of the peer comparison and a 500-page book of 20 000 objects
+// and 200 MB of pictures.
 // The books come from $KIVELON_BENCH_BOOKS (bench/compare-peers makes them
 // there), else they are made in a temporary folder first.
 #include <benchmark/benchmark.h>
@@ -11,11 +12,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <unistd.h>
 
 #include "bench_books.h"
+#include "document/canvas_tool.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -96,18 +99,43 @@ void BM_Save(benchmark::State& state)
 }
 BENCHMARK(BM_Save)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
 
-void BM_UndoSnapshot(benchmark::State& state)
+// A move of one selected object on a page in the middle of the book, dragged
+// by the mouse: the step, then Undo, then Redo, each timed alone (range(1): 0
+// the move, 1 the undo, 2 the redo).
+void BM_MoveStep(benchmark::State& state)
 {
     CKivelonDoc doc;
     doc.OnOpenDocument(BookPath(Name(state)));
     CPageCanvas& canvas = *doc.GetCanvas();
+    canvas.SetCurPage(canvas.GetPageCount() / 2);
+    const CPageObject* obj = canvas.PageListObject(canvas.GetPageListCount() / 2);
+    canvas.SelectObject(obj, true);
+    const int timed = int(state.range(1));
+    LONG dx = 1;
+    using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
-        canvas.TakeSnapshot();
-        benchmark::ClobberMemory();
+        // A drag by the mouse: press on the object, one movement, release.
+        const RECT r = obj->GetRect();
+        const POINT at{r.left + 5, r.top + 5};
+        const Clock::time_point start = Clock::now();
+        canvas.OnLButtonDown(0, at);
+        canvas.OnMouseMove(MK_LBUTTON, POINT{at.x + dx, at.y});
+        canvas.OnLButtonUp(0, POINT{at.x + dx, at.y});
+        const Clock::time_point moved = Clock::now();
+        canvas.Undo();
+        const Clock::time_point undone = Clock::now();
+        canvas.Redo();
+        const Clock::time_point redone = Clock::now();
+        const Clock::duration spans[] = {moved - start, undone - moved, redone - undone};
+        state.SetIterationTime(std::chrono::duration<double>(spans[timed]).count());
+        dx = -dx;
     }
     state.counters["objects"] = double(canvas.GetObjectCount());
+    state.counters["steps"] = double(canvas.History().Count());
+    static const char* const kWhat[] = {"move", "undo", "redo"};
+    state.SetLabel(kWhat[timed]);
 }
-BENCHMARK(BM_UndoSnapshot)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MoveStep)->ArgsProduct({{500}, {0, 1, 2}})->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -155,6 +155,7 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     m_pView = new CKivelonView(m_pDocument.get(), frame);
     frame->setCentralWidget(m_pView);
     connect(m_pView, &CKivelonView::statusMessage, frame, &CMainFrame::SetMessageText);
+    frame->FollowForCommands(m_pView, &CKivelonView::commandStatesChanged);
     connect(m_pView, &CKivelonView::openDocumentRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
     connect(m_pView, &CKivelonView::importTextRequested, m_pView, &CKivelonView::ImportTextFile);
     m_router.SetTargets({m_pView, m_docCommands.get(), frame, m_pExport.get(), this});

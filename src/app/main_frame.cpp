@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -26,9 +27,36 @@
 #include "res/tool_bar_table.h"
 
 namespace {
-// How often idle processing refreshes the commands and panes.
-constexpr int kIdleIntervalMs = 250;
 constexpr int kClockTimerMs = 1000;
+
+// Tells the frame when a lock key goes up anywhere in the program, so its pane
+// follows at once rather than at the next tick of the clock.
+class LockKeyWatcher : public QObject {
+public:
+    LockKeyWatcher(QObject* parent, std::function<void()> changed) : QObject(parent), m_changed(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease) {
+            switch (static_cast<QKeyEvent*>(event)->key()) {
+            case Qt::Key_CapsLock:
+            case Qt::Key_NumLock:
+            case Qt::Key_ScrollLock:
+            case Qt::Key_Kana_Lock:
+            case Qt::Key_Kana_Shift:
+                m_changed();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_changed;
+};
 }  // namespace
 
 CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(parent), m_pRouter(router)
@@ -50,21 +78,19 @@ CMainFrame::CMainFrame(CCommandRouter* router, QWidget* parent) : QMainWindow(pa
     m_pClockTimer->setInterval(kClockTimerMs);
     connect(m_pClockTimer, &QTimer::timeout, this, &CMainFrame::UpdatePanes);
     m_pClockTimer->start();
-    m_pIdleTimer = new QTimer(this);
-    m_pIdleTimer->setInterval(kIdleIntervalMs);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] {
-        // Menus refresh their own items as they open; nothing runs while one is open.
-        if (m_openMenus.isEmpty())
-            UpdateCommandUI();
-    });
-    m_pIdleTimer->start();
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new LockKeyWatcher(this, [this] { UpdatePanes(); }));
 
     CSplashWnd::ShowSplash(this);
     LoadBarState();
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame()
+{
+    for (const QMetaObject::Connection& c : m_followed)
+        disconnect(c);
+}
 
 // The frame's own commands: the bars, the status bar and help.
 void CMainFrame::RegisterFrameCommands()
@@ -135,6 +161,8 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
     // Qt sets the floating bar's flags itself while it is dragged, so the caption
     // is added once the drag has ended.
     bar->installEventFilter(this);
+    // However it was hidden or shown, its command's check mark follows.
+    FollowForCommands(bar, &QToolBar::visibilityChanged);
     return bar;
 }
 

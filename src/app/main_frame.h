@@ -49,7 +49,8 @@ public:
     explicit CMainFrame(CCommandRouter* router, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Follows the document: caption, page pane and music pane.
+    // Follows the document: caption, page pane, music pane, and the commands'
+    // states as the book, the editor and the history change.
     void ConnectDocument(CKivelonDoc* doc);
     // The caption: the document's full path, or "文書" without one.
     void SetDocumentPath(const QString& path);
@@ -70,9 +71,17 @@ public:
     // Runs a command through the router unless its update handler disables it.
     // Returns whether a handler ran.
     bool RouteCommand(int id);
-    // Idle processing: enabled and checked state of every action, the key
-    // indicators and the clock.
+    // Enabled and checked state of every action, the key indicators and the clock.
     void UpdateCommandUI();
+    // The same, once the current message is handled: for every change that an
+    // update handler reads (the document, the view, the bars say when).
+    void RequestCommandUpdate();
+    // Updates the commands whenever `sender` emits `signal`, while the frame lasts.
+    template <typename Sender, typename Signal>
+    void FollowForCommands(const Sender* sender, Signal signal)
+    {
+        m_followed.push_back(connect(sender, signal, this, &CMainFrame::RequestCommandUpdate));
+    }
     void UpdatePanes();
 
     // The action of a command number, shared by the menu bar and the tool bars
@@ -146,7 +155,10 @@ private:
     int m_nDatePane = 7;
     int m_nTimePane = 8;
     QTimer* m_pClockTimer = nullptr;
-    QTimer* m_pIdleTimer = nullptr;
+    bool m_bUpdatePending = false;
+    // What the frame follows: let go before the frame goes, since its bars and
+    // view say what changes as they go too.
+    std::vector<QMetaObject::Connection> m_followed;
     QSet<QMenu*> m_openMenus;
     bool m_bPanesHidden = false;
     CFrameHelp* m_pHelp = nullptr;

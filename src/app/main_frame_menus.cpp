@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
@@ -21,6 +22,36 @@ namespace {
 const char* const kOleObjectMenuText = "ｵﾌﾞｼﾞｪｸﾄ(&O)";
 
 int CommandOf(const QAction* action) { return action ? action->data().toInt() : 0; }
+
+// The text an action was built with, before any step name went into it.
+const char* const kBaseText = "kivelonBaseText";
+const char* const kBaseTip = "kivelonBaseTip";
+
+void SetBaseText(QAction* action, const QString& text)
+{
+    action->setText(text);
+    action->setProperty(kBaseText, text);
+}
+
+// "元に戻す(&U)\tCtrl+Z" with the step "移動" is "元に戻す - 移動(&U)\tCtrl+Z": the
+// name goes before the mnemonic and the accelerator.
+QString WithStepName(const QString& base, const QString& name)
+{
+    if (name.isEmpty())
+        return base;
+    const qsizetype tab = base.indexOf(QLatin1Char('\t'));
+    QString label = tab < 0 ? base : base.left(tab);
+    const QString accel = tab < 0 ? QString() : base.mid(tab);
+    QString mnemonic;
+    static const QRegularExpression trailing(QStringLiteral("\\(&.\\)$"));
+    if (const QRegularExpressionMatch m = trailing.match(label); m.hasMatch()) {
+        mnemonic = m.captured(0);
+        label.chop(mnemonic.size());
+    }
+    QString shown = name;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return label + QStringLiteral(" - ") + shown + mnemonic + accel;
+}
 }  // namespace
 
 QAction* CMainFrame::CommandAction(int id)
@@ -30,8 +61,9 @@ QAction* CMainFrame::CommandAction(int id)
     auto* action = new QAction(this);
     action->setData(id);
     const QString tip = CommandToolTip(id);
-    action->setText(tip.isEmpty() ? CommandName(id) : tip);
+    SetBaseText(action, tip.isEmpty() ? CommandName(id) : tip);
     action->setToolTip(tip);
+    action->setProperty(kBaseTip, tip);
     action->setIconVisibleInMenu(false);
     connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
     m_actions.insert(id, action);
@@ -84,9 +116,10 @@ void CMainFrame::BuildMenu(QMenu* menu, std::span<const MenuItem> items, bool sh
         QAction* action;
         if (shared) {
             action = CommandAction(id);
-            action->setText(id == ID_OLE_VERB_FIRST ? QString::fromUtf8(kOleObjectMenuText) : item.Text());
+            SetBaseText(action, id == ID_OLE_VERB_FIRST ? QString::fromUtf8(kOleObjectMenuText) : item.Text());
         } else {
-            action = new QAction(item.Text(), menu);
+            action = new QAction(menu);
+            SetBaseText(action, item.Text());
             action->setData(id);
             connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
         }
@@ -113,6 +146,7 @@ void CMainFrame::SetRecentFiles(const QStringList& paths)
         m_mruActions.push_back(action);
     }
     m_pMruPlaceholder->setVisible(m_recentFiles.isEmpty());
+    RequestCommandUpdate();
 }
 
 void CMainFrame::UpdateAction(QAction* action, int id)
@@ -133,6 +167,12 @@ void CMainFrame::UpdateAction(QAction* action, int id)
     }
     if (ui.m_bTextSet && ui.m_text)
         action->setText(QString::fromUtf8(ui.m_text));
+    if (ui.m_bStepNameSet) {
+        action->setText(WithStepName(action->property(kBaseText).toString(), ui.m_strStepName));
+        const QString tip = action->property(kBaseTip).toString();
+        if (!tip.isEmpty())
+            action->setToolTip(WithStepName(tip, ui.m_strStepName));
+    }
 }
 
 void CMainFrame::UpdateMenuActions(QMenu* menu)
@@ -144,9 +184,22 @@ void CMainFrame::UpdateMenuActions(QMenu* menu)
 
 void CMainFrame::UpdateCommandUI()
 {
+    m_bUpdatePending = false;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         UpdateAction(it.value(), it.key());
     UpdatePanes();
+}
+
+void CMainFrame::RequestCommandUpdate()
+{
+    // Many changes in one message make one update, once the message is handled.
+    if (m_bUpdatePending)
+        return;
+    m_bUpdatePending = true;
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_bUpdatePending)
+            UpdateCommandUI();
+    }, Qt::QueuedConnection);
 }
 
 void CMainFrame::WatchMenu(QMenu* menu)

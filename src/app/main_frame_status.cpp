@@ -94,6 +94,11 @@ void CMainFrame::ConnectDocument(CKivelonDoc* doc)
     connect(doc, &CKivelonDoc::currentPageChanged, this, [this](UINT page) { SetPageInfo(page, m_nPageCount); });
     connect(doc, &CKivelonDoc::pageCountChanged, this, [this](UINT count) { SetPageInfo(m_nPage, count); });
     connect(doc, &CKivelonDoc::musicFileChanged, this, &CMainFrame::SetMusicFile);
+    // The commands follow what they read, not a clock.
+    FollowForCommands(doc, &CKivelonDoc::historyChanged);
+    FollowForCommands(doc, &CKivelonDoc::editorChanged);
+    FollowForCommands(doc, &CKivelonDoc::bookChanged);
+    FollowForCommands(doc, &CKivelonDoc::canvasChanged);
     SetDocumentPath(doc->GetPathName());
     SetPageInfo(doc->GetCanvas()->GetCurPage(), doc->GetCanvas()->GetPageCount());
     SetMusicFile(doc->GetMusicFile());

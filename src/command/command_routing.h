@@ -3,6 +3,7 @@
 // target declares {command, handler, update handler}; a command that no target
 // handles is disabled.
 
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,13 @@ public:
         m_text = utf8;
         m_bTextSet = true;
     }
+    // The name of the step an Undo or Redo would take: each menu item shows it
+    // in its own text ("元に戻す - 移動(&U)"); empty shows the text alone.
+    void SetStepName(const QString& name)
+    {
+        m_strStepName = name;
+        m_bStepNameSet = true;
+    }
 
     int m_nID;
     bool m_bEnabled = true;
@@ -25,6 +33,8 @@ public:
     bool m_bContinueRouting = false;
     bool m_bTextSet = false;
     const char* m_text = nullptr;
+    bool m_bStepNameSet = false;
+    QString m_strStepName;
 };
 
 class CCmdTarget {

@@ -4,6 +4,7 @@
 
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 
@@ -51,17 +52,17 @@ int CPageCanvas::HitTestHandle(POINT p, BOOL selectedOnly)
 {
     const std::vector<int>& list = PageList();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        CPageObject* obj = GetObject(*it);
+        const CPageObject* obj = GetObject(*it);
         if (selectedOnly && !obj->IsSelected())
             continue;
         const std::array<RECT, 8> squares = HandleSquares(HitRect(*obj, FALSE));
         for (int n = 0; n < 8; ++n)
             if (PtInRect(squares[std::size_t(n)], p)) {
-                m_tools.m_cursor.m_pGrabObject = obj;
+                Tools().m_cursor.m_pGrabObject = obj;
                 return n + 1;
             }
     }
-    m_tools.m_cursor.m_pGrabObject = nullptr;
+    Tools().m_cursor.m_pGrabObject = nullptr;
     return 0;
 }
 
@@ -70,31 +71,29 @@ BOOL CPageCanvas::SelectAt(UINT flags, POINT p)
     const std::vector<int>& list = PageList();
     if (list.empty())
         return FALSE;
-    if (m_nSelCount > 0) {
+    CDocumentEdit edit(*this, QString());
+    if (GetSelCount() > 0) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            CPageObject* obj = GetObject(*it);
+            const CPageObject* obj = GetObject(*it);
             if (!obj->IsSelected() || !PtInRect(HitRect(*obj, TRUE), p))
                 continue;
-            if (flags & MK_SHIFT) {
-                obj->SetSelected(FALSE);
-                --m_nSelCount;
-            }
+            if (flags & MK_SHIFT)
+                m_book.Select(obj, false);
+            edit.Commit();
             return TRUE;
         }
     }
     if (!(flags & MK_CONTROL))
         DeselectAll();
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        CPageObject* obj = GetObject(*it);
+        const CPageObject* obj = GetObject(*it);
         if (PtInRect(HitRect(*obj, TRUE), p)) {
-            // A Ctrl+click on a selected object already counted keeps the count right.
-            if (!obj->IsSelected()) {
-                obj->SetSelected(TRUE);
-                ++m_nSelCount;
-            }
+            m_book.Select(obj, true);
+            edit.Commit();
             return TRUE;
         }
     }
+    edit.Commit();
     return FALSE;
 }
 
@@ -102,17 +101,18 @@ BOOL CPageCanvas::SelectInRect(const RECT& r)
 {
     if (PageList().empty())
         return FALSE;
+    CDocumentEdit edit(*this, QString());
     DeselectAll();
     BOOL any = FALSE;
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         const RECT h = HitRect(*obj, FALSE);
         if (PtInRect(r, POINT{h.left, h.top}) && PtInRect(r, POINT{h.right, h.bottom})) {
-            obj->SetSelected(TRUE);
-            ++m_nSelCount;
+            m_book.Select(obj, true);
             any = TRUE;
         }
     }
+    edit.Commit();
     return any;
 }
 
@@ -173,7 +173,7 @@ POINT CPageCanvas::ClampMove(const RECT& bounds, POINT last, LONG dx, LONG dy)
 
 POINT CPageCanvas::ClampResize(int handle, const RECT& bounds, POINT last, LONG dx, LONG dy) const
 {
-    const CPageObject* grab = m_tools.m_cursor.m_pGrabObject;
+    const CPageObject* grab = Tools().m_cursor.m_pGrabObject;
     if (!grab)
         return POINT{0, 0};
     const RECT g = grab->GetRect();
@@ -231,20 +231,19 @@ void CPageCanvas::AutoScroll(POINT p)
 {
     if (!m_pView)
         return;
-    const POINT scroll = m_pView->GetScrollOffset();
-    const SIZE client = m_pView->GetClientSize();
-    const std::int64_t x = std::int64_t(p.x) - scroll.x, y = std::int64_t(p.y) - scroll.y;
-    if (x >= 0 && x < client.cx && y >= 0 && y < client.cy)
+    const QRect& shown = m_rcVisible;
+    const std::int64_t x = std::int64_t(p.x) - shown.x(), y = std::int64_t(p.y) - shown.y();
+    if (x >= 0 && x < shown.width() && y >= 0 && y < shown.height())
         return;
-    POINT next = scroll;
+    QPoint step;
     if (x < 0)
-        next.x -= kAutoScrollStep;
-    else if (x >= client.cx && client.cx < kPageAreaWidth)
-        next.x += kAutoScrollStep;
+        step.rx() = -kAutoScrollStep;
+    else if (x >= shown.width() && shown.width() < kPageAreaWidth)
+        step.rx() = kAutoScrollStep;
     if (y < 0)
-        next.y -= kAutoScrollStep;
-    else if (y >= client.cy && client.cy < kPageAreaHeight)
-        next.y += kAutoScrollStep;
-    m_pView->SetScrollOffset(next);
-    m_pView->InvalidateAll(true);
+        step.ry() = -kAutoScrollStep;
+    else if (y >= shown.height() && shown.height() < kPageAreaHeight)
+        step.ry() = kAutoScrollStep;
+    // The window scrolls, holding within its range, and says what it shows now.
+    m_pView->ScrollBy(step);
 }

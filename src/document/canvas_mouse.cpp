@@ -1,44 +1,24 @@
 // The four mouse handlers: what every tool shares, then the active tool.
+#include "document/canvas_prompts.h"
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 
 namespace {
 constexpr int kHandOpen = IDC_HAND_OPEN;
-constexpr int kToolIds[4] = {ID_TOOL_CURSOR, ID_TOOL_TEXT, ID_TOOL_BITMAP, ID_TOOL_LINE};
-
-int ToolSlot(int toolId)
-{
-    for (int i = 0; i < 4; ++i)
-        if (kToolIds[i] == toolId)
-            return i;
-    return -1;
-}
 }  // namespace
 
 void CPageCanvas::InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool)
 {
-    if (int slot = ToolSlot(toolId); slot >= 0)
-        m_apTools[std::size_t(slot)] = std::move(tool);
-}
-
-ICanvasTool* CPageCanvas::ActiveTool() const
-{
-    int slot = ToolSlot(m_tools.m_nTool);
-    return slot >= 0 ? m_apTools[std::size_t(slot)].get() : nullptr;
-}
-
-POINT CPageCanvas::PagePoint(int x, int y) const
-{
-    const POINT scroll = GetScrollOffset();
-    return POINT{ClampLong(std::int64_t(x) + scroll.x), ClampLong(std::int64_t(y) + scroll.y)};
+    m_editor.InstallTool(toolId, std::move(tool));
 }
 
 void CPageCanvas::StartDrag(POINT p)
 {
-    m_tools.m_drag.m_rcDrag = RECT{p.x, p.y, p.x, p.y};
-    m_tools.m_drag.m_bMouseDown = TRUE;
+    Tools().m_drag.m_rcDrag = RECT{p.x, p.y, p.x, p.y};
+    Tools().m_drag.m_bMouseDown = TRUE;
 }
 
 BOOL CPageCanvas::SetHandleCursor(int handle)
@@ -56,35 +36,33 @@ BOOL CPageCanvas::SetHandleCursor(int handle)
     return TRUE;
 }
 
-void CPageCanvas::OnLButtonDown(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonDown(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
     // A click while text entry is open only commits it; a text the dialog
     // refuses keeps the entry open.
-    if (m_tools.m_text.m_bInPlaceEditing) {
+    if (Tools().m_text.m_bInPlaceEditing) {
         if (EndTextEdit())
-            m_tools.m_nTool = ID_TOOL_CURSOR;
+            SetTool(ID_TOOL_CURSOR);
         return;
     }
-    DiscardSnapshot();
-    if (m_tools.m_bItemActive) {
+    DropSingleStep();
+    if (Tools().m_bItemActive) {
         const CPageObject* item = FindSelected(0);
         if ((!item || !PtInRect(item->GetRect(), p)) && m_pView)
             m_pView->PostCommand(ID_CANCEL_EDIT_CNTR);
         return;
     }
-    if (ICanvasTool* tool = ActiveTool())
+    if (ICanvasTool* tool = m_editor.ActiveTool())
         tool->OnPress(*this, flags, p);
 }
 
-void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
+void CPageCanvas::OnMouseMove(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
-    if (m_tools.m_drag.m_bMouseDown)
-        if (ICanvasTool* tool = ActiveTool())
+    if (Tools().m_drag.m_bMouseDown)
+        if (ICanvasTool* tool = m_editor.ActiveTool())
             tool->OnDrag(*this, flags, p);
     // Hover feedback.
-    if (m_nSelCount > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
+    if (GetSelCount() > 0 && !SetHandleCursor(HitTestHandle(p, TRUE))) {
         for (int index : PageList()) {
             const CPageObject* obj = GetObject(index);
             if (obj->IsSelected() && PtInRect(HitRect(*obj, TRUE), p)) {
@@ -94,38 +72,38 @@ void CPageCanvas::OnMouseMove(UINT flags, int x, int y)
             }
         }
     }
-    if (m_pView && m_tools.m_nTool != ID_TOOL_CURSOR && ToolSlot(m_tools.m_nTool) >= 0)
+    if (m_pView && Tools().m_nTool != ID_TOOL_CURSOR && CCanvasEditor::IsToolId(Tools().m_nTool))
         m_pView->SetCursor(IDC_CROSS);
 }
 
-void CPageCanvas::OnLButtonUp(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonUp(UINT flags, POINT p)
 {
-    if (!m_tools.m_drag.m_bMouseDown)
+    if (!Tools().m_drag.m_bMouseDown)
         return;
-    const POINT p = PagePoint(x, y);
-    if (ICanvasTool* tool = ActiveTool())
+    if (ICanvasTool* tool = m_editor.ActiveTool())
         tool->OnRelease(*this, flags, p);
-    m_tools.m_drag.m_bMouseDown = FALSE;
+    Tools().m_drag.m_bMouseDown = FALSE;
+    // A gesture is one step, whatever the tool left open.
+    EndGestureEdit();
 }
 
-void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
+void CPageCanvas::OnLButtonDblClk(UINT flags, POINT p)
 {
-    const POINT p = PagePoint(x, y);
-    if (PageList().empty() || m_nSelCount == 0)
+    if (PageList().empty() || GetSelCount() == 0)
         return;
-    if (m_tools.m_text.m_bInPlaceEditing) {
-        OnLButtonDown(flags, x, y);
+    if (Tools().m_text.m_bInPlaceEditing) {
+        OnLButtonDown(flags, p);
         return;
     }
-    DiscardSnapshot();
+    DropSingleStep();
     const std::vector<int>& list = PageList();
     for (std::size_t pos = 0; pos < list.size(); ++pos) {
-        CPageObject* obj = GetObject(list[pos]);
+        const CPageObject* obj = GetObject(list[pos]);
         if (!obj->IsSelected() || !PtInRect(obj->GetRect(), p))
             continue;
         switch (obj->GetType()) {
         case OBJTYPE_TEXT:
-            m_tools.m_text.m_nEditListPos = int(pos) + 1;
+            Tools().m_text.m_nEditListPos = int(pos) + 1;
             BeginTextEdit(obj, obj->GetRect());
             return;
         case OBJTYPE_OLE:
@@ -135,12 +113,11 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, int x, int y)
         case OBJTYPE_LINE: {
             LineSettings line;
             obj->GetLine(&line.shape, &line.width, &line.style);
-            if (line.shape == ID_LINE_FREEHAND || !m_pView || !m_pView->EditLineSettings(&line))
+            if (line.shape == ID_LINE_FREEHAND || !m_pPrompts || !m_pPrompts->EditLineSettings(&line))
                 return;
-            obj->SetLine(line.shape, line.width, line.style);
-            AddDirtyRect(obj->GetRect());
-            FlushDirtyRect();
-            SetModified();
+            CDocumentEdit edit(*this, QStringLiteral("線画設定"));
+            m_book.Change(obj)->SetLine(line.shape, line.width, line.style);
+            edit.Commit();
             return;
         }
         default:

@@ -1,72 +1,66 @@
 // Commands on whole objects: delete, transparency, stacking, alignment, and
-// bitmaps placed from files.
+// bitmaps placed from files. Each is one edit of the book.
 #include <algorithm>
-#include <unordered_map>
+#include <unordered_set>
 
-#include "document/canvas_view.h"
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 
-void CPageCanvas::Repaint()
-{
-    if (m_pView)
-        m_pView->InvalidateAll(true);
-}
-
 void CPageCanvas::Renumber(const std::vector<int>& order)
 {
     LONG z = 0;
-    for (int index : order)
-        GetObject(index)->SetZOrder(z++);
+    for (int index : order) {
+        const CPageObject* obj = GetObject(index);
+        if (obj->GetZOrder() != z)
+            m_book.Change(obj)->SetZOrder(z);
+        ++z;
+    }
 }
 
 void CPageCanvas::DeleteSelected()
 {
-    TakeSnapshot();
+    CDocumentEdit edit(*this, QStringLiteral("削除"));
     RemoveSelected();
+    edit.Commit();
 }
 
 void CPageCanvas::RemoveSelected()
 {
-    std::vector<CPageObject*> drawn;
+    std::vector<const CPageObject*> drawn;
     for (int index : PageList())
         drawn.push_back(GetObject(index));
-    std::unordered_map<CPageObject*, PageObjectPtr> removed;
-    for (auto& obj : RemovePageObjects(GetCurPage()))
-        removed.emplace(obj.get(), std::move(obj));
+    const UINT page = GetCurPage();
+    const std::vector<CPageObject*> removed = m_book.Remove([page](const CPageObject& obj) { return obj.GetPage() == page; });
     // The kept objects of the page go back in drawing order, numbered afresh.
+    std::unordered_set<const CPageObject*> listed(drawn.begin(), drawn.end());
     LONG z = 0;
-    for (CPageObject* obj : drawn) {
-        auto it = removed.find(obj);
-        if (obj->IsSelected()) {
-            AddDirtyRect(obj->GetRect());
-        } else {
-            obj->SetZOrder(z++);
-            AddObject(std::move(it->second));
-        }
-        removed.erase(it);
+    for (const CPageObject* obj : drawn) {
+        if (obj->IsSelected())
+            continue;
+        CPageObject* kept = m_book.Change(obj);
+        kept->SetZOrder(z++);
+        m_book.Reappend(kept);
     }
     // Objects the drawing list leaves out (a repeated position) stay as they were.
-    for (auto& [obj, owned] : removed)
-        AddObject(std::move(owned));
-    m_nSelCount = 0;
-    FlushDirtyRect();
+    for (CPageObject* obj : removed)
+        if (!listed.count(obj))
+            m_book.Reappend(obj);
     RebuildPageList();
-    Repaint();
-    SetModified();
 }
 
 void CPageCanvas::SetTransparency(BOOL on)
 {
+    CDocumentEdit edit(*this, QStringLiteral("透かし"));
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (obj->IsSelected() && (obj->GetType() == OBJTYPE_TEXT || obj->GetType() == OBJTYPE_BITMAP))
-            obj->SetTransparent(on ? TRUE : FALSE);
+            m_book.Change(obj)->SetTransparent(on ? TRUE : FALSE);
     }
-    Repaint();
-    SetModified();
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 BOOL CPageCanvas::AnySelectedTransparent() const
@@ -82,7 +76,8 @@ BOOL CPageCanvas::AnySelectedTransparent() const
 
 void CPageCanvas::Restack(StackMove how)
 {
-    TakeSnapshot();
+    static const char* const kNames[] = {"１つ前へ", "１つ後ろへ", "一番前へ", "一番後ろへ"};
+    CDocumentEdit edit(*this, QString::fromUtf8(kNames[int(how)]));
     std::vector<int> list = PageList();
     const std::size_t n = list.size();
     const bool towardFront = how == StackMove::forward || how == StackMove::toFront;
@@ -90,7 +85,6 @@ void CPageCanvas::Restack(StackMove how)
     for (std::size_t i = 0; i < n; ++i) {
         if (!GetObject(list[i])->IsSelected() || (towardFront ? i + 1 == n : i == 0))
             continue;
-        AddDirtyRect(GetObject(list[i])->GetRect());
         const auto at = list.begin() + std::ptrdiff_t(i);
         switch (how) {
         case StackMove::forward: std::iter_swap(at, at + 1); break;
@@ -100,17 +94,18 @@ void CPageCanvas::Restack(StackMove how)
         }
         break;
     }
-    FlushDirtyRect();
     Renumber(list);
-    SetModified();
     RebuildPageList();
     DeselectAll();
+    edit.Commit();
 }
 
 void CPageCanvas::AlignSelected(int command)
 {
+    const char* name = command == ID_OBJECT_ALIGN_LEFT ? "左寄せ" : command == ID_OBJECT_ALIGN_CENTER ? "中央" : "右寄せ";
+    CDocumentEdit edit(*this, QString::fromUtf8(name));
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (!obj->IsSelected())
             continue;
         RECT r = obj->GetRect();
@@ -123,16 +118,17 @@ void CPageCanvas::AlignSelected(int command)
         }
         r.left = ClampLong(r.left + dx);
         r.right = ClampLong(r.right + dx);
-        obj->SetTypeAndRect(obj->GetType(), r);
+        m_book.Change(obj)->SetTypeAndRect(obj->GetType(), r);
     }
-    Repaint();
-    SetModified();
+    edit.Commit();
 }
 
-CPageObject* CPageCanvas::AddBitmapObject(HDIB dib, DWORD size, POINT topLeft)
+const CPageObject* CPageCanvas::AddBitmapObject(HDIB dib, DWORD size, POINT topLeft, const QString& stepName)
 {
     if (!dib)
         return nullptr;
+    CDocumentEdit edit(*this, stepName);
+    DeselectAll();
     const int width = CDibHelper::GetDibWidth(dib->bytes()), height = CDibHelper::GetDibHeight(dib->bytes());
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_BITMAP, RECT{topLeft.x, topLeft.y, ClampLong(std::int64_t(topLeft.x) + width),
@@ -141,7 +137,9 @@ CPageObject* CPageCanvas::AddBitmapObject(HDIB dib, DWORD size, POINT topLeft)
     auto palette = std::make_shared<CPalette>();
     if (CDibHelper::MakeDibPalette(dib, palette.get()))
         obj->SetPalette(palette);
-    return AddSelectedInFront(std::move(obj));
+    const CPageObject* added = AddSelectedInFront(std::move(obj));
+    edit.Commit();
+    return added;
 }
 
 CPageObject* CPageCanvas::AddSelectedInFront(PageObjectPtr obj)
@@ -149,8 +147,7 @@ CPageObject* CPageCanvas::AddSelectedInFront(PageObjectPtr obj)
     obj->SetZOrder(GetPageListCount());
     obj->SetPage(GetCurPage());
     obj->SetSelected(TRUE);
-    ++m_nSelCount;
-    CPageObject* added = AddObject(std::move(obj));
+    CPageObject* added = m_book.Append(std::move(obj));
     RebuildPageList();
     return added;
 }
@@ -165,37 +162,33 @@ BOOL CPageCanvas::PlaceDroppedBitmap(const QString& path, int index, Status* why
     // A file that cannot be loaded places nothing, and keeps the selection and undo.
     if (!dib)
         return FALSE;
-    TakeSnapshot();
-    DeselectAll();
-    const POINT scroll = GetScrollOffset();
+    const POINT scroll = VisibleCorner();
     const std::int64_t step = 20 * std::int64_t(index);
-    AddBitmapObject(dib, size, POINT{ClampLong(scroll.x + step), ClampLong(scroll.y + step)});
-    SetModified();
-    Repaint();
+    AddBitmapObject(dib, size, POINT{ClampLong(scroll.x + step), ClampLong(scroll.y + step)},
+                    QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ貼り付け"));
     return TRUE;
 }
 
-CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item, SIZE size)
+const CPageObject* CPageCanvas::CreateOleObject(CKivelonCntrItem* item, SIZE size)
 {
+    CDocumentEdit edit(*this, QStringLiteral("新規OLEｵﾌﾞｼﾞｪｸﾄ"));
     DeselectAll();
-    TakeSnapshot();
     // 10 units inside the visible corner of the page.
-    const POINT s = GetScrollOffset();
+    const POINT s = VisibleCorner();
     const std::int64_t left = 10 + std::int64_t(s.x), top = 10 + std::int64_t(s.y);
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_OLE, RECT{ClampLong(left), ClampLong(top), ClampLong(left + size.cx),
                                           ClampLong(top + size.cy)});
     obj->SetItem(item);
-    CPageObject* added = AddSelectedInFront(std::move(obj));
-    SetModified();
-    Repaint();
+    const CPageObject* added = AddSelectedInFront(std::move(obj));
+    edit.Commit();
     return added;
 }
 
 CKivelonCntrItem* CPageCanvas::SelectedItem() const
 {
     // Exactly one object selected, and that one an embedded item.
-    if (m_nSelCount != 1 || GetSelectedTypes() != SELTYPE_OLE)
+    if (GetSelCount() != 1 || GetSelectedTypes() != SELTYPE_OLE)
         return nullptr;
     const CPageObject* obj = FindSelected(OBJTYPE_OLE);
     return obj ? obj->GetItem() : nullptr;

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "document/canvas_view.h"
+#include <unordered_set>
+
+#include "document/canvas_prompts.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 
@@ -60,47 +63,48 @@ CPageObject* CPageCanvas::AddTextObject(const RECT& frame, std::string text)
 
 void CPageCanvas::BeginNewText()
 {
-    CTextToolState& entry = m_tools.m_text;
+    CTextToolState& entry = Tools().m_text;
     entry = CTextToolState{};
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
     entry.m_bInPlaceEditing = TRUE;
-    if (m_pInPlaceEdit)
-        m_pInPlaceEdit->Show();
+    if (m_editor.TextDialog())
+        m_editor.TextDialog()->Show();
+    EditorChanged();
 }
 
-void CPageCanvas::BeginTextEdit(CPageObject* obj, const RECT& frame)
+// Nothing changes until the text is committed: that is the step.
+void CPageCanvas::BeginTextEdit(const CPageObject* obj, const RECT& frame)
 {
-    DiscardSnapshot();
-    TakeSnapshot();
-    m_tools.m_drag.m_rcDrag = frame;
-    CTextToolState& entry = m_tools.m_text;
+    Tools().m_press = CPressSelection{};
+    Tools().m_drag.m_rcDrag = frame;
+    CTextToolState& entry = Tools().m_text;
     entry.m_pEditObject = obj;
     entry.m_nEditSerial = obj ? obj->Serial() : 0;
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
-    if (m_pInPlaceEdit) {
-        m_pInPlaceEdit->Show();
-        m_pInPlaceEdit->SetEditText(obj ? obj->Text() : std::string());
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
+    if (m_editor.TextDialog()) {
+        m_editor.TextDialog()->Show();
+        m_editor.TextDialog()->SetEditText(obj ? obj->Text() : std::string());
     }
     entry.m_bInPlaceEditing = TRUE;
-    SetModified();
+    EditorChanged();
 }
 
 void CPageCanvas::EditSelectedText()
 {
     const std::vector<int>& list = PageList();
     for (std::size_t pos = 0; pos < list.size(); ++pos) {
-        CPageObject* obj = GetObject(list[pos]);
+        const CPageObject* obj = GetObject(list[pos]);
         if (obj->IsSelected() && obj->GetType() == OBJTYPE_TEXT) {
-            m_tools.m_text.m_nEditListPos = int(pos) + 1;
+            Tools().m_text.m_nEditListPos = int(pos) + 1;
             BeginTextEdit(obj, obj->GetRect());
             return;
         }
     }
 }
 
-CPageObject* CPageCanvas::EditedObject() const
+const CPageObject* CPageCanvas::EditedObject() const
 {
-    const CTextToolState& entry = m_tools.m_text;
+    const CTextToolState& entry = Tools().m_text;
     if (!entry.m_pEditObject)
         return nullptr;
     for (const PageObjectPtr& obj : Objects())
@@ -111,127 +115,163 @@ CPageObject* CPageCanvas::EditedObject() const
 
 void CPageCanvas::CloseTextEntry()
 {
-    m_pInPlaceEdit.reset();
-    m_tools.m_text = CTextToolState{};
+    m_editor.TextDialog().reset();
+    Tools().m_text = CTextToolState{};
+    Tools().m_press = CPressSelection{};
+    EditorChanged();
+}
+
+void CPageCanvas::RecordPressSelection()
+{
+    // Only objects still there and still deselected: the press's deselection is
+    // what the step takes back, nothing the user did since.
+    std::vector<std::pair<const CPageObject*, std::uint64_t>> deselected = std::move(Tools().m_press.m_deselected);
+    Tools().m_press = CPressSelection{};
+    if (deselected.empty())
+        return;
+    std::unordered_set<const CPageObject*> present;
+    for (const PageObjectPtr& obj : Objects())
+        present.insert(obj.get());
+    for (const auto& [obj, serial] : deselected)
+        if (present.count(obj) && obj->Serial() == serial && !obj->IsSelected())
+            m_book.RecordSelectedBefore(obj);
 }
 
 BOOL CPageCanvas::EndTextEdit()
 {
-    std::optional<std::string> typed = m_pInPlaceEdit ? m_pInPlaceEdit->GetEditText() : std::string();
+    std::optional<std::string> typed = m_editor.TextDialog() ? m_editor.TextDialog()->GetEditText() : std::string();
     if (!typed)
         return FALSE;
     const std::string& text = *typed;
-    CTextToolState& entry = m_tools.m_text;
+    CTextToolState& entry = Tools().m_text;
     if (text.empty()) {
         CloseTextEntry();
         // As after any entry: the next click selects rather than opening another window.
-        m_tools.m_nTool = ID_TOOL_CURSOR;
+        SetTool(ID_TOOL_CURSOR);
         return TRUE;
     }
-    RECT& frame = m_tools.m_drag.m_rcDrag;
+    RECT& frame = Tools().m_drag.m_rcDrag;
     // The object being edited, wherever it is now; if it went while the dialog
     // was open, the text becomes a new one on this page rather than being lost.
-    CPageObject* existing = EditedObject();
+    const CPageObject* existing = EditedObject();
+    CDocumentEdit edit(*this, existing ? QStringLiteral("テキスト編集") : QStringLiteral("テキスト入力"));
+    if (!existing)
+        RecordPressSelection();
     if (existing)
         frame = existing->GetRect();
     const BOOL fit = entry.m_bFitNextText;
-    m_pInPlaceEdit.reset();
+    m_editor.TextDialog().reset();
     entry = CTextToolState{};
     if (std::int64_t(frame.right) - frame.left < 10 || std::int64_t(frame.bottom) - frame.top < 10 || fit) {
         const SIZE size = EstimateTextFrame(text, TRUE);
         frame = FrameAt(POINT{frame.left, frame.top}, size);
     }
     if (existing) {
-        existing->SetText(text);
-        existing->SetTypeAndRect(OBJTYPE_TEXT, frame);
+        CPageObject* changed = m_book.Change(existing);
+        changed->SetText(text);
+        changed->SetTypeAndRect(OBJTYPE_TEXT, frame);
     } else {
         AddTextObject(frame, text);
     }
-    m_tools.m_nTool = ID_TOOL_CURSOR;
-    Repaint();
-    SetModified();
+    Tools().m_nTool = ID_TOOL_CURSOR;
+    edit.Commit();
+    EditorChanged();
     return TRUE;
 }
 
-void CPageCanvas::SplitText()
+BOOL CPageCanvas::SplitText()
 {
-    if (!m_pInPlaceEdit)
-        return;
-    std::string split = m_pInPlaceEdit->GetSplitText();
-    if (split.empty())
-        return;
-    m_tools.m_text.m_bFitNextText = TRUE;
-    const RECT& drag = m_tools.m_drag.m_rcDrag;
-    const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
-    const SIZE size = EstimateTextFrame(split, TRUE);
-    AddTextObject(FrameAt(at, size), std::move(split));
-    Repaint();
-    DeselectAll();
+    if (!m_editor.TextDialog())
+        return FALSE;
+    CDocumentEdit edit(*this, QStringLiteral("テキスト分割"));
+    std::string split = m_editor.TextDialog()->GetSplitText();
+    if (!split.empty()) {
+        Tools().m_text.m_bFitNextText = TRUE;
+        const RECT& drag = Tools().m_drag.m_rcDrag;
+        const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
+        const SIZE size = EstimateTextFrame(split, TRUE);
+        AddTextObject(FrameAt(at, size), std::move(split));
+        DeselectAll();
+    }
+    // A text the dialog refuses keeps the entry open; what was split off stays.
+    const BOOL ended = EndTextEdit();
+    edit.Commit();
+    return ended;
 }
 
 void CPageCanvas::JoinTexts()
 {
-    DiscardSnapshot();
-    TakeSnapshot();
-    CPageObject* target = nullptr;
+    CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄ結合"));
+    const CPageObject* target = nullptr;
     std::string joined;
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (!obj->IsSelected())
             continue;
         if (obj->GetType() != OBJTYPE_TEXT) {
-            obj->SetSelected(FALSE);
-            --m_nSelCount;
+            m_book.Select(obj, false);
         } else if (!target) {
             target = obj;
-            obj->SetSelected(FALSE);
+            m_book.Select(obj, false);
             joined = obj->Text();
         } else {
             joined += obj->Text();
         }
     }
     if (target) {
-        const RECT& r = target->GetRect();
-        target->SetText(joined);
-        target->SetTypeAndRect(OBJTYPE_TEXT, FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE)));
+        const RECT r = target->GetRect();
+        CPageObject* changed = m_book.Change(target);
+        changed->SetText(joined);
+        changed->SetTypeAndRect(OBJTYPE_TEXT, FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE)));
     }
     RemoveSelected();
+    edit.Commit();
 }
 
 ITextEditDialog* CPageCanvas::BeginTextPaste()
 {
+    BeginGestureEdit(QStringLiteral("貼り付け"));
     DeselectAll();
-    DiscardSnapshot();
-    TakeSnapshot();
-    m_pInPlaceEdit = m_pView ? m_pView->CreateTextEditDialog() : nullptr;
-    return m_pInPlaceEdit.get();
+    m_editor.TextDialog() = m_pPrompts ? m_pPrompts->CreateTextEditDialog() : nullptr;
+    return m_editor.TextDialog().get();
 }
 
 void CPageCanvas::EndTextPaste()
 {
-    if (!m_pInPlaceEdit)
-        return;
-    std::optional<std::string> text = m_pInPlaceEdit->GetEditText();
-    m_pInPlaceEdit.reset();
-    if (text && !text->empty())
-        PasteText(*text);
+    if (m_editor.TextDialog()) {
+        std::optional<std::string> text = m_editor.TextDialog()->GetEditText();
+        m_editor.TextDialog().reset();
+        if (text && !text->empty())
+            PasteText(*text);
+    }
+    EndGestureEdit();
 }
 
 void CPageCanvas::PasteText(const std::string& text)
 {
-    const SIZE size = EstimateTextFrame(text, FALSE);
-    AddTextObject(FrameAt(GetScrollOffset(), size), text);
-    Repaint();
     // A pasted text is a change like any other: closing must ask about it.
-    SetModified();
+    CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
+    const SIZE size = EstimateTextFrame(text, FALSE);
+    AddTextObject(FrameAt(VisibleCorner(), size), text);
+    edit.Commit();
 }
 
 void CPageCanvas::RepositionInPlaceEdit()
 {
-    if (!m_pInPlaceEdit)
+    if (!m_editor.TextDialog())
         return;
-    const RECT& drag = m_tools.m_drag.m_rcDrag;
-    const POINT scroll = GetScrollOffset();
-    m_pInPlaceEdit->MoveOverViewPoint(
+    const RECT& drag = Tools().m_drag.m_rcDrag;
+    const POINT scroll = VisibleCorner();
+    m_editor.TextDialog()->MoveOverViewPoint(
         POINT{ClampLong(std::int64_t(drag.left) - scroll.x), ClampLong(std::int64_t(drag.top) - scroll.y)});
+}
+
+void CPageCanvas::CreateImportedText(const std::string& text)
+{
+    SIZE size = EstimateTextFrame(text, TRUE);
+    size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
+    const RECT frame{0, 0, size.cx, size.cy};
+    CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
+    AddTextObject(frame, text);
+    edit.Commit();
 }

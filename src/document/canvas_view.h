@@ -1,17 +1,18 @@
 #pragma once
-// What the canvas needs from the window that shows it: scrolling, repainting, a
-// device context on the screen for drawing during a drag, the mouse cursor, and
-// the questions the mouse tools ask. The real view implements it; tests put in
-// a recording fake, for which everything beyond the first three does nothing.
+// What the editing core needs of the window that shows the canvas: the
+// feedback of a gesture drawn straight on it until the proper repaint comes,
+// the mouse cursor, a step of scrolling while a drag runs outside it, and
+// commands run once the current message is handled. Everything is in page
+// units; the window maps it to its own pixels. Each does nothing unless the
+// window does it, so tests put in only what they watch.
 
-#include <QString>
-#include <memory>
-#include <string>
+#include <QPoint>
+#include <QRect>
+#include <vector>
 
-#include "document/text_edit_dialog.h"
-#include "platform/dc.h"
 #include "platform/geometry.h"
-#include "platform/logfont.h"
+
+class CPageObject;
 
 // Cursors beside the program's own 144 and 145 (the hands).
 constexpr int IDC_ARROW = 32512;
@@ -21,41 +22,36 @@ constexpr int IDC_SIZENESW = 32643;
 constexpr int IDC_SIZEWE = 32644;
 constexpr int IDC_SIZENS = 32645;
 
-// What a line drawing is drawn with, as command numbers.
-struct LineSettings {
-    int shape = 0;
-    int style = 0;
-    int width = 0;
+// A rectangle of the model as a page area, and back, exactly: a band dragged
+// up or to the left keeps its negative width.
+inline QRect ToPageRect(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+inline RECT FromPageRect(const QRect& r) { return RECT{r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// An object being dragged: where it was drawn before this step, and itself
+// where it is now.
+struct CMovedObject {
+    QRect before;
+    const CPageObject* object;
 };
 
 class ICanvasView {
 public:
     virtual ~ICanvasView() = default;
-    // The view's scroll position: page coordinates minus this are client coordinates.
-    virtual POINT GetScrollOffset() const = 0;
-    // Client coordinates; erase repaints the background first.
-    virtual void InvalidateClientRect(const RECT& rect, bool erase) = 0;
-    virtual void InvalidateAll(bool erase) = 0;
-
-    // The size of the visible part of the page.
-    virtual SIZE GetClientSize() const { return SIZE{}; }
-    // Sets the scroll position, held within the scroll range.
-    virtual void SetScrollOffset(POINT) {}
-    // A device context on what the view shows, in client coordinates; what is
-    // drawn on it shows when it goes.
-    virtual std::unique_ptr<CDC> GetDC() { return nullptr; }
+    // The rubber band: the one drawn last wiped (when there is one), the new one
+    // drawn (when there is one).
+    virtual void ShowBand(const QRect* /*wipe*/, const QRect* /*draw*/) {}
+    // A press caught something: the selection marks, and the grid over the page
+    // whether or not it is shown, until the release repaints.
+    virtual void ShowHeld() {}
+    // Objects dragged a step: their earlier places wiped, they drawn where they are.
+    virtual void ShowMoved(const std::vector<CMovedObject>&) {}
+    // A new object drawn at once, before the repaint.
+    virtual void ShowPlaced(const CPageObject&) {}
+    // An area wiped to the background.
+    virtual void WipeArea(const QRect&) {}
     virtual void SetCursor(int) {}
+    // Scrolls one step (page units), while a drag runs outside the window.
+    virtual void ScrollBy(QPoint) {}
     // Runs a command once the current message is handled.
     virtual void PostCommand(int) {}
-    // The bitmap file the user chooses (full path), or empty.
-    virtual QString ChooseBitmapFile(int /*bmpDspOption*/) { return {}; }
-    // The line drawing dialog; false when cancelled.
-    virtual bool EditLineSettings(LineSettings*) { return false; }
-    // A new text editing dialog over the view, not shown yet; null when there
-    // is no window to show one.
-    virtual std::unique_ptr<ITextEditDialog> CreateTextEditDialog() { return nullptr; }
-    // The font dialog on a font, its colour and style name; false when cancelled.
-    virtual bool ChooseFont(LOGFONT*, COLORREF*, std::string* /*styleName*/) { return false; }
-    // A short message in the status bar, on its one line whatever lines it has.
-    virtual void ShowStatusMessage(const QString&) {}
 };

@@ -23,7 +23,12 @@ CKivelonCntrItem::CKivelonCntrItem(CKivelonDoc* container) : m_pContainer(contai
 
 void CKivelonCntrItem::SetStorage(CStorageNode storage)
 {
-    m_pStorage = std::make_shared<const CStorageNode>(std::move(storage));
+    SetSharedStorage(std::make_shared<const CStorageNode>(std::move(storage)));
+}
+
+void CKivelonCntrItem::SetSharedStorage(std::shared_ptr<const CStorageNode> storage)
+{
+    m_pStorage = storage ? std::move(storage) : EmptyStorage();
     std::lock_guard lock(m_presentationMutex);
     m_pPresentation.reset();
 }
@@ -87,9 +92,7 @@ void CKivelonCntrItem::Serialize(CArchive& ar)
     }
 
     if (auto stored = m_pContainer->TakeEmbedding(number)) {
-        m_pStorage = std::move(stored);
-        std::lock_guard lock(m_presentationMutex);
-        m_pPresentation.reset();
+        SetSharedStorage(std::move(stored));
     } else {
         m_bStorageMissing = true;
         qCDebug(lcItem) << "no storage for embedded item" << number;

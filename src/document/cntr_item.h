@@ -31,6 +31,9 @@ public:
     // Storages are never changed here, so copies of an item share one.
     const CStorageNode& Storage() const { return *m_pStorage; }
     void SetStorage(CStorageNode storage);
+    // The storage as shared, for edit steps that put an earlier one back.
+    const std::shared_ptr<const CStorageNode>& SharedStorage() const { return m_pStorage; }
+    void SetSharedStorage(std::shared_ptr<const CStorageNode> storage);
     // The file named the item, but held no storage for it.
     bool IsStorageMissing() const { return m_bStorageMissing; }
     DWORD GetDrawAspect() const { return m_nDrawAspect; }

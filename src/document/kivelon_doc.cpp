@@ -175,12 +175,29 @@ Status CKivelonDoc::OnSaveDocument(const QString& path)
 
 void CKivelonDoc::SetModifiedFlag(BOOL modified)
 {
-    modified = modified ? TRUE : FALSE;
+    if (m_pCanvas) {
+        if (modified)
+            m_pCanvas->History().ResetClean();
+        else
+            m_pCanvas->History().SetClean();
+    }
+    OnHistoryCleanChanged(!modified);
+}
+
+void CKivelonDoc::OnHistoryCleanChanged(bool clean)
+{
+    const BOOL modified = clean ? FALSE : TRUE;
     if (modified == m_bModified)
         return;
     m_bModified = modified;
     emit modifiedChanged(m_bModified);
 }
+
+void CKivelonDoc::OnBookChanged(const CBookChange& change) { emit bookChanged(change); }
+
+void CKivelonDoc::OnHistoryChanged() { emit historyChanged(); }
+
+void CKivelonDoc::OnEditorChanged() { emit editorChanged(); }
 
 void CKivelonDoc::SetPathName(const QString& path)
 {

@@ -15,6 +15,7 @@
 
 class CPageCanvas;
 class CKivelonCntrItem;
+struct CBookChange;
 
 // Documents are read whole into memory. Larger ones are neither opened nor
 // saved, so that every file the editor writes opens again; compound files of
@@ -46,6 +47,8 @@ public:
     // The compound file image written piece by piece, as saving writes it.
     Status WriteFileImage(const PositionedWrite& out) const;
 
+    // Modified is where the history stands: FALSE makes the present state the
+    // clean one, TRUE leaves no step leading back to it.
     void SetModifiedFlag(BOOL modified = TRUE);
     BOOL IsModified() const { return m_bModified; }
     const QString& GetPathName() const { return m_strPathName; }
@@ -56,6 +59,13 @@ public:
 
     // The canvas tells of a change of its current page or page count.
     void OnCanvasPagesChanged();
+    // ... of a change of the book, which the windows draw again.
+    void OnBookChanged(const CBookChange& change);
+    // ... of the history: Undo and Redo, their step names, the clean state.
+    void OnHistoryChanged();
+    void OnHistoryCleanChanged(bool clean);
+    // ... of the tool, text entry or an active item.
+    void OnEditorChanged();
 
     // Embedded items belong to the document and outlive the objects that show them.
     CKivelonCntrItem* AddItem();
@@ -79,6 +89,10 @@ signals:
     void pathChanged(const QString& path);
     void currentPageChanged(UINT page);
     void pageCountChanged(UINT count);
+    // One change of the book: the page, the area in page units, and what else.
+    void bookChanged(const CBookChange& change);
+    void historyChanged();
+    void editorChanged();
     void musicFileChanged(const QString& path);
 
 private:

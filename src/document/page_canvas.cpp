@@ -2,25 +2,47 @@
 
 #include <algorithm>
 
+#include "document/book_change.h"
+#include "document/canvas_prompts.h"
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
+#include "document/cntr_item.h"
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
+#include "document/edit_record.h"
 #include "document/kivelon_doc.h"
 #include "document/page_geometry.h"
+#include "platform/archive.h"
 #include "platform/profile.h"
 
 namespace {
 constexpr const char* kBmpDspOption = "BmpDspOption";
 }  // namespace
 
-CPageCanvas::CPageCanvas() : m_pDibHelper(std::make_unique<CDibHelper>())
+CPageCanvas::CPageCanvas() : m_editor(&m_book), m_pDibHelper(std::make_unique<CDibHelper>())
 {
     for (int n = 0; n < USER_FONT_COUNT; ++n)
         m_fonts.Load(n);
     m_nBmpDspOption = GetProfileInt(profile::kSettings, kBmpDspOption, 0);
+    // A change that no edit recorded cannot be taken back: the steps before it
+    // no longer fit the book.
+    m_book.SetUnrecordedHandler([this] { History().Clear(); });
+    QObject::connect(&History(), &CEditHistory::changed, &History(), [this] {
+        if (m_pDocument)
+            m_pDocument->OnHistoryChanged();
+    });
+    QObject::connect(&History(), &CEditHistory::cleanChanged, &History(), [this](bool clean) {
+        if (m_pDocument)
+            m_pDocument->OnHistoryCleanChanged(clean);
+    });
 }
 
-CPageCanvas::~CPageCanvas() = default;
+CPageCanvas::~CPageCanvas()
+{
+    // Nothing is told while the canvas goes.
+    m_pDocument = nullptr;
+    m_editor.ForgetGestureEdit();
+}
 
 void CPageCanvas::SetBmpDspOption(int option)
 {
@@ -30,115 +52,200 @@ void CPageCanvas::SetBmpDspOption(int option)
 
 void CPageCanvas::SetView(ICanvasView* view)
 {
-    if (view != m_pView && m_pInPlaceEdit)
+    if (view != m_pView && m_editor.TextDialog())
         CloseTextEntry();
     m_pView = view;
 }
 
-POINT CPageCanvas::GetScrollOffset() const { return m_pView ? m_pView->GetScrollOffset() : POINT{}; }
+void CPageCanvas::SetPrompts(ICanvasPrompts* prompts)
+{
+    if (prompts != m_pPrompts && m_editor.TextDialog())
+        CloseTextEntry();
+    m_pPrompts = prompts;
+}
 
-void CPageCanvas::SetModified()
+void CPageCanvas::Announce(const CBookChange& change)
+{
+    if (!m_pDocument)
+        return;
+    m_pDocument->OnBookChanged(change);
+    m_pDocument->OnCanvasPagesChanged();
+}
+
+void CPageCanvas::RequestRepaint()
+{
+    CBookChange change;
+    change.page = GetCurPage();
+    change.wholePage = true;
+    Announce(change);
+}
+
+void CPageCanvas::EditorChanged()
 {
     if (m_pDocument)
-        m_pDocument->SetModifiedFlag(TRUE);
+        m_pDocument->OnEditorChanged();
 }
 
 void CPageCanvas::PagesChanged()
 {
-    if (m_pDocument)
-        m_pDocument->OnCanvasPagesChanged();
+    // An open edit tells of it when it ends.
+    if (IsEditOpen())
+        return;
+    CBookChange change;
+    change.page = GetCurPage();
+    change.pagesChanged = true;
+    change.wholePage = true;
+    Announce(change);
+}
+
+void CPageCanvas::SetTool(int tool)
+{
+    Tools().m_nTool = tool;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawShape(int n)
+{
+    Tools().m_nDrawShape = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawWidth(int n)
+{
+    Tools().m_nDrawWidth = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawStyle(int n)
+{
+    Tools().m_nDrawStyle = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetItemActive(BOOL b)
+{
+    Tools().m_bItemActive = b;
+    EditorChanged();
+}
+
+CDocumentEdit& CPageCanvas::BeginGestureEdit(const QString& name)
+{
+    std::unique_ptr<CDocumentEdit>& edit = m_editor.GestureEdit();
+    if (!edit)
+        edit = std::make_unique<CDocumentEdit>(*this, name);
+    return *edit;
+}
+
+void CPageCanvas::EndGestureEdit()
+{
+    std::unique_ptr<CDocumentEdit> edit = std::move(m_editor.GestureEdit());
+    if (edit)
+        edit->Commit();
+}
+
+void CPageCanvas::DropSingleStep()
+{
+    if (History().Limit() == 1 && !IsEditOpen())
+        History().Clear();
+}
+
+void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
+{
+    CBookChange change;
+    change.page = GetCurPage();
+    change.area = record->Area();
+    change.pagesChanged = record->ChangesPages() || shownPage != GetCurPage();
+    change.selectionChanged = true;
+    change.wholePage = change.pagesChanged;
+    Announce(change);
+}
+
+void CPageCanvas::Undo()
+{
+    if (IsEditOpen())
+        return;
+    const UINT shown = GetCurPage();
+    if (const CEditRecord* record = History().Undo())
+        AnnounceUndone(record, shown);
+}
+
+void CPageCanvas::Redo()
+{
+    if (IsEditOpen())
+        return;
+    const UINT shown = GetCurPage();
+    if (const CEditRecord* record = History().Redo())
+        AnnounceUndone(record, shown);
 }
 
 void CPageCanvas::SetCurPage(UINT n)
 {
     if (n != 0)
-        m_pages.SetCurPage(n);
-    DiscardSnapshot();
+        m_book.SetCurPage(n);
+    DropSingleStep();
     RebuildPageList();
     PagesChanged();
 }
 
 void CPageCanvas::SetPageCount(UINT n)
 {
-    if (n != 0) {
-        m_pages.SetPageCount(n);
-        SetModified();
-    }
+    CDocumentEdit edit(*this, QStringLiteral("ページ追加"));
+    if (n != 0)
+        m_book.SetPageCount(n);
     RebuildPageList();
-    PagesChanged();
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 void CPageCanvas::InsertPage()
 {
-    if (!m_pages.InsertPage())
-        return;
-    SetModified();
-    PagesChanged();
+    CDocumentEdit edit(*this, QStringLiteral("ページ追加"));
+    m_book.InsertPage();
+    edit.Commit();
 }
 
 void CPageCanvas::DeletePage()
 {
-    m_pages.DeletePage();
-    SetModified();
-    PagesChanged();
+    CDocumentEdit edit(*this, QStringLiteral("ページ削除"));
+    m_book.DeletePage();
+    edit.Commit();
+}
+
+void CPageCanvas::SelectObject(const CPageObject* obj, bool selected)
+{
+    CDocumentEdit edit(*this, QString());
+    m_book.Select(obj, selected);
+    edit.Commit();
 }
 
 void CPageCanvas::DeselectAll()
 {
-    m_nSelCount = 0;
-    for (int index : PageList()) {
-        CPageObject& obj = *GetObject(index);
-        if (obj.IsSelected()) {
-            obj.SetSelected(FALSE);
-            AddDirtyRect(obj.GetRect());
-        }
-    }
-    FlushDirtyRect();
+    CDocumentEdit edit(*this, QString());
+    for (int index : PageList())
+        m_book.Select(GetObject(index), false);
+    edit.Commit();
 }
 
-CPageObject* CPageCanvas::FindSelected(int type) const
+const CPageObject* CPageCanvas::FindSelected(int type) const
 {
     for (int index : PageList()) {
-        CPageObject* obj = GetObject(index);
+        const CPageObject* obj = GetObject(index);
         if (obj->IsSelected() && (type == 0 || obj->GetType() == type))
             return obj;
     }
     return nullptr;
 }
 
-void CPageCanvas::AddDirtyRect(const RECT& r)
+void CPageCanvas::ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_ptr<const CStorageNode>& storage,
+                                     const QString& stepName)
 {
-    if (m_rcDirty.left == -1) {
-        m_rcDirty = r;
+    if (!item)
         return;
-    }
-    m_rcDirty.left = std::min(m_rcDirty.left, r.left);
-    m_rcDirty.top = std::min(m_rcDirty.top, r.top);
-    m_rcDirty.right = std::max(m_rcDirty.right, r.right);
-    m_rcDirty.bottom = std::max(m_rcDirty.bottom, r.bottom);
-}
-
-void CPageCanvas::FlushDirtyRect()
-{
-    if (m_pView && m_rcDirty.left != -1) {
-        RECT r = m_rcDirty;
-        POINT scroll = m_pView->GetScrollOffset();
-        OffsetRect(&r, -scroll.x, -scroll.y);
-        m_pView->InvalidateClientRect(r, true);
-    }
-    m_rcDirty = RECT{-1, -1, -1, -1};
-}
-
-void CPageCanvas::RestoreSnapshot()
-{
-    // The snapshot holds every object, also those on pages outside 1..count, so all
-    // current objects go; removing page by page would duplicate the strays.
-    if (!m_undo.IsHeld())
-        return;
-    m_pages.ReplaceObjects(m_undo.Release());
-    if (m_pView)
-        m_pView->InvalidateAll(true);
-    RebuildPageList();
+    CDocumentEdit edit(*this, stepName);
+    m_book.Record()->StorageReplaced(item);
+    item->SetSharedStorage(storage);
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 void CPageCanvas::GetDefaultTextStyle(LOGFONT* lf) const
@@ -151,25 +258,24 @@ void CPageCanvas::ToggleGridView()
 {
     m_display.m_bGridView = !m_display.m_bGridView;
     m_display.SaveGridView();
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    RequestRepaint();
 }
 
 void CPageCanvas::ToggleFrameView()
 {
     m_display.m_bFrameView = !m_display.m_bFrameView;
     m_display.SaveFrameView();
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    RequestRepaint();
 }
 
 void CPageCanvas::ToggleGridPut()
 {
     m_display.m_bGridPut = !m_display.m_bGridPut;
     m_display.SaveGridPut();
+    CDocumentEdit edit(*this, QStringLiteral("ｸﾞﾘｯﾄﾞへ配置"));
     SnapPageObjects(FALSE);
-    if (m_pView)
-        m_pView->InvalidateAll(true);
+    edit.RepaintAll();
+    edit.Commit();
 }
 
 RECT CPageCanvas::SnapRectToGrid(RECT r) { return ::SnapRectToGrid(r); }
@@ -177,9 +283,51 @@ RECT CPageCanvas::SnapRectToGrid(RECT r) { return ::SnapRectToGrid(r); }
 void CPageCanvas::SnapPageObjects(BOOL selectedOnly)
 {
     for (int index : PageList()) {
-        CPageObject& obj = *GetObject(index);
-        if (selectedOnly && !obj.IsSelected())
+        const CPageObject* obj = GetObject(index);
+        if (selectedOnly && !obj->IsSelected())
             continue;
-        obj.SetTypeAndRect(obj.GetType(), SnapRectToGrid(obj.GetRect()));
+        const RECT snapped = SnapRectToGrid(obj->GetRect());
+        if (snapped != obj->GetRect())
+            m_book.Change(obj)->SetRect(snapped);
     }
+}
+
+void CPageCanvas::SnapSelection()
+{
+    CDocumentEdit edit(*this, QStringLiteral("ｸﾞﾘｯﾄﾞへ配置"));
+    SnapPageObjects(TRUE);
+    edit.Commit();
+}
+
+Status CPageCanvas::Serialize(CArchive& ar, int mode)
+{
+    if (ar.IsStoring())
+        return Store(ar, mode);
+    CBookStream read;
+    if (Status s = CPageBook::Read(ar, mode, m_pDocument, m_nPasteCount, &read); !s.Ok())
+        return s;
+    m_nLoadedVersion = read.version;
+    if (mode == SERIALIZE_CLIPBOARD) {
+        // The pasted objects become the selection, in front: one step.
+        CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
+        DeselectAll();
+        const int base = GetPageListCount();
+        int i = 0;
+        for (auto& obj : read.objects) {
+            obj->SetZOrder(base + i++);
+            obj->SetPage(GetCurPage());
+            obj->SetSelected(TRUE);
+            m_book.Append(std::move(obj));
+        }
+        RebuildPageList();
+        edit.Commit();
+        return {};
+    }
+    // A document is read into a new canvas, before there is anything to undo.
+    m_book.SetPageCount(read.pageCount);
+    for (auto& obj : read.objects)
+        m_book.Append(std::move(obj));
+    RebuildPageList();
+    PagesChanged();
+    return {};
 }

@@ -1,20 +1,24 @@
 #pragma once
 // The in-memory model of a whole document with its editing state. The canvas is
-// a façade: its state lives in small parts (pages, selection, undo snapshot,
-// display options and frame pens, user fonts, tool state) that it forwards to.
-// Drawing it is the renderer's (render/page_renderer.h), which only reads it.
+// a façade: its state lives in small parts (the book with its pages and
+// selection, the edit history, display options and frame pens, user fonts, tool
+// state) that it forwards to. Every operation that changes the book is one
+// edit (document_edit.h), so one step of the history. Drawing it is the
+// renderer's (render/page_renderer.h), which only reads it.
 
+#include <QRect>
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "document/canvas_pages.h"
+#include "document/canvas_editor.h"
 #include "document/display_options.h"
+#include "document/edit_history.h"
+#include "document/page_book.h"
 #include "document/page_object.h"
 #include "document/text_edit_dialog.h"
 #include "document/tool_state.h"
-#include "document/undo_snapshot.h"
 #include "document/user_fonts.h"
 #include "platform/geometry.h"
 #include "platform/logfont.h"
@@ -23,8 +27,13 @@
 
 class CArchive;
 class CDibHelper;
+class CDocumentEdit;
+class CEditRecord;
+struct CBookChange;
+struct CStorageNode;
 class CKivelonCntrItem;
 class CKivelonDoc;
+class ICanvasPrompts;
 class ICanvasTool;
 class ICanvasView;
 
@@ -49,18 +58,6 @@ constexpr LONG JUSTFIT_LARGEST_HEIGHT = 1000;
 // ApplyFont: the font chosen in the font dialog, after the three user fonts.
 constexpr int FONT_FROM_DIALOG = 3;
 
-// Serialization modes
-constexpr int SERIALIZE_DOCUMENT = 0;
-constexpr int SERIALIZE_CLIPBOARD = 1;
-
-// The stream's signatures, newest first.
-inline constexpr char SIGNATURE_V3[] = "KVNFILE3";
-inline constexpr char SIGNATURE_V2[] = "KVNFILE2";
-inline constexpr char SIGNATURE_V1[] = "KVN FILE";
-constexpr std::size_t SIGNATURE_SIZE = 9;
-// The entry count of a stream is 16 bits wide.
-constexpr std::size_t MAX_STREAM_OBJECTS = 0xFFFF;
-
 class CPageCanvas {
 public:
     CPageCanvas();
@@ -68,44 +65,59 @@ public:
     CPageCanvas(const CPageCanvas&) = delete;
     CPageCanvas& operator=(const CPageCanvas&) = delete;
 
-    // A text editing dialog open over another view closes, its text lost: the
-    // window goes with its view.
+    // The window that shows the canvas and the one that asks the user. A text
+    // editing dialog open over another view closes, its text lost: the window
+    // goes with its view.
     void SetView(ICanvasView* view);
     ICanvasView* GetView() const { return m_pView; }
+    // The text dialog goes with the prompts that made it, as with the view.
+    void SetPrompts(ICanvasPrompts* prompts);
+    ICanvasPrompts* GetPrompts() const { return m_pPrompts; }
     void SetDocument(CKivelonDoc* doc) { m_pDocument = doc; }
     CKivelonDoc* GetDocument() const { return m_pDocument; }
-    // The view's scroll position: page coordinates minus this are client coordinates.
-    POINT GetScrollOffset() const;
+    // The part of the page the window shows, in page units, as the window says
+    // whenever it scrolls or changes size. Pasted and dropped objects go to its
+    // top-left corner; a drag beyond it scrolls.
+    void SetVisibleArea(const QRect& area) { m_rcVisible = area; }
+    const QRect& VisibleArea() const { return m_rcVisible; }
+    POINT VisibleCorner() const { return POINT{m_rcVisible.x(), m_rcVisible.y()}; }
 
     // Tools and line settings
-    void SetTool(int tool) { m_tools.m_nTool = tool; }
-    int GetTool() const { return m_tools.m_nTool; }
-    void SetDrawShape(int n) { m_tools.m_nDrawShape = n; }
-    int GetDrawShape() const { return m_tools.m_nDrawShape; }
-    void SetDrawWidth(int n) { m_tools.m_nDrawWidth = n; }
-    int GetDrawWidth() const { return m_tools.m_nDrawWidth; }
-    void SetDrawStyle(int n) { m_tools.m_nDrawStyle = n; }
-    int GetDrawStyle() const { return m_tools.m_nDrawStyle; }
-    BOOL IsMouseDown() const { return m_tools.m_drag.m_bMouseDown; }
-    void SetMouseDown(BOOL b) { m_tools.m_drag.m_bMouseDown = b; }
-    void SetItemActive(BOOL b) { m_tools.m_bItemActive = b; }
-    BOOL IsItemActive() const { return m_tools.m_bItemActive; }
-    BOOL IsInPlaceEditing() const { return m_tools.m_text.m_bInPlaceEditing; }
-    CToolState& Tools() { return m_tools; }
-    const CToolState& Tools() const { return m_tools; }
+    // Each setter tells the document, so the commands' check marks follow.
+    void SetTool(int tool);
+    int GetTool() const { return Tools().m_nTool; }
+    void SetDrawShape(int n);
+    int GetDrawShape() const { return Tools().m_nDrawShape; }
+    void SetDrawWidth(int n);
+    int GetDrawWidth() const { return Tools().m_nDrawWidth; }
+    void SetDrawStyle(int n);
+    int GetDrawStyle() const { return Tools().m_nDrawStyle; }
+    BOOL IsMouseDown() const { return Tools().m_drag.m_bMouseDown; }
+    void SetMouseDown(BOOL b) { Tools().m_drag.m_bMouseDown = b; }
+    void SetItemActive(BOOL b);
+    BOOL IsItemActive() const { return Tools().m_bItemActive; }
+    BOOL IsInPlaceEditing() const { return Tools().m_text.m_bInPlaceEditing; }
+    CToolState& Tools() { return m_editor.Tools(); }
+    const CToolState& Tools() const { return m_editor.Tools(); }
+    // The editing state: tools, gesture, text entry, history.
+    CCanvasEditor& Editor() { return m_editor; }
+    const CCanvasEditor& Editor() const { return m_editor; }
 
-    // ---- The mouse (canvas_mouse.cpp): client coordinates of the view ----
-    // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...); the view installs them.
+    // ---- The mouse (canvas_mouse.cpp): page points, as the view maps them ----
+    // The behaviour of tool `toolId` (ID_TOOL_CURSOR ...) in place of the editor's own.
     void InstallTool(int toolId, std::unique_ptr<ICanvasTool> tool);
-    void OnLButtonDown(UINT flags, int x, int y);
-    void OnMouseMove(UINT flags, int x, int y);
-    void OnLButtonUp(UINT flags, int x, int y);
-    void OnLButtonDblClk(UINT flags, int x, int y);
+    void OnLButtonDown(UINT flags, POINT p);
+    void OnMouseMove(UINT flags, POINT p);
+    void OnLButtonUp(UINT flags, POINT p);
+    void OnLButtonDblClk(UINT flags, POINT p);
     void StartDrag(POINT p);
+    // The edit of a gesture that lasts from one mouse message to another (a drag
+    // of the selection, a line dragged out): opened once, ended at the release.
+    CDocumentEdit& BeginGestureEdit(const QString& name);
+    CDocumentEdit* GestureEdit() const { return m_editor.GestureEdit().get(); }
+    void EndGestureEdit();
     // The resize cursor of handle 1 to 8; false for anything else.
     BOOL SetHandleCursor(int handle);
-    // Client coordinates to page coordinates.
-    POINT PagePoint(int x, int y) const;
 
     // ---- Hit testing and drag geometry (canvas_hit_test.cpp) ----
     // An object's rectangle for hit tests: snapped with "Grid Put"; widened by 2
@@ -122,6 +134,8 @@ public:
     static void ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy);
     // Scrolls a step toward p when p lies outside the visible part of the page.
     void AutoScroll(POINT p);
+    // Snaps the selected objects to the grid ("Grid Put"), as a button up does.
+    void SnapSelection();
 
     // ---- Object commands (canvas_objects.cpp) ----
     void DeleteSelected();
@@ -132,16 +146,17 @@ public:
     void MoveToFront() { Restack(StackMove::toFront); }
     void MoveToBack() { Restack(StackMove::toBack); }
     void AlignSelected(int command);
-    // Adds a new object to the current page, in front of all, selected.
+    // Adds a new object to the current page, in front of all, selected; within
+    // the caller's edit.
     CPageObject* AddSelectedInFront(PageObjectPtr obj);
     // A new embedded item object near the visible corner, selected, in front:
-    // 200 x 200, or a picture's frame of the size given.
-    CPageObject* CreateOleObject(CKivelonCntrItem* item, SIZE size = {200, 200});
+    // 200 x 200, or a picture's frame of the size given; one step.
+    const CPageObject* CreateOleObject(CKivelonCntrItem* item, SIZE size = {200, 200});
     // The item of the one selected object, when that is an embedded item.
     CKivelonCntrItem* SelectedItem() const;
-    // A new bitmap object of the DIB at `topLeft`, selected, in front; null when
-    // the DIB cannot be measured.
-    CPageObject* AddBitmapObject(HDIB dib, DWORD size, POINT topLeft);
+    // A new bitmap object of the DIB at `topLeft`, selected, in front, as one
+    // step with the objects deselected before it; null when there is no DIB.
+    const CPageObject* AddBitmapObject(HDIB dib, DWORD size, POINT topLeft, const QString& stepName);
     // A dropped bitmap file, the index-th of the drop, in a cascade from the
     // visible corner; false (and nothing placed) when it cannot be loaded.
     BOOL PlaceDroppedBitmap(const QString& path, int index, Status* why = nullptr);
@@ -151,26 +166,28 @@ public:
     SIZE EstimateTextFrame(const std::string& text, BOOL wrap) const;
     // The text tool's frame (m_rcDrag) is dragged: the dialog opens empty for a new text.
     void BeginNewText();
-    void BeginTextEdit(CPageObject* obj, const RECT& frame);
+    void BeginTextEdit(const CPageObject* obj, const RECT& frame);
     void EditSelectedText();
     // Commits the dialog's text and closes text entry. False when the dialog
     // refused its text (a character CP932 cannot hold): entry stays open.
     BOOL EndTextEdit();
-    // Makes a text object of what the dialog's split took out; EndTextEdit follows.
-    void SplitText();
+    // Makes a text object of what the dialog's split took out and commits the
+    // rest (EndTextEdit), as one step.
+    BOOL SplitText();
     void JoinTexts();
-    // Plain clipboard text: the dialog takes it, EndTextPaste makes the object.
+    // Plain clipboard text: the dialog takes it, EndTextPaste makes the object;
+    // one step from the deselection to the new object.
     ITextEditDialog* BeginTextPaste();
     void EndTextPaste();
     // A new text object of pasted text at the visible corner, selected.
     void PasteText(const std::string& text);
     // Keeps an open dialog over the point where text entry began.
     void RepositionInPlaceEdit();
-    ITextEditDialog* GetInPlaceEdit() const { return m_pInPlaceEdit.get(); }
+    ITextEditDialog* GetInPlaceEdit() const { return m_editor.TextDialog(); }
     // The object text entry edits, if it still exists (null for a new text).
-    CPageObject* EditedObject() const;
+    const CPageObject* EditedObject() const;
 
-    // ---- Text formatting and user fonts (text/canvas_text_format.cpp) ----
+    // ---- Text formatting and user fonts (canvas_text_format.cpp) ----
     // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
     void ApplyFont(int n);
     // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
@@ -185,8 +202,8 @@ public:
     // The font dialog on user font n; the change goes to the profile at once.
     void ChangeUserFont(int n);
 
-    // ---- Text import (text/text_import.cpp) ----
-    // One text object of an imported page at the page's top-left corner, selected.
+    // One text object of an imported page at the page's top-left corner, selected
+    // (text/text_import.h spreads a file over pages with it).
     void CreateImportedText(const std::string& text);
 
     // Display options ("View Grid", "View Rect", "Grid Put") and frame pens
@@ -198,7 +215,8 @@ public:
     void SetFrameView(BOOL b) { m_display.m_bFrameView = b; }
     BOOL GetFrameView() const { return m_display.m_bFrameView; }
     void LoadDisplayOptions() { m_display = CDisplayOptions::FromProfile(); }
-    // Each flips its option, writes it to the profile and repaints.
+    // Each flips its option and writes it to the profile; "Grid Put" also snaps
+    // the page's objects, one step.
     void ToggleGridView();
     void ToggleFrameView();
     void ToggleGridPut();
@@ -206,57 +224,68 @@ public:
     void SetFramePens(const CFramePens& pens) { m_framePens = pens; }
     const CFramePens& FramePens() const { return m_framePens; }
     static RECT SnapRectToGrid(RECT r);
-    // Stores snapped rectangles for the current page's objects (the selected ones only).
+    // Stores snapped rectangles for the current page's objects (the selected
+    // ones only), within the caller's edit.
     void SnapPageObjects(BOOL selectedOnly);
 
     // Every object of every page, in array order (which carries no meaning).
-    const PageObjectList& Objects() const { return m_pages.Objects(); }
-    int GetObjectCount() const { return int(m_pages.Objects().size()); }
-    CPageObject* GetObject(int index) const { return m_pages.Object(std::size_t(index)); }
-    // Appends a new object, taking ownership. The caller rebuilds the page list.
-    CPageObject* AddObject(PageObjectPtr obj) { return m_pages.AddObject(std::move(obj)); }
+    const PageObjectList& Objects() const { return m_book.Objects(); }
+    int GetObjectCount() const { return int(m_book.Objects().size()); }
+    const CPageObject* GetObject(int index) const { return m_book.Object(std::size_t(index)); }
+    // Appends a new object, taking ownership; outside an edit the history is
+    // given up (so a book is built). The caller rebuilds the page list.
+    CPageObject* AddObject(PageObjectPtr obj) { return m_book.Append(std::move(obj)); }
     // Indices into Objects() of the current page's objects, back to front.
-    const std::vector<int>& PageList() const { return m_pages.PageList(); }
-    int GetPageListCount() const { return int(m_pages.PageList().size()); }
-    CPageObject* PageListObject(int pos) const { return GetObject(PageList()[std::size_t(pos)]); }
+    const std::vector<int>& PageList() const { return m_book.PageList(); }
+    int GetPageListCount() const { return int(m_book.PageList().size()); }
+    const CPageObject* PageListObject(int pos) const { return GetObject(PageList()[std::size_t(pos)]); }
     // The drawing list of any page, built afresh.
-    std::vector<int> BuildPageList(UINT page) const { return m_pages.BuildPageList(page); }
+    std::vector<int> BuildPageList(UINT page) const { return m_book.BuildPageList(page); }
+    // The book itself, for edits and for reading.
+    CPageBook& Book() { return m_book; }
+    const CPageBook& Book() const { return m_book; }
 
-    // Pages
-    UINT GetCurPage() const { return m_pages.CurPage(); }
-    UINT GetPageCount() const { return m_pages.PageCount(); }
+    // Pages. Turning the page is no change of the document.
+    UINT GetCurPage() const { return m_book.CurPage(); }
+    UINT GetPageCount() const { return m_book.PageCount(); }
     void SetCurPage(UINT n);
     void SetPageCount(UINT n);
     void InsertPage();
     void DeletePage();
 
-    // Page list and selection
-    void RebuildPageList() { m_pages.RebuildPageList(); }
-    int GetSelCount() const { return m_nSelCount; }
-    void AddToSelCount(int delta) { m_nSelCount += delta; }
+    // Page list and selection. The count is of the selected objects of the
+    // current page, always as the flags say.
+    void RebuildPageList() { m_book.RebuildPageList(); }
+    int GetSelCount() const { return m_book.SelCount(); }
+    // Selects or deselects one object, no step of its own.
+    void SelectObject(const CPageObject* obj, bool selected);
     void DeselectAll();
-    CPageObject* FindSelected(int type) const;
-    PageObjectList RemovePageObjects(UINT page) { return m_pages.RemovePageObjects(page); }
+    const CPageObject* FindSelected(int type) const;
     int GetPasteCount() const { return m_nPasteCount; }
     void SetPasteCount(int n) { m_nPasteCount = n; }
 
-    // Repaint area, in page coordinates
-    void AddDirtyRect(const RECT& r);
-    void FlushDirtyRect();
-    const RECT& GetDirtyRect() const { return m_rcDirty; }
-
     // Streams: mode 0 document, mode 1 clipboard. A damaged or foreign stream
-    // leaves the canvas as it was.
+    // leaves the canvas as it was; a clipboard stream read is one step.
     Status Serialize(CArchive& ar, int mode);
     // Writing alone, which changes nothing.
-    Status Store(CArchive& ar, int mode) const;
+    Status Store(CArchive& ar, int mode) const { return m_book.Store(ar, mode); }
     int GetLoadedVersion() const { return m_nLoadedVersion; }
 
-    // Undo
-    void TakeSnapshot() { m_undo.Take(Objects()); }
-    void DiscardSnapshot() { m_undo.Discard(); }
-    void RestoreSnapshot();
-    BOOL IsUndoAvailable() const { return m_undo.IsHeld(); }
+    // The edit history. Undo and Redo do nothing while an edit is open.
+    CEditHistory& History() { return m_editor.History(); }
+    const CEditHistory& History() const { return m_editor.History(); }
+    BOOL IsUndoAvailable() const { return History().CanUndo() && !IsEditOpen(); }
+    BOOL IsRedoAvailable() const { return History().CanRedo() && !IsEditOpen(); }
+    void Undo();
+    void Redo();
+    // With one level of undo, as the program always had, a click on the page and
+    // a change of page drop the step; with more levels they keep it.
+    void DropSingleStep();
+    // An edit is recording.
+    bool IsEditOpen() const { return m_editor.OpenEdit() != nullptr; }
+    // An embedded item's storage changed, one step.
+    void ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_ptr<const CStorageNode>& storage,
+                            const QString& stepName);
 
     // User fonts
     void LoadUserFont(int n) { m_fonts.Load(n); }
@@ -267,7 +296,7 @@ public:
     void SetUserFont(int n, const LOGFONT& lf, const char* style, COLORREF color) { m_fonts.Set(n, lf, style, color); }
     void GetDefaultTextStyle(LOGFONT* lf) const;
 
-    // Fitting text (text/canvas_text.cpp)
+    // Fitting text (canvas_text_fit.cpp)
     // The largest character height (as a negative lfHeight) at which the text,
     // broken at the frame's width, shows whole in the frame; never less than
     // JUSTFIT_SMALLEST_HEIGHT, where *fits tells that even that runs past it.
@@ -276,45 +305,43 @@ public:
     void FitFrameToText(CPageObject* obj);
 
     CDibHelper* GetDibHelper() const { return m_pDibHelper.get(); }
-    // Marks the document modified.
-    void SetModified();
-    // Invalidates the whole view, erasing.
-    void Repaint();
+    // The document shows the whole page again, as after a gesture ends.
+    void RequestRepaint();
     int GetBmpDspOption() const { return m_nBmpDspOption; }
     // Keeps the option and writes it to the profile at once.
     void SetBmpDspOption(int option);
 
 private:
+    friend class CDocumentEdit;
+    // The document tells its windows.
+    void Announce(const CBookChange& change);
+    void AnnounceUndone(const CEditRecord* record, UINT shownPage);
     void PagesChanged();
-    ICanvasTool* ActiveTool() const;
+    void EditorChanged();
     enum class StackMove { forward, backward, toFront, toBack };
     void Restack(StackMove how);
-    // Deletes the selected objects of the current page; the callers take the snapshot.
+    // Deletes the selected objects of the current page within the caller's edit.
     void RemoveSelected();
     // Closes the dialog and leaves text entry, committing nothing.
     void CloseTextEntry();
+    // Into the open edit: what the text tool's press deselected.
+    void RecordPressSelection();
     // A new text object in the default style, in front, selected.
     CPageObject* AddTextObject(const RECT& frame, std::string text);
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
-    void StoreStream(CArchive& ar, int mode) const;
-    Status LoadStream(CArchive& ar, int mode);
 
-    CCanvasPages m_pages;
-    int m_nSelCount = 0;
-    CUndoSnapshot m_undo;
-    CToolState m_tools;
-    std::array<std::unique_ptr<ICanvasTool>, 4> m_apTools;
+    CPageBook m_book;
+    CCanvasEditor m_editor;
     CDisplayOptions m_display;
     CFramePens m_framePens;
     CUserFonts m_fonts;
     int m_nPasteCount = 0;
     int m_nBmpDspOption = 0;
-    RECT m_rcDirty{-1, -1, -1, -1};
     std::unique_ptr<CDibHelper> m_pDibHelper;
     ICanvasView* m_pView = nullptr;
+    ICanvasPrompts* m_pPrompts = nullptr;
+    QRect m_rcVisible{0, 0, 0, 0};
     CKivelonDoc* m_pDocument = nullptr;
     int m_nLoadedVersion = 0;
-    // The open text editing dialog, a window of m_pView.
-    std::unique_ptr<ITextEditDialog> m_pInPlaceEdit;
 };

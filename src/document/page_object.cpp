@@ -74,3 +74,25 @@ void CPageObject::GetFont(LOGFONT* lf, char* styleName, COLORREF* color) const
     if (color)
         *color = m_rec.m_crTextColor;
 }
+
+void CPageObject::SwapContent(CPageObject& other)
+{
+    std::swap(m_rec, other.m_rec);
+    std::swap(m_strText, other.m_strText);
+    std::swap(m_strStyleName, other.m_strStyleName);
+    std::swap(m_pPalette, other.m_pPalette);
+    std::swap(m_pItem, other.m_pItem);
+    std::swap(m_dib, other.m_dib);
+}
+
+bool CPageObject::SameContent(const CPageObject& other, bool ignoreSelection) const
+{
+    BYTE a[RECORD_SIZE_V3], b[RECORD_SIZE_V3];
+    WriteRecord(m_rec, a);
+    OBJECTRECORD theirs = other.m_rec;
+    if (ignoreSelection)
+        theirs.m_bSelected = m_rec.m_bSelected;
+    WriteRecord(theirs, b);
+    return std::memcmp(a, b, sizeof a) == 0 && m_strText == other.m_strText &&
+           m_strStyleName == other.m_strStyleName && m_pItem == other.m_pItem && m_dib == other.m_dib;
+}

@@ -157,6 +157,13 @@ public:
     const OBJECTRECORD& Record() const { return m_rec; }
     OBJECTRECORD& Record() { return m_rec; }
 
+    // Exchanges everything but the serial number: an edit step swaps an
+    // object with its other state, so the object stays the one it was.
+    void SwapContent(CPageObject& other);
+    // Record, strings, DIB block and item alike; the selected flag counts
+    // unless told not to.
+    bool SameContent(const CPageObject& other, bool ignoreSelection = false) const;
+
 private:
     struct SerialNumber {
         SerialNumber();

@@ -3,6 +3,8 @@
 // (the active tool, the drag), and one small part for each tool that needs one.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/geometry.h"
 #include "platform/win_types.h"
@@ -21,12 +23,12 @@ struct CDragState {
 // the object it belongs to.
 struct CCursorToolState {
     int m_nGrabHandle = 0;
-    CPageObject* m_pGrabObject = nullptr;
+    const CPageObject* m_pGrabObject = nullptr;
 };
 
 // The line tool: the line drawing being dragged out.
 struct CLineToolState {
-    CPageObject* m_pNewLine = nullptr;
+    const CPageObject* m_pNewLine = nullptr;
 };
 
 // The text tool and text entry: whether the text dialog is open, which object
@@ -39,8 +41,14 @@ struct CTextToolState {
     BOOL m_bInPlaceEditing = FALSE;
     int m_nEditListPos = 0;
     BOOL m_bFitNextText = FALSE;
-    CPageObject* m_pEditObject = nullptr;
+    const CPageObject* m_pEditObject = nullptr;
     std::uint64_t m_nEditSerial = 0;
+};
+
+// What the text tool's press deselected, with serial numbers: the step that
+// makes the new text takes that back too.
+struct CPressSelection {
+    std::vector<std::pair<const CPageObject*, std::uint64_t>> m_deselected;
 };
 
 struct CToolState {
@@ -54,4 +62,5 @@ struct CToolState {
     CCursorToolState m_cursor;
     CLineToolState m_line;
     CTextToolState m_text;
+    CPressSelection m_press;
 };

@@ -209,7 +209,7 @@ RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
 {
     RECT r = obj.GetRect();
     if (offsetMode == 1) {
-        POINT scroll = m_canvas.GetScrollOffset();
+        const POINT scroll = m_options.m_ptScroll;
         r = RECT{ClampLong(std::int64_t(r.left) - scroll.x), ClampLong(std::int64_t(r.top) - scroll.y),
                  ClampLong(std::int64_t(r.right) - scroll.x), ClampLong(std::int64_t(r.bottom) - scroll.y)};
     }
@@ -512,7 +512,7 @@ void CPageRenderer::FillBackground(CDC* dc, const RECT& r) { dc->FillRect(r, &m_
 void CPageRenderer::DrawGrid(CDC* dc, int offsetMode)
 {
     PenGuard pen(dc, &m_framePens[PEN_GRID]);
-    POINT s = offsetMode == 1 ? m_canvas.GetScrollOffset() : POINT{};
+    const POINT s = offsetMode == 1 ? m_options.m_ptScroll : POINT{};
     for (int x = 0; x < kPageAreaWidth; x += kGridSize) {
         dc->MoveTo(x - s.x, 0);
         dc->LineTo(x - s.x, kPageAreaHeight);

@@ -26,6 +26,8 @@ struct CRenderOptions {
     BOOL m_bGridPut = FALSE;    // objects drawn at their snapped rectangles
     BOOL m_bSelectionMarks = TRUE;  // frames and handles of selected objects (screen only)
     BOOL m_bMouseDown = FALSE;  // transparent bitmaps draw opaque during a drag
+    // The view's scroll position, for drawing in its client coordinates (offset mode 1).
+    POINT m_ptScroll{};
 
     // The screen, with the canvas's display options and drag state.
     static CRenderOptions ForScreen(const CPageCanvas& canvas);
@@ -42,7 +44,8 @@ public:
     // clip is the area to draw in the logical units of dc, or null for all.
     void DrawPage(CDC* dc, UINT page, const RECT* clip);
     // One object with its frame or selection marks. offsetMode 1: the context's
-    // origin is the view's client corner; 0: page coordinates.
+    // origin is the view's client corner, at the options' scroll position; 0:
+    // page coordinates.
     void DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode);
     // Frame and handles of every selected object of the current page.
     void DrawSelectionMarks(CDC* dc, int offsetMode);

@@ -110,6 +110,7 @@ constexpr CommandInfo kCommands[] = {
     CMD(ID_EDIT_PASTE, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容を貼り付け\n貼り付け", P),
     CMD(ID_EDIT_PASTE_LINK, "ｸﾘｯﾌﾟﾎﾞｰﾄﾞの内容をﾘﾝｸして貼り付け\nﾘﾝｸ貼り付け", F),
     CMD(ID_EDIT_UNDO, "直前に行った動作を元に戻す\n元に戻す", P),
+    CMD(ID_EDIT_REDO, "元に戻した動作をやり直す\nやり直し", F),
     CMD(ID_APP_ABOUT, "ﾌﾟﾛｸﾞﾗﾑの情報、ﾊﾞｰｼﾞｮﾝそして著作権を表示\nﾊﾞｰｼﾞｮﾝ情報", P),
     CMD(ID_APP_EXIT, "きべろんを終了し、ﾌｧｲﾙの保存を指示\n終了", P),
     CMD(ID_HELP_FINDER, "ﾍﾙﾌﾟのﾄﾋﾟｯｸを一覧表示\nﾄﾋﾟｯｸの検索", F),

@@ -51,6 +51,7 @@ constexpr MenuItem kFile[] = {
 
 constexpr MenuItem kEdit[] = {
     Item("元に戻す(&U)\tCtrl+Z", ID_EDIT_UNDO),
+    Item("やり直し(&R)\tCtrl+Y", ID_EDIT_REDO),
     kSep,
     Item("切り取り(&T)\tCtrl+X", ID_EDIT_CUT),
     Item("ｺﾋﾟｰ(&C)\tCtrl+C", ID_EDIT_COPY),
@@ -282,6 +283,7 @@ constexpr MenuItem kPopupBody[] = {
     Item("削除", ID_OBJECT_DELETE),
     kSep,
     Item("元に戻す", ID_EDIT_UNDO),
+    Item("やり直し", ID_EDIT_REDO),
     kSep,
     Item("再描画(&R)", ID_VIEW_REDRAW),
     Popup("ﾂｰﾙ", kPopupTools),
@@ -344,6 +346,8 @@ constexpr Accelerator kMainAccelerators[] = {
     {Shift | Qt::Key_Insert, ID_EDIT_PASTE},
     {Alt | Qt::Key_Backspace, ID_EDIT_UNDO},
     {Ctrl | Qt::Key_Z, ID_EDIT_UNDO},
+    {Ctrl | Qt::Key_Y, ID_EDIT_REDO},
+    {Ctrl | Shift | Qt::Key_Z, ID_EDIT_REDO},
     {QKeyCombination(Qt::Key_Delete), ID_OBJECT_DELETE},
     {Shift | Qt::Key_Delete, ID_EDIT_CUT},
     {Ctrl | Qt::Key_X, ID_EDIT_CUT},

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 #include <algorithm>
 
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/font_face.h"
@@ -151,18 +152,10 @@ std::vector<std::string_view> SplitImportLines(std::string_view bytes)
     return lines;
 }
 
-void CPageCanvas::CreateImportedText(const std::string& text)
-{
-    SIZE size = EstimateTextFrame(text, TRUE);
-    size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
-    const RECT frame{0, 0, size.cx, size.cy};
-    AddTextObject(frame, text);
-    AddDirtyRect(frame);
-    FlushDirtyRect();
-}
-
 ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lines, int mode)
 {
+    // The whole import is one step, however many pages it fills.
+    CDocumentEdit edit(canvas, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
     ImportPages pages;
     pages.first = canvas.GetCurPage();
     std::string text;
@@ -185,7 +178,7 @@ ImportPages ImportTextLines(CPageCanvas& canvas, std::string_view bytes, int lin
     canvas.CreateImportedText(text);
     if (mode == IMPORT_ONE_PAGE)
         pages.runsPast = canvas.ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0) > 0;
-    // What was read must not be lost on closing without a question.
-    canvas.SetModified();
+    // What was read must not be lost on closing without a question: it is a step.
+    edit.Commit();
     return pages;
 }

@@ -10,11 +10,22 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dc.h"
 #include "platform/geometry.h"
 #include "platform/logfont.h"
 #include "platform/win_types.h"
 
-class CDC;
+// A font made from a LOGFONT, selected into a context for the guard's lifetime.
+class CFontGuard {
+public:
+    CFontGuard(CDC* dc, const LOGFONT& lf) : m_font(lf), m_guard(dc, &m_font) {}
+
+private:
+    struct MadeFont : CFont {
+        explicit MadeFont(const LOGFONT& lf) { CreateFontIndirect(&lf); }
+    } m_font;
+    CSelectGuard<CFont> m_guard;
+};
 
 // The tabbed extent of one line with the selected font.
 SIZE MeasureLine(CDC* dc, const std::string& line);

@@ -126,11 +126,12 @@ void CItemActivation::TakeBack()
     if (data == file->data)
         return;
     file->data = std::move(data);
-    m_pItem->SetStorage(MakePackageStorage(*file));
-    if (m_pCanvas) {
-        m_pCanvas->SetModified();
-        m_pCanvas->Repaint();
-    }
+    auto storage = std::make_shared<const CStorageNode>(MakePackageStorage(*file));
+    // A change taken back is a step: Undo puts the item's earlier storage back.
+    if (m_pCanvas)
+        m_pCanvas->ReplaceItemStorage(m_pItem, storage, QStringLiteral("ｵﾌﾞｼﾞｪｸﾄの編集"));
+    else
+        m_pItem->SetSharedStorage(storage);
     emit itemChanged();
 }
 

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "document/book_change.h"
+#include "document/document_edit.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
@@ -23,12 +25,13 @@
 #include "media/bmp_list_options_dlg.h"
 #include "text/text_import.h"
 #include "view/item_activation.h"
-#include "view/mouse_tools.h"
 
 #include <algorithm>
 
 namespace {
 using profile::kSettings;
+// How far outside its rectangle an object's frame, handles and pens may draw.
+constexpr int kAreaMargin = 6;
 using profile::kOptTextCheck;
 using profile::kOptTextLine;
 using profile::kOptTextMode;
@@ -97,16 +100,34 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent)
     BuildCommandMap();
     m_pCanvas = doc->GetCanvas();
     m_pCanvas->SetView(this);
-    InstallMouseTools(*m_pCanvas);
+    m_pCanvas->SetPrompts(this);
     connect(doc, &CKivelonDoc::canvasChanged, this, &CKivelonView::OnCanvasChanged);
+    connect(doc, &CKivelonDoc::bookChanged, this, &CKivelonView::OnBookChanged);
+}
+
+void CKivelonView::OnBookChanged(const CBookChange& change)
+{
+    if (change.wholePage || change.pagesChanged) {
+        Repaint();
+        return;
+    }
+    if (change.area.isEmpty())
+        return;
+    // Page units are pixels here; frames, handles and wide pens reach a little
+    // outside an object's rectangle.
+    const POINT scroll = GetScrollOffset();
+    const QRect r = change.area.adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin).translated(-scroll.x, -scroll.y);
+    InvalidateClientRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, true);
 }
 
 CKivelonView::~CKivelonView()
 {
     // The editor ends: the open item's private copy goes.
     m_pActivation->Abandon();
-    if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this)
+    if (m_pDocument && m_pDocument->GetCanvas()->GetView() == this) {
         m_pDocument->GetCanvas()->SetView(nullptr);
+        m_pDocument->GetCanvas()->SetPrompts(nullptr);
+    }
 }
 
 void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
@@ -115,7 +136,7 @@ void CKivelonView::OnCanvasChanged(CPageCanvas* canvas)
     m_bmpChooser.Forget();
     m_pCanvas = canvas;
     m_pCanvas->SetView(this);
-    InstallMouseTools(*m_pCanvas);
+    m_pCanvas->SetPrompts(this);
     OnInitialUpdate();
 }
 
@@ -131,8 +152,10 @@ void CKivelonView::OnInitialUpdate()
     UpdateScrollBars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
+    TellVisibleArea();
     m_pCanvas->LoadDisplayOptions();
     Repaint();
+    emit commandStatesChanged();
 }
 
 void CKivelonView::BuildCommandMap()
@@ -164,13 +187,26 @@ void CKivelonView::BuildCommandMap()
             ui->SetCheck(c->GetTool() == ui->m_nID ? 1 : 0);
         });
     }
+    // The menus name the step: "元に戻す - 移動(&U)".
     OnCommand(ID_EDIT_UNDO, [this](int) {
-        if (m_pCanvas->IsUndoAvailable())
-            m_pCanvas->RestoreSnapshot();
+        if (!m_pCanvas->IsInPlaceEditing())
+            m_pCanvas->Undo();
     });
     OnUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) {
         CPageCanvas* c = m_pCanvas;
-        ui->Enable(!c->IsInPlaceEditing() && c->IsUndoAvailable());
+        const bool enable = !c->IsInPlaceEditing() && c->IsUndoAvailable();
+        ui->Enable(enable);
+        ui->SetStepName(enable ? c->History().UndoText() : QString());
+    });
+    OnCommand(ID_EDIT_REDO, [this](int) {
+        if (!m_pCanvas->IsInPlaceEditing())
+            m_pCanvas->Redo();
+    });
+    OnUpdate(ID_EDIT_REDO, [this](CCmdUI* ui) {
+        CPageCanvas* c = m_pCanvas;
+        const bool enable = !c->IsInPlaceEditing() && c->IsRedoAvailable();
+        ui->Enable(enable);
+        ui->SetStepName(enable ? c->History().RedoText() : QString());
     });
     OnCommand(ID_VIEW_REDRAW, [this](int) { Repaint(); });
     OnCommand(ID_OPTION_BMPLIST, [this](int) { EditBmpDspOption(this, m_pCanvas); });
@@ -198,7 +234,6 @@ void CKivelonView::ToggleDisplayOption(int id)
         c->ToggleGridPut();
         break;
     }
-    Repaint();
 }
 
 void CKivelonView::OnPageNext()
@@ -210,12 +245,14 @@ void CKivelonView::OnPageNext()
             return;
         if (count == MAX_PAGE_COUNT)
             return;
+        // The new last page is one step: Undo goes back to the page before it.
+        CDocumentEdit edit(*c, QStringLiteral("ページ追加"));
         c->SetCurPage(cur + 1);
         c->SetPageCount(count + 1);
+        edit.Commit();
     } else {
         c->SetCurPage(cur + 1);
     }
-    Repaint();
 }
 
 void CKivelonView::OnPagePrev()
@@ -224,20 +261,11 @@ void CKivelonView::OnPagePrev()
     if (c->GetCurPage() < 2)
         return;
     c->SetCurPage(c->GetCurPage() - 1);
-    Repaint();
 }
 
-void CKivelonView::OnPageAdd()
-{
-    m_pCanvas->InsertPage();
-    Repaint();
-}
+void CKivelonView::OnPageAdd() { m_pCanvas->InsertPage(); }
 
-void CKivelonView::OnPageDelete()
-{
-    m_pCanvas->DeletePage();
-    Repaint();
-}
+void CKivelonView::OnPageDelete() { m_pCanvas->DeletePage(); }
 
 POINT CKivelonView::GetScrollOffset() const
 {
@@ -275,10 +303,28 @@ void CKivelonView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
+    TellVisibleArea();
     InvalidateAll(true);
 }
 
-void CKivelonView::scrollContentsBy(int, int) { InvalidateAll(true); }
+void CKivelonView::scrollContentsBy(int, int)
+{
+    TellVisibleArea();
+    InvalidateAll(true);
+}
+
+void CKivelonView::TellVisibleArea()
+{
+    const POINT scroll = GetScrollOffset();
+    m_pCanvas->SetVisibleArea(QRect(QPoint(scroll.x, scroll.y), viewport()->size()));
+}
+
+POINT CKivelonView::PagePoint(const QPointF& client) const
+{
+    const POINT scroll = GetScrollOffset();
+    const QPoint at = client.toPoint();
+    return POINT{ClampLong(std::int64_t(at.x()) + scroll.x), ClampLong(std::int64_t(at.y()) + scroll.y)};
+}
 
 bool CKivelonView::viewportEvent(QEvent* event)
 {
@@ -442,24 +488,20 @@ Status CKivelonView::PrintPages(QPrinter* printer, bool booklet)
     const CRenderOptions options = CRenderOptions::ForPrint(c->DisplayOptions());
     Status s = booklet ? OutputBooklet(*c, first, last, options, sink) : OutputPages(*c, first, last, options, sink);
     m_bPrinting = false;
-    // Printing used to turn every page, which took the snapshot with it.
-    c->DiscardSnapshot();
+    // Printing used to turn every page: with one level of undo that drops the step.
+    c->DropSingleStep();
     Repaint();
     return s;
 }
 
-SIZE CKivelonView::GetClientSize() const
+void CKivelonView::ScrollBy(QPoint step)
 {
-    return SIZE{viewport()->width(), viewport()->height()};
+    // The bars hold the position within the range; scrolling draws the view again.
+    SetScrollPos(Qt::Horizontal, horizontalScrollBar()->value() + step.x());
+    SetScrollPos(Qt::Vertical, verticalScrollBar()->value() + step.y());
 }
 
-void CKivelonView::SetScrollOffset(POINT offset)
-{
-    SetScrollPos(Qt::Horizontal, offset.x);
-    SetScrollPos(Qt::Vertical, offset.y);
-}
-
-std::unique_ptr<CDC> CKivelonView::GetDC()
+std::unique_ptr<CDC> CKivelonView::BackBufferDC()
 {
     EnsureBackBuffer();
     return std::make_unique<CBackBufferDC>(&m_backBuffer, viewport());
@@ -508,8 +550,7 @@ void CKivelonView::mousePressEvent(QMouseEvent* event)
         QAbstractScrollArea::mousePressEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonDown(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonDown(MouseFlags(event), PagePoint(event->position()));
 }
 
 void CKivelonView::mouseMoveEvent(QMouseEvent* event)
@@ -517,8 +558,7 @@ void CKivelonView::mouseMoveEvent(QMouseEvent* event)
     // The arrow, unless the canvas asks for another cursor.
     const int before = m_nCursor;
     m_nCursor = IDC_ARROW;
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnMouseMove(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnMouseMove(MouseFlags(event), PagePoint(event->position()));
     if (m_nCursor != before) {
         const int now = m_nCursor;
         m_nCursor = before;
@@ -532,8 +572,7 @@ void CKivelonView::mouseReleaseEvent(QMouseEvent* event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonUp(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonUp(MouseFlags(event), PagePoint(event->position()));
 }
 
 void CKivelonView::mouseDoubleClickEvent(QMouseEvent* event)
@@ -544,6 +583,5 @@ void CKivelonView::mouseDoubleClickEvent(QMouseEvent* event)
     const int types = m_pCanvas->GetSelectedTypes();
     if (m_pCanvas->GetSelCount() != 1 || (types != SELTYPE_TEXT && types != SELTYPE_OLE && types != SELTYPE_LINE))
         return;
-    const QPoint at = event->position().toPoint();
-    m_pCanvas->OnLButtonDblClk(MouseFlags(event), at.x(), at.y());
+    m_pCanvas->OnLButtonDblClk(MouseFlags(event), PagePoint(event->position()));
 }

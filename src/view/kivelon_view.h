@@ -10,20 +10,23 @@
 #include <functional>
 
 #include "command/command_routing.h"
+#include "document/canvas_prompts.h"
 #include "document/canvas_view.h"
 #include "media/bmp_chooser.h"
 #include "media/audio_output.h"
 #include "platform/status.h"
 #include "platform/win_types.h"
 
+class CDC;
 class CItemActivation;
+struct CBookChange;
 class CKivelonDoc;
 class CMusicPlayer;
 class CPageCanvas;
 class CReadingView;
 class QPrinter;
 
-class CKivelonView : public QAbstractScrollArea, public ICanvasView, public CCmdTarget {
+class CKivelonView : public QAbstractScrollArea, public ICanvasView, public ICanvasPrompts, public CCmdTarget {
     Q_OBJECT
 public:
     explicit CKivelonView(CKivelonDoc* doc, QWidget* parent = nullptr);
@@ -42,15 +45,27 @@ public:
     Status PrintPages(QPrinter* printer, bool booklet = false);
     bool IsPrinting() const { return m_bPrinting; }
 
-    // ICanvasView
-    POINT GetScrollOffset() const override;
-    void InvalidateClientRect(const RECT& rect, bool erase) override;
-    void InvalidateAll(bool erase) override;
-    SIZE GetClientSize() const override;
-    void SetScrollOffset(POINT offset) override;
-    std::unique_ptr<CDC> GetDC() override;
+    // The scroll position: page coordinates minus this are client coordinates.
+    POINT GetScrollOffset() const;
+    // Client coordinates; erase repaints the background first.
+    void InvalidateClientRect(const RECT& rect, bool erase);
+    void InvalidateAll(bool erase);
+    // A device context on the back buffer, in client coordinates; what is drawn
+    // on it shows when it goes.
+    std::unique_ptr<CDC> BackBufferDC();
+
+    // ICanvasView: the feedback of gestures (view_feedback.cpp), the cursor,
+    // scrolling and posted commands.
+    void ShowBand(const QRect* wipe, const QRect* draw) override;
+    void ShowHeld() override;
+    void ShowMoved(const std::vector<CMovedObject>& moved) override;
+    void ShowPlaced(const CPageObject& obj) override;
+    void WipeArea(const QRect& area) override;
     void SetCursor(int cursorId) override;
+    void ScrollBy(QPoint step) override;
     void PostCommand(int id) override;
+
+    // ICanvasPrompts
     QString ChooseBitmapFile(int bmpDspOption) override;
     bool EditLineSettings(LineSettings* line) override;
     std::unique_ptr<ITextEditDialog> CreateTextEditDialog() override;
@@ -98,6 +113,9 @@ signals:
     void openDocumentRequested(const QString& path);
     // A dropped text file to import.
     void importTextRequested(const QString& path);
+    // What the command update handlers read of the view's own may have changed:
+    // the clipboard, the music. (The document tells of the rest.)
+    void commandStatesChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -116,10 +134,17 @@ protected:
 
 private:
     void OnCanvasChanged(CPageCanvas* canvas);
+    // Draws the changed area again, in the view's own pixels.
+    void OnBookChanged(const CBookChange& change);
     void BuildCommandMap();
     void BuildLineCommands();
     void BuildSettingsCommands();  // view_settings_commands.cpp
     void UpdateScrollBars();
+    // Tells the canvas what part of the page shows.
+    void TellVisibleArea();
+    // The page point under a client point.
+    POINT PagePoint(const QPointF& client) const;
+
     void Repaint() { InvalidateAll(true); }
     // Draws the invalid parts of the back buffer: background, then the page.
     void RenderDirty();

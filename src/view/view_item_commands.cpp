@@ -53,7 +53,6 @@ SIZE NewItemSize(const CKivelonCntrItem& item)
 
 void CKivelonView::BuildItemCommands()
 {
-    connect(m_pActivation, &CItemActivation::itemChanged, this, [this] { Repaint(); });
     // An item of a document that goes is left, its private copy removed.
     connect(m_pDocument, &CKivelonDoc::canvasAboutToChange, this, [this] { m_pActivation->Abandon(); });
 

@@ -79,6 +79,8 @@ void CKivelonView::OnMusicNotify(int code, UINT)
     OnMusicStop();
     if (m_bRepeat)
         OnMusicPlay();
+    // The end of a piece comes from the player, not from a command.
+    emit commandStatesChanged();
 }
 
 void CKivelonView::OnMusicSelect()

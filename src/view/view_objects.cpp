@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "document/dib_helper.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/archive.h"
@@ -104,6 +105,7 @@ void CKivelonView::BuildObjectCommands()
             m_bCanPaste = data && (data->hasFormat(kPrivateFormat) || data->hasText() || data->hasImage());
         };
         connect(clipboard, &QClipboard::dataChanged, this, refresh);
+        connect(clipboard, &QClipboard::dataChanged, this, &CKivelonView::commandStatesChanged);
         refresh();
     }
 }
@@ -137,11 +139,13 @@ void CKivelonView::OnEditCopy(bool cut)
     QGuiApplication::clipboard()->setMimeData(data);
     m_bCanPaste = true;
     m_pCanvas->SetPasteCount(0);
-    if (cut)
+    if (cut) {
+        CDocumentEdit edit(*m_pCanvas, QStringLiteral("切り取り"));
         m_pCanvas->DeleteSelected();
-    else
+        edit.Commit();
+    } else {
         m_pCanvas->DeselectAll();
-    Repaint();
+    }
 }
 
 void CKivelonView::OnEditPaste()
@@ -160,12 +164,10 @@ void CKivelonView::OnEditPaste()
             RefusePaste(s.Detail().isEmpty() ? s.Message() : s.Detail());
             return;
         }
-        m_pCanvas->SetModified();
-        Repaint();
     } else if (data->hasText()) {
         PasteText();
     } else if (data->hasImage()) {
-        PastePicture(qvariant_cast<QImage>(data->imageData()), m_pCanvas->GetScrollOffset());
+        PastePicture(qvariant_cast<QImage>(data->imageData()), m_pCanvas->VisibleCorner());
     }
 }
 
@@ -183,11 +185,7 @@ void CKivelonView::PastePicture(const QImage& image, POINT topLeft)
         RefusePaste(why.Detail());
         return;
     }
-    m_pCanvas->TakeSnapshot();
-    m_pCanvas->DeselectAll();
-    m_pCanvas->AddBitmapObject(dib, size, topLeft);
-    m_pCanvas->SetModified();
-    Repaint();
+    m_pCanvas->AddBitmapObject(dib, size, topLeft, QStringLiteral("貼り付け"));
 }
 
 void CKivelonView::OnObjectTransparent()

@@ -33,5 +33,4 @@ void CKivelonView::OnPageGoto()
     if (dlg.DoModal() != IDOK)
         return;
     c->SetCurPage(dlg.GetCurPage());
-    Repaint();
 }

@@ -126,7 +126,6 @@ void CKivelonView::BuildTextCommands()
         if (!m_pCanvas->IsInPlaceEditing() || !m_pCanvas->GetInPlaceEdit())
             return;
         m_pCanvas->SplitText();
-        m_pCanvas->EndTextEdit();
     });
 
     auto textOnly = [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetSelectedTypes() == SELTYPE_TEXT); };
@@ -172,10 +171,7 @@ void CKivelonView::BuildTextCommands()
                           MB_OK | MB_ICONEXCLAMATION);
     });
     OnUpdate(ID_TEXT_JUSTFIT, textOnly);
-    OnCommand(ID_TEXT_FRAME_FIT, [this](int) {
-        m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0);
-        Repaint();
-    });
+    OnCommand(ID_TEXT_FRAME_FIT, [this](int) { m_pCanvas->ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0); });
     OnUpdate(ID_TEXT_FRAME_FIT, textOnly);
 
     constexpr std::pair<int, int> kAligns[] = {

@@ -38,7 +38,6 @@ void CKivelonView::OnFileImportText()
     }
     if (!path.isEmpty())
         ImportTextFile(QFileInfo(path).absoluteFilePath());
-    Repaint();
 }
 
 void CKivelonView::ImportTextFile(const QString& path)
@@ -86,7 +85,6 @@ void CKivelonView::ImportTextFile(const QString& path)
     const ImportPages pages = ImportTextLines(*m_pCanvas, source.bytes, lines, mode);
     if (mode == IMPORT_BY_LINES)
         AfxMessageBox(QStringLiteral("%1～%2ページに読み込まれました。").arg(pages.first).arg(pages.last), MB_OK);
-    Repaint();
     if (pages.runsPast)
         AfxMessageBox(QStringLiteral("読み込んだテキストは、文字の大きさを最小の %1 にしても枠に収まりません。"
                                      "収まらない部分は表示されません。\n"

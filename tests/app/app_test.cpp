@@ -196,7 +196,8 @@ TEST(App, PrintingAllPagesToPdfGivesOnePageEachAndKeepsTheCurrentPage)
     QString path = SavedDocument(3);
     App a({"--no-splash", path});
     a.canvas().SetCurPage(2);
-    a.canvas().TakeSnapshot();
+    a.canvas().SelectObject(a.canvas().PageListObject(0), true);
+    a.canvas().AlignSelected(ID_OBJECT_ALIGN_RIGHT);
     QString pdf = TempDir() + "/print.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -204,7 +205,8 @@ TEST(App, PrintingAllPagesToPdfGivesOnePageEachAndKeepsTheCurrentPage)
     printer.setPageSize(QPageSize(QPageSize::A4));
     a.app.PrintAll(&printer);
     EXPECT_EQ(a.canvas().GetCurPage(), 2u);
-    EXPECT_FALSE(a.canvas().IsUndoAvailable());
+    // Printing turns no page now: the step stays.
+    EXPECT_TRUE(a.canvas().IsUndoAvailable());
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));

@@ -251,7 +251,10 @@ TEST(BooksOut, SlideShowKeysTurnPagesAndChangeNothing)
     App a(SavedBook(5));
     ASSERT_TRUE(a.ok);
     a.canvas().SetCurPage(2);
-    a.canvas().TakeSnapshot();
+    // A step to undo, in a book that is as saved.
+    a.canvas().SelectObject(a.canvas().PageListObject(0), true);
+    a.canvas().AlignSelected(ID_OBJECT_ALIGN_RIGHT);
+    a.app.GetDocument()->SetModifiedFlag(FALSE);
     a.app.GetRouter()->Execute(ID_VIEW_SLIDESHOW);
     CReadingView* show = a.app.GetView()->ReadingView();
     ASSERT_NE(show, nullptr);

@@ -29,8 +29,7 @@ int main(int argc, char** argv)
     CPageCanvas& canvas = *app.GetDocument()->GetCanvas();
     if (mode == "copy") {
         for (int index : canvas.PageList())
-            canvas.GetObject(index)->SetSelected(TRUE);
-        canvas.AddToSelCount(canvas.GetPageListCount());
+            canvas.SelectObject(canvas.GetObject(index), true);
         if (!app.GetRouter()->Execute(ID_EDIT_COPY))
             return 1;
         std::printf("copied\n");

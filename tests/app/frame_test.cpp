@@ -334,7 +334,7 @@ TEST_F(FrameTest, RecentFilesReplaceThePlaceholder)
 TEST_F(FrameTest, PopupMenuHasTheContextItems)
 {
     QMenu* popup = frame->PopupMenu();
-    EXPECT_EQ(Texts(popup), (QStringList{"切り取り", "ｺﾋﾟｰ", "貼り付け", "削除", "|", "元に戻す", "|", "再描画(&R)",
+    EXPECT_EQ(Texts(popup), (QStringList{"切り取り", "ｺﾋﾟｰ", "貼り付け", "削除", "|", "元に戻す", "やり直し", "|", "再描画(&R)",
                                          "ﾂｰﾙ", "ｵﾌﾞｼﾞｪｸﾄ", "ﾃｷｽﾄ", "線画", "|", "ﾐｭｰｼﾞｯｸ", "|", "表示(&V)"}));
     EXPECT_EQ(Texts(Find(popup, "表示(&V)")->menu()),
               (QStringList{"ﾂｰﾙ ﾊﾞｰ(&T)", "ｽﾃｰﾀｽ ﾊﾞｰ(&S)", "描画 ﾊﾞｰ(&B)", "ﾐｭｰｼﾞｯｸ ﾊﾞｰ(&M)", "ﾃｷｽﾄ編集 ﾊﾞｰ(&E)"}));

@@ -22,6 +22,7 @@
 
 #include "../dialogs/dialog_answer.h"
 #include "app/kivelon_app.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
@@ -117,9 +118,11 @@ struct Editor {
         obj->SetPage(canvas().GetCurPage());
         obj->SetZOrder(canvas().GetPageListCount());
         obj->SetSelected(selected);
+        // A step of its own, so the steps before it stay.
+        CDocumentEdit edit(canvas(), QStringLiteral("テキスト入力"));
         CPageObject* p = canvas().AddObject(std::move(obj));
-        canvas().AddToSelCount(selected ? 1 : 0);
         canvas().RebuildPageList();
+        edit.Commit();
         return p;
     }
     QString TextAt(int pos) { return Cp932ToUnicode(canvas().PageListObject(pos)->Text()); }
@@ -294,8 +297,7 @@ TEST(TextCommands, SplitAtTheCaretThenJoinAndUndo)
     EXPECT_EQ(e.canvas().GetPageListCount(), 2);
 
     for (int pos : {0, 1})
-        e.canvas().PageListObject(pos)->SetSelected(TRUE);
-    e.canvas().AddToSelCount(2);
+        e.canvas().SelectObject(e.canvas().PageListObject(pos), true);
     ASSERT_TRUE(e.Run(ID_TEXT_JOIN));
     ASSERT_EQ(e.canvas().GetPageListCount(), 1);
     EXPECT_EQ(e.TextAt(0), QString::fromUtf8("はじめにおわり"));
@@ -343,6 +345,7 @@ TEST(TextCommands, FormattingAsksBeforeItReachesSeveralTextsAndChecksWhatAllHave
                 if (c.id == ID_TEXT_DEFAULT_FONT)
                     texts[0]->SetStyleName("Bold");
                 e.doc()->SetModifiedFlag(FALSE);
+                const int steps = e.canvas().History().Count();
                 ASSERT_TRUE(e.Run(c.id));
                 const bool asked = c.question && selected == 2;
                 EXPECT_EQ(box.messages, asked ? QStringList{QString::fromUtf8(c.question)} : QStringList{});
@@ -350,7 +353,7 @@ TEST(TextCommands, FormattingAsksBeforeItReachesSeveralTextsAndChecksWhatAllHave
                 for (CPageObject* t : texts)
                     EXPECT_EQ(c.done(*t), applied);
                 EXPECT_EQ(e.doc()->IsModified(), applied);
-                EXPECT_EQ(e.canvas().IsUndoAvailable(), applied);
+                EXPECT_EQ(e.canvas().History().Count(), steps + (applied ? 1 : 0));
             }
         }
     }
@@ -388,7 +391,6 @@ TEST(TextCommands, CheckMarksFollowTheSelectionAndTheTogglesTurnBack)
     line->SetZOrder(2);
     line->SetSelected(TRUE);
     e.canvas().AddObject(std::move(line));
-    e.canvas().AddToSelCount(1);
     e.canvas().RebuildPageList();
     for (int id : {ID_TEXT_BOLD, ID_TEXT_ALIGN_LEFT, ID_TEXT_FONT, ID_TEXT_JOIN, ID_TEXT_LARGER, ID_TEXT_EDIT})
         EXPECT_EQ(e.Check(id), -1) << id;

@@ -61,7 +61,7 @@ TEST(SettingsCommands, ColoursReloadThePensAfterOkAndTheViewIsRepaintedEitherWay
         // A mark on the screen that only a repaint takes away.
         {
             CBrush magenta(RGB(255, 0, 255));
-            f.view()->GetDC()->FillRect(RECT{300, 300, 340, 340}, &magenta);
+            f.view()->BackBufferDC()->FillRect(RECT{300, 300, 340, 340}, &magenta);
         }
         ASSERT_EQ(CountPixels(f.Screen(), QRect(300, 300, 40, 40), kMagenta), 1600);
         QString title;

@@ -9,16 +9,16 @@
 
 namespace {
 
+// Scrolls as it is asked and tells the canvas what it shows then, as the view does.
 class ScrollView : public ICanvasView {
 public:
-    POINT GetScrollOffset() const override { return scroll; }
-    void InvalidateClientRect(const RECT&, bool) override {}
-    void InvalidateAll(bool) override { ++repaints; }
-    SIZE GetClientSize() const override { return client; }
-    void SetScrollOffset(POINT p) override { scroll = p; }
-    POINT scroll{};
-    SIZE client{400, 300};
-    int repaints = 0;
+    void ScrollBy(QPoint step) override
+    {
+        shown.translate(step);
+        canvas->SetVisibleArea(shown);
+    }
+    CPageCanvas* canvas = nullptr;
+    QRect shown{0, 0, 400, 300};
 };
 
 struct Page {
@@ -27,6 +27,8 @@ struct Page {
         ResetProfile();
         doc.OnNewDocument();
         c().SetView(&view);
+        view.canvas = &c();
+        c().SetVisibleArea(view.shown);
     }
     CPageCanvas& c() { return *doc.GetCanvas(); }
     CPageObject* Add(const RECT& r, int type = OBJTYPE_LINE)
@@ -39,11 +41,7 @@ struct Page {
         c().RebuildPageList();
         return p;
     }
-    void Select(CPageObject* obj)
-    {
-        obj->SetSelected(TRUE);
-        c().AddToSelCount(1);
-    }
+    void Select(const CPageObject* obj) { c().SelectObject(obj, true); }
     std::vector<RECT> Rects()
     {
         std::vector<RECT> v;
@@ -206,15 +204,16 @@ TEST(HitTest, ResizeLimitsReadTheCaughtObject)
 TEST(HitTest, AutoScrollStepsTowardTheMouse)
 {
     Page f;
-    f.view.scroll = POINT{100, 100};
+    f.view.shown.moveTopLeft(QPoint(100, 100));
+    f.c().SetVisibleArea(f.view.shown);
     f.c().AutoScroll(POINT{150, 150});  // inside: nothing
-    EXPECT_EQ(f.view.scroll, (POINT{100, 100}));
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(100, 100));
     f.c().AutoScroll(POINT{90, 450});   // left of and below the window
-    EXPECT_EQ(f.view.scroll, (POINT{90, 110}));
-    EXPECT_EQ(f.view.repaints, 1);
-    f.view.client = SIZE{760, 1060};    // the whole page shows: no step right or down
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(90, 110));
+    f.view.shown.setSize(QSize(760, 1060));  // the whole page shows: no step right or down
+    f.c().SetVisibleArea(f.view.shown);
     f.c().AutoScroll(POINT{90 + 800, 110 + 1100});
-    EXPECT_EQ(f.view.scroll, (POINT{90, 110}));
+    EXPECT_EQ(f.c().VisibleArea().topLeft(), QPoint(90, 110));
 }
 
 TEST(ObjectCommands, DeleteKeepsTheRestInOrderAndUndoBringsAllBack)
@@ -233,11 +232,13 @@ TEST(ObjectCommands, DeleteKeepsTheRestInOrderAndUndoBringsAllBack)
     EXPECT_EQ(f.c().GetSelCount(), 0);
     EXPECT_TRUE(f.doc.IsModified());
     ASSERT_TRUE(f.c().IsUndoAvailable());
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.c().GetPageListCount(), 5);
     EXPECT_TRUE(f.c().PageListObject(1)->IsSelected());
     EXPECT_TRUE(f.c().PageListObject(3)->IsSelected());
+    EXPECT_EQ(f.c().GetSelCount(), 2);
     EXPECT_FALSE(f.c().IsUndoAvailable());
+    EXPECT_FALSE(f.doc.IsModified());
 }
 
 TEST(ObjectCommands, StackingMovesTheSelectedObjectAndDeselects)
@@ -267,7 +268,8 @@ TEST(ObjectCommands, StackingMovesTheSelectedObjectAndDeselects)
             order.push_back(r.left);
         EXPECT_EQ(order, c.order) << c.selected;
         EXPECT_EQ(f.c().GetSelCount(), 0);
-        EXPECT_TRUE(f.c().IsUndoAvailable());
+        // An object already at that end moves nothing: no step.
+        EXPECT_EQ(f.c().IsUndoAvailable(), order != (std::vector<LONG>{0, 10, 20, 30}));
     }
 }
 
@@ -291,5 +293,7 @@ TEST(ObjectCommands, AlignmentAndTransparency)
     EXPECT_TRUE(bitmap->GetTransparent());
     EXPECT_FALSE(line->GetTransparent());
     EXPECT_TRUE(f.c().AnySelectedTransparent());
-    EXPECT_FALSE(f.c().IsUndoAvailable());
+    // Each is a step of its own.
+    EXPECT_EQ(f.c().History().Count(), 4);
+    EXPECT_EQ(f.c().History().UndoText(), QString::fromUtf8("透かし"));
 }

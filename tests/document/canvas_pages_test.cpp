@@ -1,27 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "document/canvas_view.h"
+#include "document/book_change.h"
+#include "document/cntr_item.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/profile.h"
 #include "support/test_env.h"
 
 namespace {
-
-class FakeView : public ICanvasView {
-public:
-    POINT GetScrollOffset() const override { return scroll; }
-    void InvalidateClientRect(const RECT& r, bool erase) override
-    {
-        invalidated.push_back(r);
-        erased = erase;
-    }
-    void InvalidateAll(bool) override { ++invalidatedAll; }
-    POINT scroll{};
-    std::vector<RECT> invalidated;
-    bool erased = false;
-    int invalidatedAll = 0;
-};
 
 struct Fixture {
     Fixture()
@@ -66,7 +52,6 @@ TEST(Canvas, NewCanvasStartsOnPageOneOfOneWithDefaults)
     EXPECT_FALSE(c.GetGridPut());
     EXPECT_EQ(c.GetSelCount(), 0);
     EXPECT_FALSE(c.IsUndoAvailable());
-    EXPECT_EQ(c.GetDirtyRect(), (RECT{-1, -1, -1, -1}));
     EXPECT_FALSE(f.doc.IsModified());
 }
 
@@ -120,19 +105,25 @@ TEST(Canvas, AppendingAPageShowsItEmptyAndModifiesTheDocument)
     EXPECT_TRUE(f.doc.IsModified());
 }
 
-TEST(Canvas, TurningPagesDoesNotModifyTheDocumentButDropsUndo)
+TEST(Canvas, TurningPagesDoesNotModifyTheDocumentAndDropsAStepOnlyWithOneLevel)
 {
-    Fixture f;
-    f.c().SetPageCount(3);
-    f.doc.SetModifiedFlag(FALSE);
-    f.c().TakeSnapshot();
-    f.c().SetCurPage(2);
-    EXPECT_FALSE(f.doc.IsModified());
-    EXPECT_FALSE(f.c().IsUndoAvailable());
-    f.c().TakeSnapshot();
-    f.c().InsertPage();
-    f.c().DeletePage();
-    EXPECT_TRUE(f.c().IsUndoAvailable());
+    for (int levels : {100, 1}) {
+        SCOPED_TRACE(levels);
+        Fixture f;
+        WriteProfileInt("Settings", "Undo Levels", levels);
+        f.doc.OnNewDocument();
+        EXPECT_EQ(f.c().History().Limit(), levels);
+        f.c().SetPageCount(3);
+        f.doc.SetModifiedFlag(FALSE);
+        f.c().SetCurPage(2);
+        EXPECT_FALSE(f.doc.IsModified());
+        EXPECT_EQ(f.c().IsUndoAvailable(), levels > 1);
+        // Inserting and deleting pages are steps themselves.
+        f.c().InsertPage();
+        f.c().DeletePage();
+        EXPECT_TRUE(f.c().IsUndoAvailable());
+        EXPECT_EQ(f.c().History().Count(), levels > 1 ? 3 : 1);
+    }
 }
 
 TEST(Canvas, InsertPageMovesTheCurrentAndLaterPagesOn)
@@ -213,9 +204,6 @@ TEST(Canvas, APageHoldsMoreThanAThousandObjects)
 TEST(Canvas, SelectionHelpersWorkOnTheCurrentPageOnly)
 {
     Fixture f;
-    FakeView view;
-    view.scroll = POINT{30, 40};
-    f.c().SetView(&view);
     CPageObject* back = f.Add(1, 0, 0);
     CPageObject* front = f.Add(1, 1, 100);
     CPageObject* other = f.Add(2, 0, 200);
@@ -223,72 +211,49 @@ TEST(Canvas, SelectionHelpersWorkOnTheCurrentPageOnly)
     front->SetSelected(TRUE);
     other->SetSelected(TRUE);
     f.c().RebuildPageList();
+    // The count is of the current page's selected objects, as the flags say.
+    EXPECT_EQ(f.c().GetSelCount(), 2);
     EXPECT_EQ(f.c().FindSelected(0), back);
     EXPECT_EQ(f.c().FindSelected(OBJTYPE_TEXT), nullptr);
+    std::vector<CBookChange> changes;
+    QObject::connect(&f.doc, &CKivelonDoc::bookChanged, [&](const CBookChange& c) { changes.push_back(c); });
     f.c().DeselectAll();
     EXPECT_FALSE(back->IsSelected());
     EXPECT_FALSE(front->IsSelected());
     EXPECT_TRUE(other->IsSelected());
-    // One invalidation: the union of both frames, in client coordinates.
-    ASSERT_EQ(view.invalidated.size(), 1u);
-    EXPECT_EQ(view.invalidated[0], (RECT{-30, -40, 80, 70}));
-    EXPECT_TRUE(view.erased);
-    EXPECT_EQ(f.c().GetDirtyRect().left, -1);
-
-    PageObjectList removed = f.c().RemovePageObjects(1);
-    EXPECT_EQ(removed.size(), 2u);
-    EXPECT_EQ(f.c().GetObjectCount(), 1);
+    EXPECT_EQ(f.c().GetSelCount(), 0);
+    // One change told: the union of both frames, in page units; no step.
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].area, QRect(0, 0, 110, 110));
+    EXPECT_TRUE(changes[0].selectionChanged);
+    EXPECT_FALSE(changes[0].pagesChanged);
+    EXPECT_FALSE(f.c().IsUndoAvailable());
+    EXPECT_FALSE(f.doc.IsModified());
+    f.c().SetCurPage(2);
+    EXPECT_EQ(f.c().GetSelCount(), 1);
 }
 
-TEST(Canvas, DirtyRectangleFlushesThroughTheScrolledView)
+TEST(Canvas, UndoOfADeletedPageBringsItsObjectsItemsAndStraysBack)
 {
     Fixture f;
-    f.c().AddDirtyRect(RECT{100, 100, 200, 150});
-    f.c().FlushDirtyRect();  // no view: nothing to do
-    EXPECT_EQ(f.c().GetDirtyRect().left, -1);
-    FakeView view;
-    view.scroll = POINT{30, 40};
-    f.c().SetView(&view);
-    f.c().AddDirtyRect(RECT{100, 100, 200, 150});
-    f.c().AddDirtyRect(RECT{50, 120, 120, 300});
-    f.c().FlushDirtyRect();
-    ASSERT_EQ(view.invalidated.size(), 1u);
-    EXPECT_EQ(view.invalidated[0], (RECT{20, 60, 170, 260}));
-}
-
-TEST(Canvas, UndoRestoresObjectsSharingBitmapsAndItems)
-{
-    Fixture f;
+    f.c().SetPageCount(2);
     CPageObject* item = f.Add(1, 0, 0);
     item->SetTypeAndRect(OBJTYPE_OLE, RECT{0, 0, 5, 5});
     CKivelonCntrItem* cntr = f.doc.AddItem();
     item->SetItem(cntr);
-    f.Add(7, 0, 70);  // beyond the page count: kept through undo, not doubled
+    f.Add(2, 0, 20);
+    f.Add(7, 0, 70);  // beyond the page count: moved with the rest, not doubled
     f.c().RebuildPageList();
-    f.c().TakeSnapshot();
-    f.c().RemovePageObjects(1);
-    f.c().RestoreSnapshot();
-    ASSERT_EQ(f.c().GetObjectCount(), 2);
+    f.c().DeletePage();
+    EXPECT_EQ(f.Pages(), (std::vector<UINT>{1, 6}));
+    f.c().Undo();
+    ASSERT_EQ(f.c().GetObjectCount(), 3);
     EXPECT_EQ(f.c().GetObject(0)->GetItem(), cntr);
-    EXPECT_FALSE(f.c().IsUndoAvailable());
+    EXPECT_EQ(f.Pages(), (std::vector<UINT>{1, 2, 7}));
+    EXPECT_EQ(f.c().GetPageCount(), 2u);
     EXPECT_EQ(f.c().GetPageListCount(), 1);
-}
-
-TEST(Canvas, ASecondSnapshotReplacesTheFirst)
-{
-    Fixture f;
-    f.Add(1, 0, 0);
-    f.c().RebuildPageList();
-    f.c().TakeSnapshot();
-    f.Add(1, 1, 10);
-    f.c().TakeSnapshot();
-    f.c().RemovePageObjects(1);
-    f.c().RestoreSnapshot();
-    EXPECT_EQ(f.c().GetObjectCount(), 2);
-    EXPECT_EQ(f.c().GetPageListCount(), 2);
-    // Without a snapshot there is nothing to restore, and nothing is lost.
-    f.c().RestoreSnapshot();
-    EXPECT_EQ(f.c().GetObjectCount(), 2);
+    EXPECT_FALSE(f.c().IsUndoAvailable());
+    EXPECT_TRUE(f.c().IsRedoAvailable());
 }
 
 TEST(Canvas, PageCountsNearTheTopNeverWrap)

@@ -115,7 +115,6 @@ void AddPictures(CPageCanvas& c, const std::vector<std::vector<std::uint8_t>>& d
         obj->SetSelected(TRUE);
         c.AddObject(std::move(obj));
     }
-    c.AddToSelCount(int(dibs.size()));
     c.RebuildPageList();
 }
 
@@ -438,10 +437,9 @@ TEST_F(DocumentFile, BitmapsReadFromAFileShareItsBytesAndOutliveIt)
     EXPECT_EQ(Bytes(Blocks(*again.GetCanvas())), pictures);
 
     // Undo brings deleted pictures back; a copy pastes into another document.
-    canvas.TakeSnapshot();
     canvas.DeleteSelected();
     EXPECT_TRUE(Blocks(canvas).empty());
-    canvas.RestoreSnapshot();
+    canvas.Undo();
     EXPECT_EQ(Bytes(Blocks(canvas)), pictures);
     CArchive copy;
     ASSERT_TRUE(canvas.Store(copy, SERIALIZE_CLIPBOARD).Ok());

@@ -135,7 +135,7 @@ TEST(Serialize, VersionThreeRoundTripsByteForByte)
     Fixture f;
     auto in = AllKindsV3();
     ASSERT_EQ(f.Load(in), Status::ok);
-    EXPECT_EQ(f.canvas().GetSelCount(), 0);  // stored selection comes back, the count does not
+    EXPECT_EQ(f.canvas().GetSelCount(), 1);  // stored selection comes back, and the count with it
     EXPECT_TRUE(f.canvas().GetObject(0)->IsSelected());
     EXPECT_EQ(f.canvas().GetObject(1)->Record().m_hDib, f.canvas().GetObject(1)->GetDibBlock()->Handle());
     ASSERT_NE(f.canvas().GetObject(3)->GetItem(), nullptr);
@@ -276,8 +276,8 @@ TEST(Serialize, ClipboardHoldsTheSelectionOfTheCurrentPageWithoutPageCount)
     Fixture f;
     ASSERT_EQ(f.Load(AllKindsV3()), Status::ok);
     // page 1: text (selected), bitmap, item; page 2: line. Select the bitmap too.
-    f.canvas().GetObject(1)->SetSelected(TRUE);
-    f.canvas().GetObject(2)->SetSelected(TRUE);  // the line on page 2: not copied
+    f.canvas().Book().Change(f.canvas().GetObject(1))->SetSelected(TRUE);
+    f.canvas().Book().Change(f.canvas().GetObject(2))->SetSelected(TRUE);  // the line on page 2: not copied
     auto clip = f.Store(SERIALIZE_CLIPBOARD);
     EXPECT_EQ(0, std::memcmp(clip.data(), "KVNFILE3", 9));
     EXPECT_EQ(le::u16(clip.data() + 9), 2u);
@@ -400,7 +400,7 @@ TEST(Serialize, PastedItemGetsANumberNoOtherItemUses)
     original->SetStorage(storage);
 
     f.canvas().DeselectAll();
-    f.canvas().GetObject(3)->SetSelected(TRUE);
+    f.canvas().SelectObject(f.canvas().GetObject(3), true);
     CArchive out;
     out.m_bForceFlat = true;
     f.canvas().Serialize(out, SERIALIZE_CLIPBOARD);

@@ -176,11 +176,10 @@ TEST_F(DrawPage, PaperHasNoFramesAndMovesByThePrintOffset)
     EXPECT_EQ(r, (RECT{-7, 31, 17, 61}));  // truncated toward zero
 
     // Offset mode 1: client coordinates of a scrolled view.
-    FakeView view;
-    view.scroll = POINT{30, 10};
-    canvas->SetView(&view);
+    CRenderOptions scrolled = Options(1);
+    scrolled.m_ptScroll = POINT{30, 10};
     ImageDC img(200, 200);
-    Renderer(1).DrawObject(img.dc.get(), nullptr, *obj, 1);
+    CPageRenderer(*canvas, scrolled).DrawObject(img.dc.get(), nullptr, *obj, 1);
     EXPECT_EQ(InkBox(img.Done()), QRect(0, 0, 10, 30));  // (-30, -10, 10, 30) with its frame
 }
 
@@ -639,8 +638,7 @@ TEST_F(DrawPage, DrawingAnyPageLeavesTheCanvasAsItWas)
 {
     AddLine(*canvas, RECT{0, 0, 40, 40}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 2);
     AddLine(*canvas, RECT{100, 100, 140, 140}, ID_LINE_RECT_FILLED);
-    canvas->SetPageCount(2);
-    canvas->TakeSnapshot();
+    canvas->SetPageCount(2);  // a step of the history
     const std::vector<int> list = canvas->PageList();
     QImage image(860, 1160, QImage::Format_RGB32);
     image.fill(Qt::white);

@@ -67,7 +67,7 @@ QString WriteShowcase()
     AddText(c, RECT{100, 500, 660, 600}, Sjis("中央揃え・透かし"), 1, TextFont("ＭＳ ゴシック", -32), RGB(0, 0, 255),
             TRUE, 1);
     AddText(c, RECT{40, 40, 400, 100}, Sjis("二ページ目"), 2, TextFont("ＭＳ ゴシック", -20));
-    c.GetObject(1)->SetSelected(TRUE);  // never shown on paper
+    c.SelectObject(c.GetObject(1), true);  // never shown on paper
     c.SetPageCount(3);
     QString path = TempDir() + "/showcase.kvn";
     EXPECT_TRUE(doc.OnSaveDocument(path).Ok());

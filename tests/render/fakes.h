@@ -1,24 +1,11 @@
 #pragma once
-// A view that records what the canvas asks of it, and a device context that
-// records the drawing calls it passes on.
+// A device context that records the drawing calls it passes on.
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "document/canvas_view.h"
 #include "pixels.h"
-
-class FakeView : public ICanvasView {
-public:
-    POINT scroll{0, 0};
-    int invalidatedAll = 0;
-    std::vector<RECT> invalidated;
-
-    POINT GetScrollOffset() const override { return scroll; }
-    void InvalidateClientRect(const RECT& rect, bool) override { invalidated.push_back(rect); }
-    void InvalidateAll(bool) override { ++invalidatedAll; }
-};
 
 class RecordingDC : public CQPainterDC {
 public:

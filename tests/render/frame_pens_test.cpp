@@ -3,6 +3,7 @@
 
 #include <climits>
 
+#include "document/book_change.h"
 #include "document/kivelon_doc.h"
 #include "fakes.h"
 #include "fixture.h"
@@ -87,11 +88,10 @@ TEST(FramePens, GridHas38VerticalAnd53HorizontalDottedLines)
     EXPECT_EQ(Row(out, 40, 0, 12), "###...###...");
 
     // Offset mode 1 moves the lines by the view's scroll position.
-    FakeView view;
-    view.scroll = POINT{5, 7};
-    canvas.SetView(&view);
+    CRenderOptions options = CRenderOptions::ForScreen(canvas);
+    options.m_ptScroll = POINT{5, 7};
     ImageDC scrolled(800, 1100);
-    CPageRenderer(canvas, CRenderOptions::ForScreen(canvas)).DrawGrid(scrolled.dc.get(), 1);
+    CPageRenderer(canvas, options).DrawGrid(scrolled.dc.get(), 1);
     QImage& moved = scrolled.Done();
     EXPECT_GT(CountPixels(moved, QRect(15, 300, 1, 200), kGrey), 80);
     EXPECT_LT(CountPixels(moved, QRect(20, 300, 1, 200), kGrey), 20);
@@ -123,18 +123,20 @@ TEST(FramePens, DisplayOptionsWriteTheProfileAndSnapTheCurrentPage)
     CKivelonDoc doc;
     doc.OnNewDocument();
     CPageCanvas& canvas = *doc.GetCanvas();
-    FakeView view;
-    canvas.SetView(&view);
+    int repaints = 0;
+    QObject::connect(&doc, &CKivelonDoc::bookChanged, [&](const CBookChange& c) { repaints += c.wholePage; });
     CPageObject* a = AddLine(canvas, RECT{13, 27, 95, 111}, ID_LINE_RECT);
     CPageObject* b = AddLine(canvas, RECT{41, 41, 59, 59}, ID_LINE_RECT);
     CPageObject* other = AddLine(canvas, RECT{13, 27, 95, 111}, ID_LINE_RECT, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 2);
     canvas.SetPageCount(2);
     doc.SetModifiedFlag(FALSE);
 
-    b->SetSelected(TRUE);
-    canvas.SnapPageObjects(TRUE);
+    canvas.SelectObject(b, true);
+    canvas.SnapSelection();
     EXPECT_EQ(a->GetRect(), (RECT{13, 27, 95, 111}));
     EXPECT_EQ(b->GetRect(), (RECT{40, 40, 60, 60}));
+    canvas.Undo();
+    doc.SetModifiedFlag(FALSE);
 
     canvas.ToggleGridPut();
     EXPECT_TRUE(canvas.GetGridPut());
@@ -146,14 +148,20 @@ TEST(FramePens, DisplayOptionsWriteTheProfileAndSnapTheCurrentPage)
     EXPECT_EQ(a->GetRect(), (RECT{20, 20, 100, 120}));
     EXPECT_EQ(other->GetRect(), (RECT{13, 27, 95, 111}));
     EXPECT_EQ(a->GetType(), OBJTYPE_LINE);
+    // The snapping is a step: Undo puts the objects back where they were.
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(canvas.History().UndoText(), QString::fromUtf8("ｸﾞﾘｯﾄﾞへ配置"));
+    canvas.Undo();
+    EXPECT_EQ(a->GetRect(), (RECT{13, 27, 95, 111}));
+    EXPECT_EQ(b->GetRect(), (RECT{41, 41, 59, 59}));
     EXPECT_FALSE(doc.IsModified());
-    EXPECT_FALSE(canvas.IsUndoAvailable());
 
+    repaints = 0;
     canvas.ToggleGridView();
     canvas.ToggleFrameView();
     EXPECT_EQ(GetProfileInt("Settings", "View Grid", -1), 1);
     EXPECT_EQ(GetProfileInt("Settings", "View Rect", -1), 0);
-    EXPECT_EQ(view.invalidatedAll, 4);
+    EXPECT_EQ(repaints, 2);
 
     CPageCanvas fresh;
     EXPECT_FALSE(fresh.GetGridView());

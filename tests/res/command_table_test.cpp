@@ -235,10 +235,10 @@ TEST(Menus, PopupMenuRepeatsTheDrawingMenusWithItsDifferences)
     EXPECT_EQ(popupMenu[0].Text(), QStringLiteral("_ﾎﾟｯﾌﾟｱｯﾌﾟ_"));
     const auto body = popupMenu[0].children;
     const std::vector<int> bodyCommands = Commands(body);
-    ASSERT_GE(bodyCommands.size(), 6u);
-    EXPECT_EQ(std::vector<int>(bodyCommands.begin(), bodyCommands.begin() + 6),
+    ASSERT_GE(bodyCommands.size(), 7u);
+    EXPECT_EQ(std::vector<int>(bodyCommands.begin(), bodyCommands.begin() + 7),
               (std::vector<int>{ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_OBJECT_DELETE, ID_EDIT_UNDO,
-                                ID_VIEW_REDRAW}));
+                                ID_EDIT_REDO, ID_VIEW_REDRAW}));
 
     const MenuItem* draw = FindPopup(MenuResource(IDR_MAINFRAME), QStringLiteral("描画(&T)"));
     ASSERT_NE(draw, nullptr);
@@ -317,11 +317,13 @@ TEST(Accelerators, Tables)
         {Qt::ShiftModifier | Qt::Key_Delete, ID_EDIT_CUT},    {Qt::ControlModifier | Qt::Key_Down, ID_PAGE_NEXT},
         {Qt::ControlModifier | Qt::Key_Up, ID_PAGE_PREV},     {QKeyCombination(Qt::Key_Escape), ID_CANCEL_EDIT_CNTR},
         {Qt::ShiftModifier | Qt::Key_F1, ID_CONTEXT_HELP},    {Qt::ShiftModifier | Qt::Key_F6, ID_PREV_PANE},
+        {Qt::ControlModifier | Qt::Key_Y, ID_EDIT_REDO},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, ID_EDIT_REDO},
         {QKeyCombination(Qt::Key_F5), ID_VIEW_SLIDESHOW},
     };
     for (const auto& row : main)
         EXPECT_EQ(lookup(IDR_MAINFRAME, row.key), std::vector<int>{row.command}) << row.command;
-    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 21u);
+    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 23u);
 
     EXPECT_EQ(AcceleratorTable(IDR_CNTR_INPLACE).size(), 9u);
     EXPECT_TRUE(lookup(IDR_CNTR_INPLACE, Qt::ControlModifier | Qt::Key_C).empty());
@@ -367,7 +369,8 @@ TEST(ToolBars, BarsAndButtons)
     const auto main = FindToolBar(IDR_MAINFRAME)->buttons;
     EXPECT_EQ(std::vector<int>(main.begin(), main.end()),
               (std::vector<int>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, 0, ID_EDIT_CUT, ID_EDIT_COPY,
-                                ID_EDIT_PASTE, ID_OBJECT_DELETE, 0, ID_PAGE_NEXT, ID_PAGE_PREV, 0,
+                                ID_EDIT_PASTE, ID_OBJECT_DELETE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_PAGE_NEXT,
+                                ID_PAGE_PREV, 0,
                                 ID_OPTION_GRID_VIEW, ID_OPTION_FRAME_VIEW, 0, ID_APP_ABOUT, ID_CONTEXT_HELP}));
     const auto objects = FindToolBar(IDR_OBJECTBAR)->buttons;
     EXPECT_EQ(std::count(objects.begin(), objects.end(), ID_OBJECT_FORWARD), 0);

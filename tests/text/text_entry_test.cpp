@@ -88,10 +88,13 @@ TEST(TextEntry, EditingReplacesOnlyTheTextAndUndoBringsItBack)
     EXPECT_EQ(f.c().Tools().m_text.m_nEditListPos, 1);
     ASSERT_TRUE(f.dialog());
     EXPECT_EQ(*f.dialog()->typed, "old");
-    EXPECT_TRUE(f.doc.IsModified());
-    EXPECT_TRUE(f.c().IsUndoAvailable());
+    // Opening the dialog changes nothing; the commit is the step.
+    EXPECT_FALSE(f.doc.IsModified());
+    EXPECT_FALSE(f.c().IsUndoAvailable());
     f.dialog()->typed = std::string("new");
     f.c().EndTextEdit();
+    EXPECT_TRUE(f.doc.IsModified());
+    EXPECT_EQ(f.c().History().UndoText(), QString::fromUtf8("テキスト編集"));
     EXPECT_EQ(obj->Text(), "new");
     EXPECT_EQ(obj->GetRect(), (RECT{10, 10, 200, 100}));
     EXPECT_EQ(obj->GetAlign(), 2);
@@ -100,7 +103,11 @@ TEST(TextEntry, EditingReplacesOnlyTheTextAndUndoBringsItBack)
     f.dialog()->typed = std::string();
     f.c().EndTextEdit();
     EXPECT_EQ(obj->Text(), "new");
-    f.c().RestoreSnapshot();
+    EXPECT_EQ(f.c().History().Count(), 1);
+    f.c().Undo();
+    EXPECT_EQ(f.Texts(), std::vector<std::string>{"old"});
+    EXPECT_FALSE(f.doc.IsModified());
+    f.c().Redo();
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"new"});
 }
 
@@ -147,12 +154,12 @@ TEST(TextEntry, ARefusedTextKeepsTheEntryOpenAndAClickDoesNothingElse)
     EXPECT_FALSE(f.c().EndTextEdit());
     EXPECT_TRUE(f.c().IsInPlaceEditing());
     f.c().SetTool(ID_TOOL_LINE);
-    f.c().OnLButtonDown(0, 300, 300);
+    f.c().OnLButtonDown(0, POINT{300, 300});
     EXPECT_TRUE(f.c().IsInPlaceEditing());
     EXPECT_EQ(f.c().GetObjectCount(), 0);
     // Once the text is put right, the next click commits it.
     f.dialog()->typed = std::string("ok");
-    f.c().OnLButtonDown(0, 300, 300);
+    f.c().OnLButtonDown(0, POINT{300, 300});
     EXPECT_FALSE(f.c().IsInPlaceEditing());
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"ok"});
     EXPECT_EQ(f.c().GetTool(), ID_TOOL_CURSOR);
@@ -184,7 +191,7 @@ TEST(TextEntry, SplitMakesAnOffsetTextAndGivesTheRestAnEstimatedFrame)
         f.dialog()->typed = c.rest;
         f.dialog()->split = c.split;
         f.c().SplitText();
-        f.c().EndTextEdit();
+        EXPECT_FALSE(f.c().IsInPlaceEditing());
         EXPECT_EQ(f.Texts(), c.texts);
         EXPECT_EQ(obj->GetRect(), c.objFrame);
         EXPECT_EQ(obj->Record().m_logFont, big);
@@ -230,7 +237,7 @@ TEST(TextEntry, JoinPutsTheTextsTogetherInTheBackmostAndUndoSeparatesThem)
     EXPECT_EQ(f.c().GetSelCount(), 0);
     EXPECT_EQ(f.c().PageListObject(1)->GetZOrder(), 1);
     EXPECT_TRUE(f.doc.IsModified());
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.Texts(), (std::vector<std::string>{"abc", "unselected", "def\r\n"}));
     EXPECT_EQ(f.c().PageListObject(0)->GetRect(), (RECT{50, 60, 500, 500}));
 
@@ -246,7 +253,7 @@ TEST(TextEntry, PastedTextLandsAtTheVisibleCornerSelectedAndMarksTheDocument)
 {
     TextPage f;
     CPageObject* old = f.Text(RECT{0, 0, 10, 10}, "old", 1, true);
-    f.view.scroll = POINT{30, 200};
+    f.c().SetVisibleArea(QRect(30, 200, 500, 400));
     f.view.clipboard = kAiu + "\r\n" + std::string(200, 'x');
     ITextEditDialog* dialog = f.c().BeginTextPaste();
     ASSERT_TRUE(dialog);
@@ -262,8 +269,9 @@ TEST(TextEntry, PastedTextLandsAtTheVisibleCornerSelectedAndMarksTheDocument)
     EXPECT_FALSE(old->IsSelected());
     EXPECT_EQ(f.c().GetSelCount(), 1);
     EXPECT_TRUE(f.doc.IsModified());
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.Texts(), std::vector<std::string>{"old"});
+    EXPECT_TRUE(old->IsSelected());
 
     // Text that cannot be held pastes nothing.
     f.c().BeginTextPaste();
@@ -277,11 +285,11 @@ TEST(TextEntry, TheDialogStaysOverTheEntryPointAndGoesWithItsView)
     TextPage f;
     f.c().Tools().m_drag.m_rcDrag = RECT{100, 200, 300, 400};
     f.c().BeginNewText();
-    f.view.scroll = POINT{10, 30};
+    f.c().SetVisibleArea(QRect(10, 30, 500, 400));
     f.c().RepositionInPlaceEdit();
     ASSERT_EQ(f.dialog()->moves.size(), 1u);
     EXPECT_EQ(f.dialog()->moves[0], (POINT{90, 170}));
-    f.c().SetView(nullptr);
+    f.c().SetPrompts(nullptr);
     EXPECT_FALSE(f.c().GetInPlaceEdit());
     EXPECT_FALSE(f.c().IsInPlaceEditing());
 }

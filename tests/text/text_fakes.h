@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "document/canvas_view.h"
+#include "document/canvas_prompts.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "support/test_env.h"
@@ -30,11 +30,8 @@ public:
     void MoveOverViewPoint(POINT p) override { moves.push_back(p); }
 };
 
-class FakeTextView : public ICanvasView {
+class FakeTextView : public ICanvasPrompts {
 public:
-    POINT GetScrollOffset() const override { return scroll; }
-    void InvalidateClientRect(const RECT&, bool) override {}
-    void InvalidateAll(bool) override {}
     std::unique_ptr<ITextEditDialog> CreateTextEditDialog() override
     {
         ++dialogsMade;
@@ -48,7 +45,6 @@ public:
         return chooseFont && chooseFont(lf, color, style);
     }
 
-    POINT scroll{};
     std::string clipboard;
     int dialogsMade = 0;
     int fontDialogs = 0;
@@ -61,7 +57,7 @@ struct TextPage {
     {
         ResetProfile();
         doc.OnNewDocument();
-        c().SetView(&view);
+        c().SetPrompts(&view);
     }
     CPageCanvas& c() { return *doc.GetCanvas(); }
     FakeTextDialog* dialog() { return static_cast<FakeTextDialog*>(c().GetInPlaceEdit()); }
@@ -80,11 +76,7 @@ struct TextPage {
             Select(p);
         return p;
     }
-    void Select(CPageObject* obj)
-    {
-        obj->SetSelected(TRUE);
-        c().AddToSelCount(1);
-    }
+    void Select(const CPageObject* obj) { c().SelectObject(obj, true); }
     std::vector<std::string> Texts()
     {
         std::vector<std::string> v;

@@ -73,12 +73,13 @@ TEST(TextFormat, WhatAllSelectedTextsHaveAndTheirAlignment)
     EXPECT_EQ(a->GetAlign(), 2);
     EXPECT_EQ(f.c().GetSelectedTextAlign(), 2);
     EXPECT_EQ(f.c().PageListObject(2)->GetAlign(), 0);
-    // Setting an alignment all have already still takes a step of its own.
-    f.c().DiscardSnapshot();
+    EXPECT_EQ(f.c().History().UndoText(), QString::fromUtf8("ﾃｷｽﾄの右寄せ"));
+    // Setting an alignment all have already changes nothing: no step.
     f.doc.SetModifiedFlag(FALSE);
+    const int steps = f.c().History().Count();
     f.c().SetTextAlign(2);
-    EXPECT_TRUE(f.c().IsUndoAvailable());
-    EXPECT_TRUE(f.doc.IsModified());
+    EXPECT_EQ(f.c().History().Count(), steps);
+    EXPECT_FALSE(f.doc.IsModified());
 }
 
 TEST(TextFormat, SizeStepsStopAtTheirLimits)
@@ -114,10 +115,9 @@ TEST(TextFormat, FitsChangeEachTextOnItsOwnAndUndoTakesThemBack)
     f.c().ApplyTextStyle(TEXTSTYLE_FRAMEFIT, 0);
     EXPECT_EQ(a->GetRect(), (RECT{10, 20, 10 + 80 + 4, 20 + 48 + 4}));
     EXPECT_EQ(b->GetRect(), (RECT{300, 400, 300 + 32 + 4, 400 + 16 + 4}));
-    f.c().RestoreSnapshot();
-    a = f.c().PageListObject(0);
-    b = f.c().PageListObject(1);
+    f.c().Undo();
     EXPECT_EQ(a->GetRect(), (RECT{10, 20, 170, 70}));
+    EXPECT_EQ(b->GetRect(), (RECT{300, 400, 310, 410}));
     // Just fit: three lines in a frame 50 high; at 17 the last would reach the
     // bottom. The text in a frame 10 high keeps the smallest height, cut.
     EXPECT_EQ(f.c().ApplyTextStyle(TEXTSTYLE_JUSTFIT, 0), 1);
@@ -164,7 +164,7 @@ TEST(TextFormat, FontsComeFromTheUserFontsOrTheDialogOnTheBackmostText)
     f.c().ApplyFont(FONT_FROM_DIALOG);
     EXPECT_EQ(f.view.fontDialogs, 2);
     EXPECT_EQ(a->Record().m_logFont, chosen);
-    f.c().RestoreSnapshot();
+    f.c().Undo();
     EXPECT_EQ(f.c().PageListObject(0)->Record().m_logFont, back);
 }
 

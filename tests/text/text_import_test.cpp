@@ -300,9 +300,13 @@ TEST(TextImport, ModeZeroPutsEverythingIntoOneFittedTextAtTheCorner)
     EXPECT_LT(text.Record().m_logFont.lfHeight, 0);
     EXPECT_NE(text.Record().m_logFont.lfHeight, -16);
     EXPECT_FALSE(f.c().PageListObject(0)->IsSelected());
-    // The fit is the one undoable step: undo leaves the text in its first font.
-    f.c().RestoreSnapshot();
-    EXPECT_EQ(f.c().PageListObject(1)->Record().m_logFont.lfHeight, -16);
+    // The import with its fit is one step: undo takes the text away again and
+    // gives the object beside it back its selection.
+    ASSERT_EQ(f.c().History().Count(), 1);
+    EXPECT_EQ(f.c().History().UndoText(), QString::fromUtf8("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
+    f.c().Undo();
+    ASSERT_EQ(f.c().GetPageListCount(), 1);
+    EXPECT_TRUE(f.c().PageListObject(0)->IsSelected());
 }
 
 // Mode 0 fits the font to the text as it wraps in its frame, so a short

@@ -1,4 +1,5 @@
-// Measuring, breaking and drawing the text of text boxes, and the two fits.
+// The two fits of a text box: the font height that fills the frame, and the
+// frame that holds the text.
 #include <algorithm>
 
 #include "document/page_canvas.h"
@@ -8,71 +9,18 @@
 
 namespace {
 
-// A font made from a LOGFONT, selected for the guard's lifetime.
-class FontGuard {
-public:
-    FontGuard(CDC* dc, const LOGFONT& lf) : m_font(lf), m_guard(dc, &m_font) {}
-
-private:
-    struct MadeFont : CFont {
-        explicit MadeFont(const LOGFONT& lf) { CreateFontIndirect(&lf); }
-    } m_font;
-    CSelectGuard<CFont> m_guard;
-};
-
 // Whether the text, broken at the frame's width as drawing breaks it, shows
 // whole in the frame at a character height.
 bool ShowsWhole(CDC* dc, const std::string& text, const RECT& frame, LOGFONT lf, LONG height)
 {
     lf.lfHeight = -height;
-    FontGuard font(dc, lf);
+    CFontGuard font(dc, lf);
     const std::vector<VisualLine> lines =
         LayoutTextBox(dc, text, frame.left, frame.top, frame.right, frame.bottom, lf.lfHeight, 0);
     return !lines.empty() && lines.back().end == text.size();
 }
 
 }  // namespace
-
-SIZE MeasureLine(CDC* dc, const std::string& line) { return dc->GetTabbedTextExtent(line); }
-
-BOOL SplitFirstLine(std::string& line, std::string& rest)
-{
-    line = rest;
-    std::size_t p = line.find("\r\n");
-    if (p == std::string::npos)
-        return FALSE;
-    line.resize(p);
-    rest.erase(0, p + 2);
-    return TRUE;
-}
-
-void DrawTextBox(CDC* dc, const std::string& text, int left, int top, int right, int bottom, const LOGFONT& lf,
-                 COLORREF color, int align, BOOL transparent, COLORREF background)
-{
-    FontGuard font(dc, lf);
-    // Text is output with a plain black pen selected, which draws nothing itself.
-    CPen black(PS_SOLID, 1, 0);
-    CSelectGuard<CPen> pen(dc, &black);
-    dc->SetTextColor(color);
-    dc->SetBkColor(background);
-    // Paper breaks lines where the screen does: the metrics are the same on every
-    // device, so no device gets a wider line.
-    const std::vector<VisualLine> lines = LayoutTextBox(dc, text, left, top, right, bottom, lf.lfHeight, align);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const VisualLine& line = lines[i];
-        std::string_view part(text.data() + line.begin, line.end - line.begin);
-        if (transparent == 1) {
-            dc->ExtTextOut(line.x, line.y, ETO_CLIPPED, nullptr, part);
-        } else {
-            // Each opaque line backs the frame from its top to the bottom, and the
-            // next line paints over all of that below its own top; painting only
-            // down to the next line leaves the same pixels, at a fraction of the cost.
-            LONG end = i + 1 < lines.size() && lines[i + 1].y > line.y ? lines[i + 1].y : bottom;
-            RECT box{left, line.y, right, end};
-            dc->ExtTextOut(line.x, line.y, ETO_CLIPPED | ETO_OPAQUE, &box, part);
-        }
-    }
-}
 
 LONG CPageCanvas::ComputeJustFitHeight(int left, int top, int right, int bottom, const std::string& text,
                                        const LOGFONT& lf, bool* fits) const
@@ -110,7 +58,7 @@ void CPageCanvas::FitFrameToText(CPageObject* obj)
     const LOGFONT& lf = obj->Record().m_logFont;
     TextBlockExtent extent;
     {
-        FontGuard font(dc.get(), lf);
+        CFontGuard font(dc.get(), lf);
         extent = MeasureLogicalLines(dc.get(), obj->Text(), lf.lfHeight);
     }
     const std::int64_t margin = GetGridPut() ? 8 : 0;

@@ -1,6 +1,7 @@
 // The text formatting commands on the selected texts of the current page, and
 // the user fonts. Each change is one undoable step.
-#include "document/canvas_view.h"
+#include "document/canvas_prompts.h"
+#include "document/document_edit.h"
 #include "document/page_canvas.h"
 
 namespace {
@@ -14,23 +15,46 @@ const char* StyleName(bool bold, bool italic)
 }
 
 // The selected texts of the current page, back to front.
-template <typename Canvas>
-auto SelectedTexts(Canvas& canvas)
+std::vector<const CPageObject*> SelectedTexts(const CPageCanvas& canvas)
 {
-    std::vector<CPageObject*> texts;
+    std::vector<const CPageObject*> texts;
     for (int index : canvas.PageList()) {
-        CPageObject* obj = canvas.GetObject(index);
+        const CPageObject* obj = canvas.GetObject(index);
         if (obj->IsSelected() && obj->GetType() == OBJTYPE_TEXT)
             texts.push_back(obj);
     }
     return texts;
 }
 
+// The step names, as the commands' tool tips say.
+const char* FontStepName(int n)
+{
+    switch (n) {
+    case 0: return "ﾃﾞﾌｫﾙﾄﾌｫﾝﾄに変更";
+    case 1: return "ﾌｫﾝﾄ1に変更";
+    case 2: return "ﾌｫﾝﾄ2に変更";
+    default: return "ﾌｫﾝﾄの変更";
+    }
+}
+
+const char* StyleStepName(int kind, int value)
+{
+    switch (kind) {
+    case TEXTSTYLE_BOLD: return "ﾎﾞﾙﾄﾞの変更";
+    case TEXTSTYLE_ITALIC: return "ｲﾀﾘｯｸの変更";
+    case TEXTSTYLE_UNDERLINE: return "ｱﾝﾀﾞｰﾗｲﾝの変更";
+    case TEXTSTYLE_SIZE: return value ? "ﾌｫﾝﾄを大きく" : "ﾌｫﾝﾄを小さく";
+    case TEXTSTYLE_JUSTFIT: return "ｼﾞｬｽﾄﾌｨｯﾄ";
+    case TEXTSTYLE_FRAMEFIT: return "枠のﾌｨｯﾄ";
+    default: return "";
+    }
+}
+
 }  // namespace
 
 void CPageCanvas::ApplyFont(int n)
 {
-    const std::vector<CPageObject*> texts = SelectedTexts(*this);
+    const std::vector<const CPageObject*> texts = SelectedTexts(*this);
     if (texts.empty())
         return;
     LOGFONT lf;
@@ -47,25 +71,21 @@ void CPageCanvas::ApplyFont(int n)
         lf = first.Record().m_logFont;
         color = first.Record().m_crTextColor;
         style = first.StyleName();
-        if (!m_pView || !m_pView->ChooseFont(&lf, &color, &style))
+        if (!m_pPrompts || !m_pPrompts->ChooseFont(&lf, &color, &style))
             return;
     }
-    DiscardSnapshot();
-    TakeSnapshot();
-    for (CPageObject* obj : texts) {
-        obj->SetFont(&lf, style.c_str(), color);
-        AddDirtyRect(obj->GetRect());
-    }
-    FlushDirtyRect();
-    SetModified();
+    CDocumentEdit edit(*this, QString::fromUtf8(FontStepName(n)));
+    for (const CPageObject* obj : texts)
+        m_book.Change(obj)->SetFont(&lf, style.c_str(), color);
+    edit.Commit();
 }
 
 int CPageCanvas::ApplyTextStyle(int kind, int value)
 {
     int overflowing = 0;
-    DiscardSnapshot();
-    TakeSnapshot();
-    for (CPageObject* obj : SelectedTexts(*this)) {
+    CDocumentEdit edit(*this, QString::fromUtf8(StyleStepName(kind, value)));
+    for (const CPageObject* text : SelectedTexts(*this)) {
+        CPageObject* obj = m_book.Change(text);
         LOGFONT lf = obj->Record().m_logFont;
         std::string style = obj->StyleName();
         const COLORREF color = obj->Record().m_crTextColor;
@@ -101,23 +121,18 @@ int CPageCanvas::ApplyTextStyle(int kind, int value)
             break;
         }
         obj->SetFont(&lf, style.c_str(), color);
-        AddDirtyRect(obj->GetRect());
     }
-    FlushDirtyRect();
-    SetModified();
+    edit.Commit();
     return overflowing;
 }
 
 void CPageCanvas::SetTextAlign(int align)
 {
-    DiscardSnapshot();
-    TakeSnapshot();
-    for (CPageObject* obj : SelectedTexts(*this)) {
-        obj->SetAlign(align);
-        AddDirtyRect(obj->GetRect());
-    }
-    FlushDirtyRect();
-    SetModified();
+    static const char* const kNames[] = {"ﾃｷｽﾄの左寄せ", "ﾃｷｽﾄの中央", "ﾃｷｽﾄの右寄せ"};
+    CDocumentEdit edit(*this, QString::fromUtf8(align >= 0 && align < 3 ? kNames[align] : kNames[0]));
+    for (const CPageObject* obj : SelectedTexts(*this))
+        m_book.Change(obj)->SetAlign(align);
+    edit.Commit();
 }
 
 BOOL CPageCanvas::AllSelectedTextsHave(int kind) const
@@ -147,12 +162,12 @@ int CPageCanvas::GetSelectedTextAlign() const
 
 void CPageCanvas::ChangeUserFont(int n)
 {
-    if (n < 0 || n >= USER_FONT_COUNT || !m_pView)
+    if (n < 0 || n >= USER_FONT_COUNT || !m_pPrompts)
         return;
     LOGFONT lf = m_fonts.Font(n);
     COLORREF color = m_fonts.Color(n);
     std::string style = m_fonts.Style(n);
-    if (!m_pView->ChooseFont(&lf, &color, &style))
+    if (!m_pPrompts->ChooseFont(&lf, &color, &style))
         return;
     m_fonts.Set(n, lf, style.c_str(), color);
     m_fonts.Save(n);

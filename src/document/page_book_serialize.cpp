@@ -1,10 +1,13 @@
+// The "Contents" stream and the clipboard stream of a book: written from it,
+// and read aside, so that a damaged stream changes nothing.
 #include <cstring>
 
 #include "document/cntr_item.h"
 #include "document/dib_helper.h"
 #include "document/kivelon_doc.h"
-#include "document/page_canvas.h"
+#include "document/page_book.h"
 #include "platform/archive.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -63,37 +66,35 @@ bool IsObjectType(int type)
 
 }  // namespace
 
-Status CPageCanvas::Serialize(CArchive& ar, int mode)
+Status CPageBook::Read(CArchive& ar, int mode, CKivelonDoc* items, int pasteCount, CBookStream* out)
 {
-    if (ar.IsStoring())
-        return Store(ar, mode);
     try {
-        return LoadStream(ar, mode);
+        return ReadStream(ar, mode, items, pasteCount, out);
     } catch (const CArchiveException& e) {
         return Status(Status::damaged, ArchiveProblem(e, ar.Position()));
     }
 }
 
-Status CPageCanvas::Store(CArchive& ar, int mode) const
+Status CPageBook::Store(CArchive& ar, int mode) const
 {
     try {
         StoreStream(ar, mode);
         ar.Flush();
     } catch (const CArchiveException& e) {
         if (e.m_cause == CArchiveException::badIndex)
-            return Status(Status::tooManyObjects, QStringLiteral("オブジェクトが %1 個あります。").arg(GetObjectCount()));
+            return Status(Status::tooManyObjects, QStringLiteral("オブジェクトが %1 個あります。").arg(m_objects.size()));
         return Status(Status::cannotWrite, QString::fromStdString(e.what()));
     }
     return {};
 }
 
-void CPageCanvas::StoreStream(CArchive& ar, int mode) const
+void CPageBook::StoreStream(CArchive& ar, int mode) const
 {
     auto written = [&](const CPageObject& obj) {
-        return mode == SERIALIZE_DOCUMENT || (obj.GetPage() == GetCurPage() && obj.IsSelected());
+        return mode == SERIALIZE_DOCUMENT || (obj.GetPage() == m_nCurPage && obj.IsSelected());
     };
     std::size_t count = 0;
-    for (const auto& obj : Objects())
+    for (const auto& obj : m_objects)
         count += written(*obj) ? 1 : 0;
     if (count > MAX_STREAM_OBJECTS)
         throw CArchiveException(CArchiveException::badIndex, "too many objects");
@@ -101,8 +102,8 @@ void CPageCanvas::StoreStream(CArchive& ar, int mode) const
     ar.Write(SIGNATURE_V3, SIGNATURE_SIZE);
     ar << WORD(count);
     if (mode == SERIALIZE_DOCUMENT)
-        ar << DWORD(GetPageCount());
-    for (const auto& obj : Objects()) {
+        ar << DWORD(m_nPageCount);
+    for (const auto& obj : m_objects) {
         if (!written(*obj))
             continue;
         BYTE rec[RECORD_SIZE_V3];
@@ -133,7 +134,7 @@ void CPageCanvas::StoreStream(CArchive& ar, int mode) const
     }
 }
 
-Status CPageCanvas::LoadStream(CArchive& ar, int mode)
+Status CPageBook::ReadStream(CArchive& ar, int mode, CKivelonDoc* items, int pasteCount, CBookStream* out)
 {
     char sig[SIGNATURE_SIZE + 1] = {};
     ar.Read(sig, SIGNATURE_SIZE);
@@ -174,7 +175,7 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
             }
             if (mode == SERIALIZE_CLIPBOARD) {
                 const RECT& r = obj->GetRect();
-                const std::int64_t step = 20 * std::int64_t(m_nPasteCount);
+                const std::int64_t step = 20 * std::int64_t(pasteCount);
                 obj->SetRect(RECT{ClampLong(r.left + step), ClampLong(r.top + step), ClampLong(r.right + step),
                                   ClampLong(r.bottom + step)});
             }
@@ -203,9 +204,9 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
                 break;
             }
             case OBJTYPE_OLE: {
-                if (!m_pDocument)
+                if (!items)
                     throw CArchiveException(CArchiveException::genericException, "embedded item without a document");
-                CKivelonCntrItem* item = m_pDocument->AddItem();
+                CKivelonCntrItem* item = items->AddItem();
                 newItems.push_back(item);
                 item->Serialize(ar);
                 obj->SetItem(item);
@@ -222,33 +223,18 @@ Status CPageCanvas::LoadStream(CArchive& ar, int mode)
             refused = QStringLiteral("オブジェクトの後に余分なデータがあります（%1 バイト目から）。").arg(ar.Position());
     } catch (...) {
         for (CKivelonCntrItem* item : newItems)
-            m_pDocument->RemoveItem(item);
+            items->RemoveItem(item);
         throw;
     }
     if (!refused.isEmpty()) {
         for (CKivelonCntrItem* item : newItems)
-            m_pDocument->RemoveItem(item);
+            items->RemoveItem(item);
         return Status(Status::damaged, refused);
     }
 
-    if (mode == SERIALIZE_CLIPBOARD) {
-        DeselectAll();
-        const int base = GetPageListCount();
-        int i = 0;
-        for (auto& obj : read) {
-            obj->SetZOrder(base + i++);
-            obj->SetPage(GetCurPage());
-            obj->SetSelected(TRUE);
-            ++m_nSelCount;
-        }
-    } else {
-        // A page count of 0 would let the page operations wrap around.
-        m_pages.SetPageCount(pageCount == 0 ? 1 : pageCount);
-    }
-    for (auto& obj : read)
-        m_pages.AddObject(std::move(obj));
-    m_nLoadedVersion = version;
-    RebuildPageList();
-    PagesChanged();
+    out->version = version;
+    // A page count of 0 would let the page operations wrap around.
+    out->pageCount = pageCount == 0 ? 1 : pageCount;
+    out->objects = std::move(read);
     return {};
 }
