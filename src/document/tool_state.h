@@ -19,11 +19,13 @@ struct CDragState {
     RECT m_rcDrag{};
 };
 
-// The cursor tool: the resize handle caught at the press (0 none, 1 to 8) and
-// the object it belongs to.
+// The cursor tool: the resize handle caught at the press (0 none, 1 to 8), the
+// object it belongs to and that object's frame at the press (what a resize
+// with Shift keeps the proportions of).
 struct CCursorToolState {
     int m_nGrabHandle = 0;
     const CPageObject* m_pGrabObject = nullptr;
+    RECT m_rcGrabAtPress{};
 };
 
 // The line tool: the line drawing being dragged out.
@@ -56,6 +58,9 @@ struct CToolState {
     int m_nDrawShape = ID_LINE_STRAIGHT;
     int m_nDrawWidth = ID_LINE_WIDTH1;
     int m_nDrawStyle = ID_LINE_SOLID;
+    // Colours of new line drawings; the fill only for the filled shapes.
+    COLORREF m_crDrawLine = 0;
+    COLORREF m_crDrawFill = 0;
     // An embedded item is active.
     BOOL m_bItemActive = FALSE;
     CDragState m_drag;
