@@ -230,11 +230,12 @@ void CPageCanvas::ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy)
 
 POINT CPageCanvas::ProportionalResize(int handle, const RECT& bounds, POINT press, POINT p) const
 {
+    // The object caught at the press: the mouse need not stay over its handle.
     const CCursorToolState& state = Tools().m_cursor;
-    if (!state.m_pGrabObject || handle < 1 || handle > 4)
+    if (!state.m_pPressGrab || handle < 1 || handle > 4)
         return POINT{0, 0};
     const RECT& g0 = state.m_rcGrabAtPress;
-    const RECT& now = state.m_pGrabObject->GetRect();
+    const RECT& now = state.m_pPressGrab->GetRect();
     const double w0 = double(g0.right) - g0.left, h0 = double(g0.bottom) - g0.top;
     if (w0 <= 0 || h0 <= 0)
         return POINT{0, 0};

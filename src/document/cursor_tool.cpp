@@ -38,8 +38,9 @@ void CCursorTool::OnPress(CPageCanvas& canvas, UINT flags, POINT p)
     // Only the handles of selected objects are drawn, so only they can be caught.
     CCursorToolState& state = canvas.Tools().m_cursor;
     state.m_nGrabHandle = canvas.HitTestHandle(p, TRUE);
-    if (state.m_pGrabObject)
-        state.m_rcGrabAtPress = state.m_pGrabObject->GetRect();
+    state.m_pPressGrab = state.m_pGrabObject;
+    if (state.m_pPressGrab)
+        state.m_rcGrabAtPress = state.m_pPressGrab->GetRect();
     if (state.m_nGrabHandle == 0 && !canvas.SelectAt(flags, p))
         return;
     ICanvasView* view = canvas.GetView();

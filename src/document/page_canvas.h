@@ -138,8 +138,8 @@ public:
     POINT ClampResize(int handle, const RECT& bounds, POINT last, LONG dx, LONG dy) const;
     static void ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy);
     // The deltas of this move of corner handle 1 to 4 with Shift held: the
-    // grabbed frame keeps the proportions it had at `press`, following the
-    // larger relative change of width and height since then, and the
+    // frame caught at the press keeps the proportions it had then, following
+    // the larger relative change of width and height since `press`, and the
     // selection stays inside the page.
     POINT ProportionalResize(int handle, const RECT& bounds, POINT press, POINT p) const;
     // Scrolls a step toward p when p lies outside the visible part of the page.

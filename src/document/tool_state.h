@@ -19,12 +19,14 @@ struct CDragState {
     RECT m_rcDrag{};
 };
 
-// The cursor tool: the resize handle caught at the press (0 none, 1 to 8), the
-// object it belongs to and that object's frame at the press (what a resize
-// with Shift keeps the proportions of).
+// The cursor tool: the resize handle caught at the press (0 none, 1 to 8) and
+// the object under the mouse's handle (which hover feedback updates); the
+// object caught at the press and its frame then, which a resize with Shift
+// keeps the proportions of.
 struct CCursorToolState {
     int m_nGrabHandle = 0;
     const CPageObject* m_pGrabObject = nullptr;
+    const CPageObject* m_pPressGrab = nullptr;
     RECT m_rcGrabAtPress{};
 };
 
