@@ -407,7 +407,9 @@ void CPageRenderer::DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const
     const int height = CDibHelper::GetDibHeight(bytes);
     if (palette && dc->SelectPalette(palette, TRUE))
         dc->RealizePalette();
-    dc->SetStretchBltMode(m_options.m_bSmoothPictures ? HALFTONE : COLORONCOLOR);
+    // Smoothing a large picture takes longer than a drag may wait: while the
+    // button is down pictures take the nearest pixel, as transparency is dropped.
+    dc->SetStretchBltMode(m_options.m_bSmoothPictures && !m_options.m_bMouseDown ? HALFTONE : COLORONCOLOR);
     const int w = ClampLong(std::int64_t(dest.right) - dest.left);
     const int h = ClampLong(std::int64_t(dest.bottom) - dest.top);
     if (dib->HasAlpha()) {

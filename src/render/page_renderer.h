@@ -26,7 +26,8 @@ struct CRenderOptions {
     BOOL m_bGridPut = FALSE;    // objects drawn at their snapped rectangles
     BOOL m_bSelectionMarks = TRUE;  // frames and handles of selected objects (screen only)
     BOOL m_bMouseDown = FALSE;  // transparent bitmaps draw opaque during a drag
-    // Scaled pictures averaged or interpolated, else to the nearest pixel.
+    // Scaled pictures averaged or interpolated, else (and during a drag) to the
+    // nearest pixel.
     BOOL m_bSmoothPictures = FALSE;
     // The view's scroll position, for drawing in its client coordinates (offset mode 1).
     POINT m_ptScroll{};
