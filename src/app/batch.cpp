@@ -132,6 +132,8 @@ void Describe(CJsonStream& json, const CPageObject& obj)
             dib = obj.GetDibBlock()->bytes();
         json.Key("dib");
         json.BeginObject();
+        json.Key("alpha");
+        json.Value(obj.GetDibBlock() && obj.GetDibBlock()->HasAlpha());
         json.Key("bitCount");
         json.Value(std::int64_t(CDibHelper::GetDibBitCount(dib)));
         json.Key("height");
@@ -146,6 +148,10 @@ void Describe(CJsonStream& json, const CPageObject& obj)
         break;
     }
     case OBJTYPE_LINE:
+        json.Key("fillColor");
+        json.Value(std::int64_t(obj.GetFillColor()));
+        json.Key("lineColor");
+        json.Value(std::int64_t(obj.GetLineColor()));
         json.Key("lineStyle");
         json.Value(std::int64_t(rec.m_nLineStyle));
         json.Key("lineWidth");

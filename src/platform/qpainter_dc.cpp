@@ -26,6 +26,9 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 // Beyond this many device pixels a blit is cut to what the device shows first.
 constexpr double kHugeBlit = 1 << 16;
+// A picture smoothed for paper is enlarged to at most this many pixels; the
+// reader enlarges it the rest of the way.
+constexpr double kMaxSmoothPixels = 16.0 * 1024 * 1024;
 
 bool IsRasterDevice(const QPaintDevice* device)
 {
@@ -594,7 +597,7 @@ bool CQPainterDC::PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize siz
     return true;
 }
 
-void CQPainterDC::DrawPlanned(const Blit& b, QRectF dest, const QImage& picture, const QRect& src)
+void CQPainterDC::DrawPlanned(const Blit& b, QRectF dest, QImage picture, QRect src)
 {
     QRectF from(src);
     if (b.huge) {
@@ -604,6 +607,8 @@ void CQPainterDC::DrawPlanned(const Blit& b, QRectF dest, const QImage& picture,
                       b.visibleArea.width() * fx, b.visibleArea.height() * fy);
         dest = b.visibleArea;
     }
+    if (m_stretchMode == HALFTONE)
+        SmoothForDevice(&picture, &src, &from, b.exact ? dest.size() : Map().full.mapRect(dest).size());
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
     QPainter::CompositionMode oldMode = m_painter->compositionMode();
     m_painter->setCompositionMode(b.mode);
@@ -619,7 +624,8 @@ void CQPainterDC::DrawPlanned(const Blit& b, QRectF dest, const QImage& picture,
 bool CQPainterDC::DrawStandIn(const Blit& b, CPictureSource& picture)
 {
     // The whole rectangle, as drawn: the sink's picture is exactly the part shown.
-    if (!m_pictures || m_raster || b.huge)
+    // Smoothed pictures are scaled here for the device's pixels, not by the reader.
+    if (!m_pictures || m_raster || b.huge || m_stretchMode == HALFTONE)
         return false;
     picture.source = b.src;
     picture.mirrorX = b.mirrorX;
@@ -676,6 +682,34 @@ BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QI
     }
     DrawPlanned(b, b.dest, picture, src);
     return TRUE;
+}
+
+void CQPainterDC::SmoothForDevice(QImage* picture, QRect* src, QRectF* from, QSizeF device)
+{
+    // The size the picture takes on the device: averaged down where it is
+    // reduced; on paper interpolated up as well, since printers and PDF
+    // readers enlarge as they please. The screen interpolates as it draws.
+    const QSize part = from->toAlignedRect().size();
+    QSize size(int(std::max(1.0, std::round(std::abs(device.width())))),
+               int(std::max(1.0, std::round(std::abs(device.height())))));
+    if (m_raster) {
+        size = size.boundedTo(part);
+    } else if (const double pixels = double(size.width()) * size.height(); pixels > kMaxSmoothPixels) {
+        const double f = std::sqrt(kMaxSmoothPixels / pixels);
+        size = QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
+    }
+    if (size == part || size.isEmpty())
+        return;
+    const QRect whole = from->toAlignedRect();
+    const std::uint64_t key = picture->cacheKey();
+    if (key != m_smoothKey || whole != m_smoothFrom || size != m_smoothImage.size()) {
+        m_smoothImage = picture->copy(whole).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_smoothKey = key;
+        m_smoothFrom = whole;
+    }
+    *picture = m_smoothImage;
+    *src = picture->rect();
+    *from = QRectF(*src);
 }
 
 BOOL CQPainterDC::StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,
