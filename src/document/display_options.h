@@ -1,6 +1,6 @@
 #pragma once
-// The three display options of the canvas and the frame pen table, as the
-// profile keeps them.
+// The display options of the canvas and the frame pen table, as the profile
+// keeps them.
 
 #include <QString>
 
@@ -10,6 +10,7 @@ namespace profile_keys {
 inline constexpr const char* kViewGrid = "View Grid";
 inline constexpr const char* kViewRect = "View Rect";
 inline constexpr const char* kGridPut = "Grid Put";
+inline constexpr const char* kSmoothPictures = "Smooth Pictures";
 // "Pen0 Style", "Pen0 Width", "Pen0 Color" ... "Pen5 Color"; what: Style, Width or Color.
 QString FramePenKey(int pen, const char* what);
 }  // namespace profile_keys
@@ -18,12 +19,16 @@ struct CDisplayOptions {
     BOOL m_bGridView = FALSE;   // the grid is shown
     BOOL m_bFrameView = TRUE;   // frames of unselected objects are shown
     BOOL m_bGridPut = FALSE;    // objects snap to the grid
+    // Scaled pictures are averaged when reduced and interpolated when enlarged,
+    // rather than drawn to the nearest pixel.
+    BOOL m_bSmoothPictures = FALSE;
 
     // The values kept in the profile.
     static CDisplayOptions FromProfile();
     void SaveGridView() const;
     void SaveFrameView() const;
     void SaveGridPut() const;
+    void SaveSmoothPictures() const;
 };
 
 constexpr int FRAME_PEN_COUNT = 6;

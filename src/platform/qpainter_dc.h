@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/dc.h"
+#include "platform/picture_sink.h"
 
 class CQPainterDC : public CDC {
 public:
@@ -22,6 +23,8 @@ public:
     CQPainterDC& operator=(const CQPainterDC&) = delete;
 
     QPainter* Painter() const { return m_painter; }
+    // Pictures go to the sink, where it takes them (a PDF drawn in parts).
+    void SetPictureSink(IPictureSink* sink) { m_pictures = sink; }
 
     CPen* SelectObject(CPen* pen) override;
     CBrush* SelectObject(CBrush* brush) override;
@@ -92,6 +95,21 @@ private:
         std::int64_t x = 0, y = 0;
     };
 
+    // Where a picture lands: the part of it shown, turned over and inverted as
+    // asked, and the rectangle it covers in the space it is drawn in.
+    struct Blit {
+        QRect src;
+        bool mirrorX = false, mirrorY = false, negate = false;
+        QRectF dest, visibleArea;
+        bool visible = false, exact = false, huge = false;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
+    };
+    // False when nothing can be drawn (the blit fails).
+    bool PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize size, const QRect& source, DWORD rop,
+                  QPainter::CompositionMode mode, Blit* b) const;
+    void DrawPlanned(const Blit& b, QRectF dest, QImage picture, QRect src);
+    bool DrawStandIn(const Blit& b, CPictureSource& picture);
+
     QTransform Mapping() const;
     const DeviceMap& Map() const;
     void MappingChanged();
@@ -104,6 +122,9 @@ private:
 
     BOOL DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source, DWORD rop,
                    QPainter::CompositionMode mode);
+    // HALFTONE stretching: the part `from` of the picture scaled smoothly to
+    // the device pixels it covers, where the device would not smooth it itself.
+    void SmoothForDevice(QImage* picture, QRect* src, QRectF* from, QSizeF device);
     void DrawSegment(POINT a, POINT b);
     void ThinLine(DevicePoint a, DevicePoint b);
     QPen WidePen(bool roundJoin) const;
@@ -140,10 +161,15 @@ private:
     mutable std::unique_ptr<CFont> m_defaultFont;
     const CPalette* m_palette = nullptr;
 
+    IPictureSink* m_pictures = nullptr;
     // The last DIB decoded: a transparent bitmap is blitted twice in a row.
     const std::uint8_t* m_lastDib = nullptr;
     std::size_t m_lastDibSize = 0;
     QImage m_lastDibImage;
+    // The last picture smoothed: a transparent bitmap is blitted twice in a row.
+    std::uint64_t m_smoothKey = 0;
+    QRect m_smoothFrom;
+    QImage m_smoothImage;
 
     COLORREF m_textColor = 0;
     COLORREF m_bkColor = 0xFFFFFF;

@@ -124,6 +124,15 @@ constexpr int ID_VIEW_ZOOM_OUT = 32905;
 constexpr int ID_VIEW_ZOOM_ACTUAL = 32906;
 constexpr int ID_VIEW_ZOOM_PAGE = 32907;
 constexpr int ID_VIEW_ZOOM_WIDTH = 32908;
+// Pictures and colour: line colours, turning and mirroring, sizes, smoothing
+constexpr int ID_LINE_COLOR = 32920;
+constexpr int ID_LINE_FILL_COLOR = 32921;
+constexpr int ID_OBJECT_ROTATE_RIGHT = 32922;
+constexpr int ID_OBJECT_ROTATE_LEFT = 32923;
+constexpr int ID_OBJECT_FLIP_HORZ = 32924;
+constexpr int ID_OBJECT_FLIP_VERT = 32925;
+constexpr int ID_OBJECT_ORIGINAL_SIZE = 32926;
+constexpr int ID_OPTION_SMOOTH_PICTURES = 32927;
 
 // Object type codes of the stored record
 constexpr int OBJTYPE_TEXT = ID_TOOL_TEXT;
