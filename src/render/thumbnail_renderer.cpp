@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <cmath>
 #include <unordered_map>
 
@@ -13,6 +15,11 @@
 #include "render/item_presentation.h"
 #include "render/page_jobs.h"
 #include "render/page_renderer.h"
+
+namespace {
+// Linux gives each thread a niceness of its own.
+constexpr int kNiceness = 10;
+}  // namespace
 
 CPageCopy::CPageCopy(std::vector<std::unique_ptr<CKivelonCntrItem>> items, PageObjectList objects, UINT page,
                      UINT count, const CDisplayOptions& display, const CFramePens& pens)
@@ -178,6 +185,9 @@ void CThumbnailRenderer::WaitIdle()
 
 void CThumbnailRenderer::Work()
 {
+    // The window's thread comes first where processors are few: the pictures
+    // can wait, the hand on the mouse cannot.
+    setpriority(PRIO_PROCESS, pid_t(gettid()), kNiceness);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_bStop || !m_queue.empty(); });

@@ -277,9 +277,10 @@ void CPageSorter::resizeEvent(QResizeEvent* event)
     ScheduleRequest();
 }
 
-void CPageSorter::scrollContentsBy(int, int)
+void CPageSorter::scrollContentsBy(int dx, int dy)
 {
-    viewport()->update();
+    // What stays in sight moves; only what comes into sight is drawn.
+    viewport()->scroll(dx, dy);
     ScheduleRequest();
 }
 
