@@ -15,6 +15,6 @@ inline std::size_t ShownBytes(const std::string& text, const RECT& r, const LOGF
     font.CreateFontIndirect(&lf);
     CSelectGuard<CFont> guard(dc.get(), &font);
     const std::vector<VisualLine> lines =
-        LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf.lfHeight, 0);
+        LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf, 0);
     return lines.empty() ? 0 : lines.back().end;
 }
