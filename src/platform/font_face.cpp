@@ -426,4 +426,6 @@ void FontFace::SetUpright(GlyphInfo& g, char32_t ch)
     g.glyph = form.glyph;
     g.advance = std::max<LONG>(0, RoundToLong(form.advance));
     g.drop = RoundToLong(form.drop);
+    // A vertical form may be wider than its character: a bracket turned.
+    g.across = std::max<LONG>(0, RoundToLong(form.width * m_stretch / 100.0));
 }

@@ -69,5 +69,6 @@ bool CVerticalForms::Find(char32_t ch, Form* form) const
     // glyph's baseline lies below the top of its place by the offset.
     form->advance = -pos[0].y_advance * m_scale;
     form->drop = -pos[0].y_offset * m_scale;
+    form->width = hb_font_get_glyph_h_advance(m_font.get(), form->glyph) * m_scale;
     return true;
 }

@@ -22,6 +22,7 @@ public:
         quint32 glyph = 0;
         double advance = 0;  // down the column, in the raw font's pixels
         double drop = 0;     // from the top of the glyph's place down to its baseline
+        double width = 0;    // the glyph's own advance across, by which it is centred
     };
     // False when the font has no glyph for the character.
     bool Find(char32_t ch, Form* form) const;
