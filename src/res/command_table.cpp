@@ -91,6 +91,9 @@ constexpr CommandInfo kCommands[] = {
     CMD(ID_FILE_EXPORT_EPUB, "電子書籍 (EPUB) に書き出す\nEPUB に書き出し", P),
     CMD(ID_FILE_EXPORT_BOOKLET, "二つ折りの小冊子にする PDF ﾌｧｲﾙを書き出す\n小冊子 PDF に書き出し", P),
     CMD(ID_VIEW_SLIDESHOW, "ﾍﾟｰｼﾞを画面いっぱいに表示して読む\nｽﾗｲﾄﾞｼｮｰ", P),
+    CMD(ID_TEXT_VERTICAL, "ﾃｷｽﾄを縦書きに設定／解除する\n縦書きの変更", P),
+    CMD(ID_OPTION_KINSOKU, "行頭・行末に来てはいけない文字を避けて改行する\n禁則処理", P),
+    CMD(ID_OPTION_RUBY, "《》で書かれたﾙﾋﾞを文字の上に小さく表示する\nﾙﾋﾞ表示", P),
 
     CMD(ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ", P),
     CMD(ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く", P),

@@ -96,6 +96,8 @@ constexpr MenuItem kText[] = {
     Item("中央(&C)", ID_TEXT_ALIGN_CENTER),
     Item("右寄せ(&R)", ID_TEXT_ALIGN_RIGHT),
     kSep,
+    Item("縦書き(&V)", ID_TEXT_VERTICAL),
+    kSep,
     Item("ﾌｫﾝﾄを大きく(&W)", ID_TEXT_LARGER),
     Item("ﾌｫﾝﾄを小さく(&D)", ID_TEXT_SMALLER),
     Item("ｼﾞｬｽﾄﾌｨｯﾄ(&J)", ID_TEXT_JUSTFIT),
@@ -178,6 +180,9 @@ constexpr MenuItem kOption[] = {
     Item("ｸﾞﾘｯﾄﾞ表示(&G)", ID_OPTION_GRID_VIEW),
     Item("枠表示(&R)", ID_OPTION_FRAME_VIEW),
     Item("ｸﾞﾘｯﾄﾞへ配置(&P)", ID_OPTION_GRID_PUT),
+    kSep,
+    Item("禁則処理(&K)", ID_OPTION_KINSOKU),
+    Item("ﾙﾋﾞ表示(&Y)", ID_OPTION_RUBY),
 };
 
 constexpr MenuItem kHelp[] = {
@@ -234,6 +239,8 @@ constexpr MenuItem kPopupText[] = {
     Item("左寄せ", ID_TEXT_ALIGN_LEFT),
     Item("中央", ID_TEXT_ALIGN_CENTER),
     Item("右寄せ", ID_TEXT_ALIGN_RIGHT),
+    kSep,
+    Item("縦書き", ID_TEXT_VERTICAL),
     kSep,
     Item("ﾌｫﾝﾄを大きく", ID_TEXT_LARGER),
     Item("ﾌｫﾝﾄを小さく", ID_TEXT_SMALLER),

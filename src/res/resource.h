@@ -114,6 +114,11 @@ constexpr int ID_FILE_EXPORT_EPUB = 32882;
 constexpr int ID_FILE_EXPORT_BOOKLET = 32883;
 constexpr int ID_VIEW_SLIDESHOW = 32884;
 
+// Japanese typesetting: vertical writing, the line-breaking rules, readings
+constexpr int ID_TEXT_VERTICAL = 32940;
+constexpr int ID_OPTION_KINSOKU = 32941;
+constexpr int ID_OPTION_RUBY = 32942;
+
 // Object type codes of the stored record
 constexpr int OBJTYPE_TEXT = ID_TOOL_TEXT;
 constexpr int OBJTYPE_BITMAP = ID_TOOL_BITMAP;
