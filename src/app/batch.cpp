@@ -77,6 +77,8 @@ QJsonObject Describe(const CPageObject& obj)
         j["font"] = QJsonObject{
             {"height", qint64(lf.lfHeight)},
             {"width", qint64(lf.lfWidth)},
+            {"escapement", qint64(lf.lfEscapement)},
+            {"orientation", qint64(lf.lfOrientation)},
             {"weight", qint64(lf.lfWeight)},
             {"italic", lf.lfItalic != 0},
             {"underline", lf.lfUnderline != 0},
