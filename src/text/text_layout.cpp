@@ -83,7 +83,8 @@ struct Unit {
     LONG advance = 0;
     bool tab = false;                // advances to the next tab stop instead
     int group = -1;                  // the reading's index
-    unsigned first = 0, last = 0;    // the characters the breaking rules look at
+    // Where the characters are that the breaking rules look at, in the line.
+    std::size_t first = 0, last = 0;
 };
 
 // The readings of a text and the font they are set in, measured once per
@@ -155,6 +156,8 @@ public:
     const Unit& operator[](std::size_t k) const { return m_units[k]; }
     void DropFront(std::size_t n) { m_units.erase(m_units.begin(), m_units.begin() + std::ptrdiff_t(n)); }
     std::size_t LineEnd() const { return m_line.size(); }
+    // The character of the line at `at`.
+    unsigned Code(std::size_t at) const { return CodeAt(m_line, at, Cp932CharLength(m_line, at)); }
 
 private:
     bool Make()
@@ -162,31 +165,25 @@ private:
         if (m_chars.AtEnd())
             return false;
         const std::vector<RubyGroup>& groups = m_readings.Groups();
-        while (m_nextGroup < groups.size() && groups[m_nextGroup].begin < m_chars.Pos())
-            ++m_nextGroup;
-        Unit u;
+        Unit& u = m_units.emplace_back();
         if (m_nextGroup < groups.size() && groups[m_nextGroup].begin == m_chars.Pos()) {
             const RubyGroup& g = groups[m_nextGroup];
             u.begin = g.begin;
             u.end = g.end;
             u.group = int(m_nextGroup);
             u.advance = ClampLong(m_readings.Metrics(u.group).Width());
-            u.first = CodeAt(m_line, g.baseBegin, Cp932CharLength(m_line, g.baseBegin));
-            std::size_t last = g.baseBegin;
+            u.first = u.last = g.baseBegin;
             for (std::size_t i = g.baseBegin; i < g.baseEnd; i += Cp932CharLength(m_line, i))
-                last = i;
-            u.last = CodeAt(m_line, last, Cp932CharLength(m_line, last));
+                u.last = i;
             m_chars.SkipTo(g.end);
             ++m_nextGroup;
         } else {
-            std::size_t at = 0, n = 0;
-            m_chars.Next(&at, &n, &u.advance);
-            u.begin = at;
-            u.end = at + n;
-            u.first = u.last = CodeAt(m_line, at, n);
-            u.tab = n == 1 && m_line[at] == '\t';
+            std::size_t n = 0;
+            m_chars.Next(&u.begin, &n, &u.advance);
+            u.end = u.begin + n;
+            u.first = u.last = u.begin;
+            u.tab = n == 1 && m_line[u.begin] == '\t';
         }
-        m_units.push_back(u);
         return true;
     }
 
@@ -197,17 +194,10 @@ private:
     std::vector<Unit> m_units;
 };
 
-bool MayStart(const Unit& u)
-{
-    const LineBreakClass c = ClassifyForLineBreak(u.first);
-    return c == LineBreakClass::free || c == LineBreakClass::noEnd;
-}
-bool MayEnd(const Unit& u) { return ClassifyForLineBreak(u.last) != LineBreakClass::noEnd; }
 
 // One visual line of a logical line: its units from the front of the queue.
 struct LineBreak {
     std::size_t count = 0;         // units on the line
-    std::vector<std::int64_t> at;  // where each unit starts along the line, and the end
     std::int64_t body = 0;         // the width inside the frame
     std::int64_t hang = 0;         // a hanging mark past it
 };
@@ -220,7 +210,6 @@ LineBreak BreakLine(UnitQueue& units, LONG maxWidth, LONG aveCharWidth, bool rul
 {
     LineBreak b;
     std::int64_t x = 0;
-    b.at.push_back(0);
     if (maxWidth >= 0) {
         while (units.Has(b.count)) {
             const Unit& u = units[b.count];
@@ -228,22 +217,28 @@ LineBreak BreakLine(UnitQueue& units, LONG maxWidth, LONG aveCharWidth, bool rul
             if (ClampLong(next) > maxWidth)
                 break;
             x = next;
-            b.at.push_back(x);
             ++b.count;
         }
     }
     b.body = x;
     if (!rules || b.count == 0 || !units.Has(b.count))
         return b;
-    auto startsWell = [&](std::size_t k) { return !units.Has(k) || MayStart(units[k]); };
-    auto breaksWell = [&](std::size_t k) { return startsWell(k) && MayEnd(units[k - 1]); };
+    auto classOf = [&](std::size_t at) { return ClassifyForLineBreak(units.Code(at)); };
+    auto startsWell = [&](std::size_t k) {
+        if (!units.Has(k))
+            return true;
+        const LineBreakClass c = classOf(units[k].first);
+        return c == LineBreakClass::free || c == LineBreakClass::noEnd;
+    };
+    auto breaksWell = [&](std::size_t k) {
+        return startsWell(k) && classOf(units[k - 1].last) != LineBreakClass::noEnd;
+    };
     if (breaksWell(b.count))
         return b;
     const Unit& over = units[b.count];
-    if (ClassifyForLineBreak(over.first) == LineBreakClass::hanging && over.group < 0 && startsWell(b.count + 1)) {
+    if (over.group < 0 && classOf(over.first) == LineBreakClass::hanging && startsWell(b.count + 1)) {
         b.hang = over.advance;
         ++b.count;
-        b.at.push_back(x + over.advance);
         return b;
     }
     std::size_t k = b.count - 1;
@@ -251,8 +246,9 @@ LineBreak BreakLine(UnitQueue& units, LONG maxWidth, LONG aveCharWidth, bool rul
         --k;
     if (k > 0) {
         b.count = k;
-        b.at.resize(k + 1);
-        b.body = b.at[k];
+        b.body = 0;
+        for (std::size_t i = 0; i < k; ++i)
+            b.body = units[i].tab ? NextTabStop(b.body, aveCharWidth) : b.body + units[i].advance;
     }
     return b;
 }
@@ -262,7 +258,7 @@ LineBreak BreakLine(UnitQueue& units, LONG maxWidth, LONG aveCharWidth, bool rul
 // under a wider one, a space of d / 2n before its first character and d / n
 // between its characters (JIS X 4051's 1:2:1).
 void AddRuns(VisualLine& v, UnitQueue& units, const LineBreak& b, const Readings& readings, std::size_t lineOffset,
-             bool vertical, std::int64_t lineStart)
+             bool vertical, std::int64_t lineStart, LONG aveCharWidth)
 {
     const LONG band = readings.Band();
     auto place = [&](std::size_t begin, std::size_t end, std::int64_t along, bool reading) {
@@ -284,19 +280,21 @@ void AddRuns(VisualLine& v, UnitQueue& units, const LineBreak& b, const Readings
             place(plainBegin, end, plainAt, false);
         plainBegin = none;
     };
+    std::int64_t next = 0;
     for (std::size_t k = 0; k < b.count; ++k) {
         const Unit& u = units[k];
+        const std::int64_t at = next;
+        next = u.tab ? NextTabStop(at, aveCharWidth) : at + u.advance;
         if (u.group < 0) {
             if (plainBegin == none) {
                 plainBegin = u.begin;
-                plainAt = b.at[k];
+                plainAt = at;
             }
             continue;
         }
         flush(u.begin);
         const RubyGroup& g = readings.Groups()[std::size_t(u.group)];
         const GroupMetrics& m = readings.Metrics(u.group);
-        const std::int64_t at = b.at[k];
         const std::int64_t extra = m.readingWidth - m.baseWidth;
         if (extra <= 0) {
             place(g.baseBegin, g.baseEnd, at, false);
@@ -389,7 +387,7 @@ std::vector<VisualLine> LayoutTextBox(CDC* dc, std::string_view text, LONG left,
             v.height = height;
             v.hang = ClampLong(std::max<std::int64_t>(0, offset + b.body + b.hang - length));
             if (withReading)
-                AddRuns(v, units, b, readings, lineOffset, vertical, lineStart);
+                AddRuns(v, units, b, readings, lineOffset, vertical, lineStart, tm.tmAveCharWidth);
             lines.push_back(std::move(v));
             across += height > 0 ? height : emptyAdvance;
             units.DropFront(b.count);
