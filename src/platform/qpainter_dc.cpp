@@ -524,7 +524,8 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
             turn.rotate(90);
             m_painter->setWorldTransform(turn, true);
         }
-        const bool leaned = m_printing && style.italic;
+        // The font engine leans glyphs only where it draws them upright.
+        const bool leaned = style.italic && (m_printing || run.sideways);
         const double runBaseline = run.sideways ? 0.0 : baseline;
         if (leaned && vertical && !run.sideways) {
             // Each upright glyph leans about its own baseline.

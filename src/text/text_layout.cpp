@@ -235,7 +235,8 @@ LineBreak BreakLine(UnitQueue& units, LONG maxWidth, LONG aveCharWidth, bool rul
     };
     if (breaksWell(b.count))
         return b;
-    const Unit& over = units[b.count];
+    // A copy: looking further may make more units and move them.
+    const Unit over = units[b.count];
     if (over.group < 0 && classOf(over.first) == LineBreakClass::hanging && startsWell(b.count + 1)) {
         b.hang = over.advance;
         ++b.count;

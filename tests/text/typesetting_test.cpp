@@ -338,10 +338,11 @@ TEST(VerticalText, ColumnsRightToLeftTopToBottomAlignedAlongThem)
 // and Latin letters turned a quarter clockwise.
 TEST(VerticalText, UprightCharactersVerticalFormsAndLatinOnItsSide)
 {
-    auto draw = [](const char* utf8, bool vertical) {
+    auto draw = [](const char* utf8, bool vertical, bool italic = false) {
         ImageDC img(40, 40);
         CFont font;
-        const LOGFONT lf = Font(vertical);
+        LOGFONT lf = Font(vertical);
+        lf.lfItalic = italic;
         font.CreateFontIndirect(&lf);
         img->SelectObject(&font);
         // A row's cell from (8, 8); a column's from its top-right corner (24, 8).
@@ -371,6 +372,12 @@ TEST(VerticalText, UprightCharactersVerticalFormsAndLatinOnItsSide)
     EXPECT_GE(latinV.top(), 8);
     EXPECT_LE(latinV.bottom(), 8 + 16);
     EXPECT_GT(latinV.left(), 8 + 1);
+    // Synthetic italic leans them along their baseline, on their side as upright.
+    const QRect slantH = InkBox(draw("ll", false, true)), slantV = InkBox(draw("ll", true, true));
+    EXPECT_GT(slantH.width(), InkBox(draw("ll", false)).width());
+    EXPECT_GT(slantV.height(), InkBox(draw("ll", true)).height());
+    EXPECT_NEAR(slantV.height(), slantH.width(), 2);
+    EXPECT_GT(DifferentPixels(draw("あ", true, true), draw("あ", true)), 10);
 }
 
 // The fits of a column of full-width text are those of the row turned: the
