@@ -1,4 +1,5 @@
-// Decoding 1000 x 1000 DIBs of the common kinds, as every repaint does.
+// Decoding 1000 x 1000 DIBs of the common kinds, as every repaint does, and
+// turning them a quarter, as the turn commands rewrite them.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 #include "platform/byte_order.h"
 #include "platform/dib_decoder.h"
 #include "platform/dib_layout.h"
+#include "platform/dib_transform.h"
 
 namespace {
 
@@ -71,6 +73,22 @@ BENCHMARK_CAPTURE(BM_Decode, pal8, 8, BI_RGB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, pal4, 4, BI_RGB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, pal1, 1, BI_RGB)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Decode, rle8, 8, BI_RLE8)->Unit(benchmark::kMillisecond);
+
+void BM_TurnRight(benchmark::State& state, WORD bitCount, DWORD compression)
+{
+    std::vector<std::uint8_t> dib = MakeDib(bitCount, compression);
+    for (auto _ : state) {
+        std::vector<std::uint8_t> turned = TransformDib(dib, DibTurn::right);
+        benchmark::DoNotOptimize(turned.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSide * kSide);
+}
+
+BENCHMARK_CAPTURE(BM_TurnRight, rgb24, 24, BI_RGB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TurnRight, rgb32, 32, BI_RGB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TurnRight, pal8, 8, BI_RGB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TurnRight, pal1, 1, BI_RGB)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TurnRight, rle8, 8, BI_RLE8)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// Laying out and drawing a very long text line, and repainting a full page.
+// Laying out and drawing a very long text line, repainting a full page, and a
+// photograph reduced on the page with and without smoothing.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -8,6 +9,7 @@
 #include <QPdfWriter>
 
 #include "bench_pages.h"
+#include "document/dib_helper.h"
 #include "platform/qpainter_dc.h"
 #include "render/page_renderer.h"
 #include "text/text_layout.h"
@@ -72,6 +74,35 @@ void BM_DrawBoldTextBox(benchmark::State& state)
     state.SetLabel(state.range(0) == 0 ? "image" : "PDF");
 }
 BENCHMARK(BM_DrawBoldTextBox)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A 3000 x 2000 photograph shown at 600 x 400 on the screen, as each repaint
+// draws it: to the nearest pixel, and averaged ("Smooth Pictures").
+void BM_ReducedPicture(benchmark::State& state)
+{
+    CPageCanvas canvas;
+    canvas.LoadFramePens();
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+    DWORD size = 0;
+    auto obj = std::make_unique<CPageObject>();
+    obj->SetTypeAndRect(OBJTYPE_BITMAP, RECT{50, 50, 650, 450});
+    obj->SetDib(CDibHelper::MakeDibFromImage(photo, &size), size);
+    obj->SetPage(1);
+    canvas.AddObject(std::move(obj));
+    canvas.RebuildPageList();
+    canvas.SetSmoothPictures(state.range(0) != 0);
+    QImage image(860, 1160, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        CQPainterDC dc(&painter);
+        DrawCanvasPage(canvas, 1, &dc, CRenderOptions::ForScreen(canvas), nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(state.range(0) ? "smooth" : "nearest");
+}
+BENCHMARK(BM_ReducedPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The line breaking alone, for the same text and frame.
 void BM_LayoutLongLine(benchmark::State& state)

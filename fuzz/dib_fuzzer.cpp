@@ -1,7 +1,8 @@
 // The DIB decoder and BMP loading. The input is taken both as a BMP file
 // (loaded as the bitmap tool loads one) and as a packed DIB (as a document
 // holds one). Nothing may read outside the block, and a block that loads must
-// decode to an image of the size its header gives.
+// decode to an image of the size its header gives, with its alpha or without,
+// and turn into a block of the same kind, its sides exchanged.
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "fuzz_input.h"
 #include "platform/dib_decoder.h"
 #include "platform/dib_layout.h"
+#include "platform/dib_transform.h"
 
 namespace {
 
@@ -20,6 +22,11 @@ void Examine(std::span<const std::uint8_t> dib)
     if (layout) {
         FUZZ_CHECK(image.width() == layout->width && image.height() == layout->AbsHeight());
         FUZZ_CHECK(DibColorTable(dib).size() == qsizetype(layout->colorEntries));
+        FUZZ_CHECK(DecodeDibWithAlpha(dib).size() == image.size());
+        const std::vector<std::uint8_t> turned = TransformDib(dib, DibTurn::right);
+        auto after = ParseDibLayout(turned, nullptr);
+        FUZZ_CHECK(after && after->width == layout->AbsHeight() && after->AbsHeight() == layout->width &&
+                   after->bitCount == layout->bitCount);
     }
     CDibHelper::GetDibWidth(dib);
     CDibHelper::GetDibHeight(dib);

@@ -99,6 +99,7 @@ QJsonObject Describe(const CPageObject& obj)
             {"height", qint64(CDibHelper::GetDibHeight(dib))},
             {"bitCount", qint64(CDibHelper::GetDibBitCount(dib))},
             {"size", qint64(dib.size())},
+            {"alpha", obj.GetDibBlock() && obj.GetDibBlock()->HasAlpha()},
         };
         break;
     }
@@ -107,6 +108,8 @@ QJsonObject Describe(const CPageObject& obj)
         j["lineWidth"] = qint64(rec.m_nLineWidth);
         j["lineStyle"] = qint64(rec.m_nLineStyle);
         j["rising"] = rec.m_bLineRising != 0;
+        j["lineColor"] = qint64(obj.GetLineColor());
+        j["fillColor"] = qint64(obj.GetFillColor());
         break;
     case OBJTYPE_OLE:
         j["item"] = qint64(obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0);

@@ -1,16 +1,15 @@
 #include "dialogs/color_settings_dlg.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <climits>
 
+#include "dialogs/color_chooser.h"
 #include "dialogs/leading_number.h"
 #include "dialogs/spin_button_ctrl.h"
 #include "platform/profile.h"
@@ -54,8 +53,6 @@ FramePenSetting MissingValue(int kind)
         v.style = PS_DOT;
     return v;
 }
-
-QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 }  // namespace
 
@@ -137,13 +134,8 @@ void CColorSettingsDlg::OnKindChanged(int row)
 
 void CColorSettingsDlg::OnChangeColor()
 {
-    QColorDialog dlg(ToQColor(m_pens[m_nCurrent].color), this);
-    // Qt's own dialog speaks the program's Japanese whatever the desktop's language.
-    dlg.setOption(QColorDialog::DontUseNativeDialog);
-    if (dlg.exec() != QDialog::Accepted)
+    if (!ChooseColorDialog(this, &m_pens[m_nCurrent].color))
         return;
-    const QColor c = dlg.selectedColor();
-    m_pens[m_nCurrent].color = RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
     // Style and width typed meanwhile stay as they are.
     m_pSwatch->update();
 }
@@ -179,11 +171,6 @@ bool CColorSettingsDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_pSwatch || event->type() != QEvent::Paint)
         return CDialogBase::eventFilter(watched, event);
-    // The frame first, then the colour over its inside, 2 pixels short on the
-    // right and at the bottom.
-    static_cast<QObject*>(m_pSwatch)->event(event);
-    QPainter p(m_pSwatch);
-    const QRect r = QRect(0, 0, m_pSwatch->width() - 2, m_pSwatch->height() - 2) & m_pSwatch->contentsRect();
-    p.fillRect(r, ToQColor(m_pens[m_nCurrent].color));
+    PaintSwatch(m_pSwatch, event, m_pens[m_nCurrent].color);
     return true;
 }

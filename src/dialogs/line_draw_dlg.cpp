@@ -1,5 +1,9 @@
 #include "dialogs/line_draw_dlg.h"
 
+#include <QEvent>
+#include <QFrame>
+
+#include "dialogs/color_chooser.h"
 #include "document/page_object.h"
 #include "res/resource.h"
 
@@ -23,8 +27,13 @@ constexpr DialogItem kItems[] = {
     {K::AutoRadioButton, IDC_LINE_WIDTH2, "太さ２", 112, 79, 33, 10},
     {K::AutoRadioButton, IDC_LINE_WIDTH3, "太さ３", 112, 91, 33, 10},
     {K::AutoRadioButton, IDC_LINE_WIDTH4, "太さ４", 112, 103, 33, 10},
+    {K::GroupBox, IDC_STATIC, "色", 9, 120, 211, 26},
+    {K::PushButton, IDC_LINE_COLOR, "線の色(&O)...", 17, 130, 58, 12},
+    {K::Custom, IDC_LINE_COLOR_SWATCH, nullptr, 79, 132, 20, 8, SS_SUNKEN | SS_BLACKFRAME},
+    {K::PushButton, IDC_FILL_COLOR, "塗りの色(&G)...", 112, 130, 58, 12},
+    {K::Custom, IDC_FILL_COLOR_SWATCH, nullptr, 174, 132, 20, 8, SS_SUNKEN | SS_BLACKFRAME},
 };
-constexpr DialogTemplate kTemplate{IDD_LINE_DRAW, "線画設定", "ＭＳ Ｐゴシック", 9, 227, 127, kItems};
+constexpr DialogTemplate kTemplate{IDD_LINE_DRAW, "線画設定", "ＭＳ Ｐゴシック", 9, 227, 152, kItems};
 
 // The radios stand for consecutive command numbers in the same order.
 struct RadioGroup {
@@ -46,10 +55,21 @@ int RadioOf(const RadioGroup& g, int value)
 const DialogTemplate& CLineDrawDlg::Template() { return kTemplate; }
 
 CLineDrawDlg::CLineDrawDlg(QWidget* parent)
-    : CDialogBase(kTemplate, parent), m_nShape(ID_LINE_STRAIGHT), m_nStyle(ID_LINE_SOLID), m_nWidth(ID_LINE_WIDTH1)
+    : CDialogBase(kTemplate, parent),
+      m_nShape(ID_LINE_STRAIGHT),
+      m_nStyle(ID_LINE_SOLID),
+      m_nWidth(ID_LINE_WIDTH1),
+      m_pLineSwatch(qobject_cast<QFrame*>(GetDlgItem(IDC_LINE_COLOR_SWATCH))),
+      m_pFillSwatch(qobject_cast<QFrame*>(GetDlgItem(IDC_FILL_COLOR_SWATCH)))
 {
-    OnBnClickedRange(kShapes.first, kShapes.last,
-                     [this](int id) { m_nShape = kShapes.firstValue + (id - kShapes.first); });
+    OnBnClickedRange(kShapes.first, kShapes.last, [this](int id) {
+        m_nShape = kShapes.firstValue + (id - kShapes.first);
+        EnableFill();
+    });
+    OnBnClicked(IDC_LINE_COLOR, [this] { ChooseColor(&m_crLine, QStringLiteral("線の色"), m_pLineSwatch); });
+    OnBnClicked(IDC_FILL_COLOR, [this] { ChooseColor(&m_crFill, QStringLiteral("塗りの色"), m_pFillSwatch); });
+    m_pLineSwatch->installEventFilter(this);
+    m_pFillSwatch->installEventFilter(this);
     OnBnClicked(IDC_LINE_SOLID, [this] { m_nStyle = ID_LINE_SOLID; });
     OnBnClicked(IDC_LINE_DASHED, [this] { m_nStyle = ID_LINE_DASHED; });
     OnBnClickedRange(kWidths.first, kWidths.last,
@@ -73,8 +93,50 @@ void CLineDrawDlg::Get(int* shape, int* style, int* width) const
         *width = m_nWidth;
 }
 
+void CLineDrawDlg::SetColors(COLORREF line, COLORREF fill)
+{
+    m_crLine = line;
+    m_crFill = fill;
+}
+
+void CLineDrawDlg::GetColors(COLORREF* line, COLORREF* fill) const
+{
+    if (line)
+        *line = m_crLine;
+    if (fill)
+        *fill = m_crFill;
+}
+
+void CLineDrawDlg::ChooseColor(COLORREF* color, const QString& title, QFrame* swatch)
+{
+    if (ChooseColorDialog(this, color, title))
+        swatch->update();
+}
+
+void CLineDrawDlg::EnableFill()
+{
+    const bool filled = IsFilledLineShape(m_nShape);
+    GetDlgItem(IDC_FILL_COLOR)->setEnabled(filled);
+    m_pFillSwatch->setEnabled(filled);
+    m_pFillSwatch->update();
+}
+
+bool CLineDrawDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Paint || (watched != m_pLineSwatch && watched != m_pFillSwatch))
+        return CDialogBase::eventFilter(watched, event);
+    // An outline shape shows no fill.
+    if (watched == m_pFillSwatch && !IsFilledLineShape(m_nShape)) {
+        static_cast<QObject*>(m_pFillSwatch)->event(event);
+        return true;
+    }
+    PaintSwatch(static_cast<QFrame*>(watched), event, watched == m_pLineSwatch ? m_crLine : m_crFill);
+    return true;
+}
+
 BOOL CLineDrawDlg::OnInitDialog()
 {
+    EnableFill();
     CheckRadioButton(kShapes.first, kShapes.last, RadioOf(kShapes, m_nShape));
     CheckRadioButton(IDC_LINE_SOLID, IDC_LINE_DASHED,
                      m_nStyle == ID_LINE_SOLID    ? IDC_LINE_SOLID
@@ -94,9 +156,13 @@ bool EditLineDrawing(QWidget* parent, CPageObject* obj)
         return false;
     CLineDrawDlg dlg(parent);
     dlg.Set(shape, style, width);
+    dlg.SetColors(obj->GetLineColor(), obj->GetFillColor());
     if (dlg.DoModal() != IDOK)
         return false;
+    COLORREF line = 0, fill = 0;
     dlg.Get(&shape, &style, &width);
+    dlg.GetColors(&line, &fill);
     obj->SetLine(shape, width, style);
+    obj->SetLineColors(line, IsFilledLineShape(shape) ? fill : 0);
     return true;
 }

@@ -1,6 +1,7 @@
 // What lies under a page point, which objects a click or a band selects, and how
 // far a drag may move or resize the selection.
 #include <algorithm>
+#include <cmath>
 
 #include "document/canvas_tool.h"
 #include "document/canvas_view.h"
@@ -225,6 +226,33 @@ void CPageCanvas::ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy)
     case 8: moveRight(); break;
     default: break;
     }
+}
+
+POINT CPageCanvas::ProportionalResize(int handle, const RECT& bounds, POINT press, POINT p) const
+{
+    // The object caught at the press: the mouse need not stay over its handle.
+    const CCursorToolState& state = Tools().m_cursor;
+    if (!state.m_pPressGrab || handle < 1 || handle > 4)
+        return POINT{0, 0};
+    const RECT& g0 = state.m_rcGrabAtPress;
+    const RECT& now = state.m_pPressGrab->GetRect();
+    const double w0 = double(g0.right) - g0.left, h0 = double(g0.bottom) - g0.top;
+    if (w0 <= 0 || h0 <= 0)
+        return POINT{0, 0};
+    const bool leftEdge = handle == 1 || handle == 2, topEdge = handle == 1 || handle == 3;
+    const double dx = double(p.x) - press.x, dy = double(p.y) - press.y;
+    const double wantW = w0 + (leftEdge ? -dx : dx), wantH = h0 + (topEdge ? -dy : dy);
+    double scale = std::abs(wantW / w0 - 1) >= std::abs(wantH / h0 - 1) ? wantW / w0 : wantH / h0;
+    scale = std::max({scale, 1 / w0, 1 / h0});
+    // As far as the page lets the moving edges go; handle 1 keeps both above 0.
+    const double curW = double(now.right) - now.left, curH = double(now.bottom) - now.top;
+    const double edge = handle == 1 ? 1 : 0;
+    const double roomW = leftEdge ? double(bounds.left) - edge : double(kPageAreaWidth) - bounds.right;
+    const double roomH = topEdge ? double(bounds.top) - edge : double(kPageAreaHeight) - bounds.bottom;
+    scale = std::min({scale, (curW + std::max(roomW, 0.0)) / w0, (curH + std::max(roomH, 0.0)) / h0});
+    const double newW = std::max(1.0, std::round(w0 * scale)), newH = std::max(1.0, std::round(h0 * scale));
+    return POINT{ClampLong(std::int64_t(leftEdge ? curW - newW : newW - curW)),
+                 ClampLong(std::int64_t(topEdge ? curH - newH : newH - curH))};
 }
 
 void CPageCanvas::AutoScroll(POINT p)

@@ -113,10 +113,15 @@ void CPageCanvas::OnLButtonDblClk(UINT flags, POINT p)
         case OBJTYPE_LINE: {
             LineSettings line;
             obj->GetLine(&line.shape, &line.width, &line.style);
+            line.lineColor = obj->GetLineColor();
+            line.fillColor = obj->GetFillColor();
             if (line.shape == ID_LINE_FREEHAND || !m_pPrompts || !m_pPrompts->EditLineSettings(&line))
                 return;
             CDocumentEdit edit(*this, QStringLiteral("線画設定"));
-            m_book.Change(obj)->SetLine(line.shape, line.width, line.style);
+            CPageObject* changed = m_book.Change(obj);
+            changed->SetLine(line.shape, line.width, line.style);
+            // Only filled shapes keep a fill colour; the others hold 0 there, as ever.
+            changed->SetLineColors(line.lineColor, IsFilledLineShape(line.shape) ? line.fillColor : 0);
             edit.Commit();
             return;
         }

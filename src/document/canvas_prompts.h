@@ -11,11 +11,14 @@
 #include "document/text_edit_dialog.h"
 #include "platform/logfont.h"
 
-// What a line drawing is drawn with, as command numbers.
+// What a line drawing is drawn with: shape, style and width as command
+// numbers, and its colours.
 struct LineSettings {
     int shape = 0;
     int style = 0;
     int width = 0;
+    COLORREF lineColor = 0;
+    COLORREF fillColor = 0;
 };
 
 class ICanvasPrompts {
@@ -30,6 +33,8 @@ public:
     virtual std::unique_ptr<ITextEditDialog> CreateTextEditDialog() { return nullptr; }
     // The font dialog on a font, its colour and style name; false when cancelled.
     virtual bool ChooseFont(LOGFONT*, COLORREF*, std::string* /*styleName*/) { return false; }
+    // The colour chooser, opened on *color with a title; false when cancelled.
+    virtual bool ChooseColor(COLORREF* /*color*/, const QString& /*title*/) { return false; }
     // A short message in the status bar, on its one line whatever lines it has.
     virtual void ShowStatusMessage(const QString&) {}
 };

@@ -38,6 +38,9 @@ void CCursorTool::OnPress(CPageCanvas& canvas, UINT flags, POINT p)
     // Only the handles of selected objects are drawn, so only they can be caught.
     CCursorToolState& state = canvas.Tools().m_cursor;
     state.m_nGrabHandle = canvas.HitTestHandle(p, TRUE);
+    state.m_pPressGrab = state.m_pGrabObject;
+    if (state.m_pPressGrab)
+        state.m_rcGrabAtPress = state.m_pPressGrab->GetRect();
     if (state.m_nGrabHandle == 0 && !canvas.SelectAt(flags, p))
         return;
     ICanvasView* view = canvas.GetView();
@@ -48,7 +51,7 @@ void CCursorTool::OnPress(CPageCanvas& canvas, UINT flags, POINT p)
     view->ShowHeld();
 }
 
-void CCursorTool::OnDrag(CPageCanvas& canvas, UINT, POINT p)
+void CCursorTool::OnDrag(CPageCanvas& canvas, UINT flags, POINT p)
 {
     if (canvas.GetSelCount() == 0) {
         DragBand(canvas, p);
@@ -62,8 +65,11 @@ void CCursorTool::OnDrag(CPageCanvas& canvas, UINT, POINT p)
     const int handle = canvas.Tools().m_cursor.m_nGrabHandle;
     CDocumentEdit& edit = canvas.BeginGestureEdit(handle == 0 ? QStringLiteral("移動") : QStringLiteral("サイズ変更"));
     const RECT bounds = canvas.SelectionBounds();
-    const POINT m = handle == 0 ? CPageCanvas::ClampMove(bounds, last, dx, dy)
-                                : canvas.ClampResize(handle, bounds, last, dx, dy);
+    // Shift on a corner keeps the proportions, whatever it was at the last move.
+    const bool proportional = (flags & MK_SHIFT) && handle >= 1 && handle <= 4;
+    const POINT m = handle == 0     ? CPageCanvas::ClampMove(bounds, last, dx, dy)
+                    : proportional ? canvas.ProportionalResize(handle, bounds, POINT{drag.left, drag.top}, p)
+                                   : canvas.ClampResize(handle, bounds, last, dx, dy);
     canvas.AutoScroll(p);
     std::vector<CMovedObject> moved;
     for (int index : canvas.PageList()) {

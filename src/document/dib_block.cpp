@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "platform/dib_decoder.h"
+
 namespace {
 std::atomic<DWORD> g_nextHandle{0x00010000};
 
@@ -21,6 +23,17 @@ CDibBlock::CDibBlock(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)
 CDibBlock::CDibBlock(std::shared_ptr<const void> owner, std::span<const std::uint8_t> bytes)
     : m_owner(std::move(owner)), m_view(bytes), m_handle(NextHandle())
 {
+}
+
+bool CDibBlock::HasAlpha() const
+{
+    int known = m_alpha.load(std::memory_order_relaxed);
+    if (known < 0) {
+        // Two threads may both look; they find the same answer.
+        known = DibHasAlpha(m_view) ? 1 : 0;
+        m_alpha.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
 }
 
 HDIB MakeDibBlock(std::vector<std::uint8_t> bytes) { return std::make_shared<const CDibBlock>(std::move(bytes)); }

@@ -99,8 +99,13 @@ HDIB CDibHelper::LoadPictureFile(const QString& path, DWORD* size, Status* error
     err = ReadWholeFile(path, kMaxPictureFileSize, &file);
     if (!err.Ok())
         return nullptr;
-    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M')
-        return DibFromBmpFile(std::move(file), path, size, err);
+    if (file.size() >= 2 && file[0] == 'B' && file[1] == 'M') {
+        HDIB dib = DibFromBmpFile(std::move(file), path, size, err);
+        // A BMP with alpha is kept in the one form every reader shows alike.
+        if (dib && dib->HasAlpha())
+            return MakeDibFromImage(DecodeDibWithAlpha(dib->bytes()), size, &err);
+        return dib;
+    }
     // Decoded from the bytes read, never from the file again.
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     QBuffer buffer(&bytes);

@@ -21,7 +21,9 @@ public:
     // usable BMP; on success stores the block's size.
     static HDIB LoadBmpFile(const QString& path, DWORD* size, Status* error = nullptr);
     // A BMP file as LoadBmpFile reads it, or a PNG or JPEG picture made into a
-    // 24-bit DIB, so documents hold DIBs whatever was chosen.
+    // DIB, so documents hold DIBs whatever was chosen. A picture with alpha (a
+    // PNG, or a BMP with an alpha channel) becomes a 32-bit DIB with its alpha
+    // (platform/dib_decoder.h, EncodeDib); others a 24-bit one.
     static HDIB LoadPictureFile(const QString& path, DWORD* size, Status* error = nullptr);
     // The same for a picture already in memory (the clipboard).
     static HDIB MakeDibFromImage(const QImage& image, DWORD* size, Status* error = nullptr);

@@ -1,6 +1,6 @@
 #pragma once
-// The three display options of the canvas and the frame pen table, as the
-// profile keeps them.
+// The display options of the canvas and the frame pen table, as the profile
+// keeps them.
 
 #include <QString>
 
@@ -12,6 +12,7 @@ inline constexpr const char* kViewRect = "View Rect";
 inline constexpr const char* kGridPut = "Grid Put";
 inline constexpr const char* kKinsoku = "Kinsoku";
 inline constexpr const char* kRuby = "Ruby";
+inline constexpr const char* kSmoothPictures = "Smooth Pictures";
 // "Pen0 Style", "Pen0 Width", "Pen0 Color" ... "Pen5 Color"; what: Style, Width or Color.
 QString FramePenKey(int pen, const char* what);
 }  // namespace profile_keys
@@ -22,6 +23,9 @@ struct CDisplayOptions {
     BOOL m_bGridPut = FALSE;    // objects snap to the grid
     BOOL m_bKinsoku = FALSE;    // the line-breaking rules of Japanese text
     BOOL m_bRuby = FALSE;       // readings shown over their bases
+    // Scaled pictures are averaged when reduced and interpolated when enlarged,
+    // rather than drawn to the nearest pixel.
+    BOOL m_bSmoothPictures = FALSE;
 
     // The values kept in the profile.
     static CDisplayOptions FromProfile();
@@ -30,6 +34,7 @@ struct CDisplayOptions {
     void SaveGridPut() const;
     void SaveKinsoku() const;
     void SaveRuby() const;
+    void SaveSmoothPictures() const;
 };
 
 constexpr int FRAME_PEN_COUNT = 6;

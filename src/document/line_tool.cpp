@@ -13,6 +13,7 @@ void CLineTool::OnPress(CPageCanvas& canvas, UINT, POINT p)
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_LINE, RECT{p.x, p.y, p.x, p.y});
     obj->SetLine(canvas.GetDrawShape(), canvas.GetDrawWidth(), canvas.GetDrawStyle());
+    obj->SetLineColors(canvas.GetDrawLineColor(), IsFilledLineShape(canvas.GetDrawShape()) ? canvas.GetDrawFillColor() : 0);
     obj->SetZOrder(canvas.GetPageListCount());
     obj->SetTransparent(FALSE);
     obj->SetPage(canvas.GetCurPage());

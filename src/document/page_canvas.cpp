@@ -17,6 +17,9 @@
 
 namespace {
 constexpr const char* kBmpDspOption = "BmpDspOption";
+// Colours of new line drawings, as COLORREF numbers.
+constexpr const char* kLineColor = "Line Color";
+constexpr const char* kFillColor = "Fill Color";
 }  // namespace
 
 CPageCanvas::CPageCanvas() : m_editor(&m_book), m_pDibHelper(std::make_unique<CDibHelper>())
@@ -24,6 +27,8 @@ CPageCanvas::CPageCanvas() : m_editor(&m_book), m_pDibHelper(std::make_unique<CD
     for (int n = 0; n < USER_FONT_COUNT; ++n)
         m_fonts.Load(n);
     m_nBmpDspOption = GetProfileInt(profile::kSettings, kBmpDspOption, 0);
+    Tools().m_crDrawLine = COLORREF(GetProfileInt(profile::kSettings, kLineColor, 0)) & 0x00FFFFFF;
+    Tools().m_crDrawFill = COLORREF(GetProfileInt(profile::kSettings, kFillColor, 0)) & 0x00FFFFFF;
     // A change that no edit recorded cannot be taken back: the steps before it
     // no longer fit the book.
     m_book.SetUnrecordedHandler([this] { History().Clear(); });
@@ -119,6 +124,20 @@ void CPageCanvas::SetDrawWidth(int n)
 void CPageCanvas::SetDrawStyle(int n)
 {
     Tools().m_nDrawStyle = n;
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawLineColor(COLORREF color)
+{
+    Tools().m_crDrawLine = color;
+    WriteProfileInt(profile::kSettings, kLineColor, int(color));
+    EditorChanged();
+}
+
+void CPageCanvas::SetDrawFillColor(COLORREF color)
+{
+    Tools().m_crDrawFill = color;
+    WriteProfileInt(profile::kSettings, kFillColor, int(color));
     EditorChanged();
 }
 
@@ -285,6 +304,13 @@ void CPageCanvas::ToggleRuby()
 {
     m_display.m_bRuby = !m_display.m_bRuby;
     m_display.SaveRuby();
+    RequestRepaint();
+}
+
+void CPageCanvas::ToggleSmoothPictures()
+{
+    m_display.m_bSmoothPictures = !m_display.m_bSmoothPictures;
+    m_display.SaveSmoothPictures();
     RequestRepaint();
 }
 

@@ -95,6 +95,11 @@ public:
     int GetDrawWidth() const { return Tools().m_nDrawWidth; }
     void SetDrawStyle(int n);
     int GetDrawStyle() const { return Tools().m_nDrawStyle; }
+    // The colours of new line drawings, kept in the profile as they change.
+    void SetDrawLineColor(COLORREF color);
+    COLORREF GetDrawLineColor() const { return Tools().m_crDrawLine; }
+    void SetDrawFillColor(COLORREF color);
+    COLORREF GetDrawFillColor() const { return Tools().m_crDrawFill; }
     BOOL IsMouseDown() const { return Tools().m_drag.m_bMouseDown; }
     void SetMouseDown(BOOL b) { Tools().m_drag.m_bMouseDown = b; }
     void SetItemActive(BOOL b);
@@ -135,6 +140,11 @@ public:
     static POINT ClampMove(const RECT& bounds, POINT last, LONG dx, LONG dy);
     POINT ClampResize(int handle, const RECT& bounds, POINT last, LONG dx, LONG dy) const;
     static void ResizeByHandle(int handle, RECT& r, LONG dx, LONG dy);
+    // The deltas of this move of corner handle 1 to 4 with Shift held: the
+    // frame caught at the press keeps the proportions it had then, following
+    // the larger relative change of width and height since `press`, and the
+    // selection stays inside the page.
+    POINT ProportionalResize(int handle, const RECT& bounds, POINT press, POINT p) const;
     // Scrolls a step toward p when p lies outside the visible part of the page.
     void AutoScroll(POINT p);
     // Snaps the selected objects to the grid ("Grid Put"), as a button up does.
@@ -163,6 +173,25 @@ public:
     // A dropped bitmap file, the index-th of the drop, in a cascade from the
     // visible corner; false (and nothing placed) when it cannot be loaded.
     BOOL PlaceDroppedBitmap(const QString& path, int index, Status* why = nullptr);
+
+    // ---- Turning, mirroring and sizes of pictures (canvas_turning.cpp) ----
+    // ID_OBJECT_ROTATE_RIGHT, ID_OBJECT_ROTATE_LEFT, ID_OBJECT_FLIP_HORZ or
+    // ID_OBJECT_FLIP_VERT on the selected pictures and line drawings, one step:
+    // pictures are rewritten, turned frames turn about their centre, held
+    // inside the page; straight lines change direction.
+    void TurnSelected(int command);
+    // Whether the command would change anything of the selection.
+    BOOL CanTurnSelected(int command) const;
+    // Each selected picture one unit per pixel, its top-left corner kept; one step.
+    void OriginalSizeSelected();
+    BOOL CanOriginalSizeSelected() const;
+
+    // ---- Colours of line drawings (canvas_line_colors.cpp) ----
+    // ID_LINE_COLOR or ID_LINE_FILL_COLOR: asks for a colour; the selected line
+    // drawings (the filled ones for a fill) take it, one step, and with the line
+    // tool so do new drawings.
+    void ChooseLineColor(int command);
+    BOOL CanChooseLineColor(int command) const;
 
     // ---- Text entry (canvas_text_entry.cpp) ----
     // The frame a text gets when the user drew none, from character counts; for
@@ -213,7 +242,8 @@ public:
     // (text/text_import.h spreads a file over pages with it).
     void CreateImportedText(const std::string& text);
 
-    // Display options ("View Grid", "View Rect", "Grid Put") and frame pens
+    // Display options ("View Grid", "View Rect", "Grid Put", "Smooth Pictures")
+    // and frame pens
     const CDisplayOptions& DisplayOptions() const { return m_display; }
     void SetGridPut(BOOL b) { m_display.m_bGridPut = b; }
     BOOL GetGridPut() const { return m_display.m_bGridPut; }
@@ -221,6 +251,8 @@ public:
     BOOL GetGridView() const { return m_display.m_bGridView; }
     void SetFrameView(BOOL b) { m_display.m_bFrameView = b; }
     BOOL GetFrameView() const { return m_display.m_bFrameView; }
+    void SetSmoothPictures(BOOL b) { m_display.m_bSmoothPictures = b; }
+    BOOL GetSmoothPictures() const { return m_display.m_bSmoothPictures; }
     void LoadDisplayOptions() { m_display = CDisplayOptions::FromProfile(); }
     // Each flips its option and writes it to the profile; "Grid Put" also snaps
     // the page's objects, one step.
@@ -234,6 +266,7 @@ public:
     void SetTextRules(const TextRules& rules);
     void ToggleKinsoku();
     void ToggleRuby();
+    void ToggleSmoothPictures();
     void LoadFramePens() { m_framePens = CFramePens::FromProfile(); }
     void SetFramePens(const CFramePens& pens) { m_framePens = pens; }
     const CFramePens& FramePens() const { return m_framePens; }

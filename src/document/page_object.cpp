@@ -28,7 +28,8 @@ void WriteRecord(const OBJECTRECORD& r, BYTE* out)
     WriteLogFont(r.m_logFont, out + 44);
     le::put32(out + 104, r.m_crTextColor);
     le::put32(out + 108, DWORD(r.m_nAlign));
-    std::memcpy(out + 112, r.m_reserved1, 16);
+    le::put32(out + 112, r.m_crFillColor);
+    std::memcpy(out + 116, r.m_reserved1, 12);
     le::put32(out + 128, DWORD(r.m_nLineShape));
     le::put32(out + 132, DWORD(r.m_nLineWidth));
     le::put32(out + 136, DWORD(r.m_nLineStyle));
@@ -53,7 +54,8 @@ OBJECTRECORD ReadRecord(const BYTE* in, std::size_t length)
     r.m_logFont = ReadLogFont(p + 44);
     r.m_crTextColor = le::u32(p + 104);
     r.m_nAlign = le::i32(p + 108);
-    std::memcpy(r.m_reserved1, p + 112, 16);
+    r.m_crFillColor = le::u32(p + 112);
+    std::memcpy(r.m_reserved1, p + 116, 12);
     r.m_nLineShape = le::i32(p + 128);
     r.m_nLineWidth = le::i32(p + 132);
     r.m_nLineStyle = le::i32(p + 136);

@@ -12,8 +12,12 @@
 #include "platform/logfont.h"
 #include "platform/palette.h"
 #include "platform/win_types.h"
+#include "res/resource.h"
 
 class CKivelonCntrItem;
+
+// The line shapes that are filled, and so have a fill colour.
+constexpr bool IsFilledLineShape(int shape) { return shape == ID_LINE_RECT_FILLED || shape == ID_LINE_ELLIPSE_FILLED; }
 
 struct OBJECTRECORD {
     LONG m_nType = 0;
@@ -25,9 +29,12 @@ struct OBJECTRECORD {
     UINT m_nPage = 0;
     LONG m_nZOrder = 0;
     LOGFONT m_logFont;
-    COLORREF m_crTextColor = 0;
+    COLORREF m_crTextColor = 0;  // a text's glyphs; a line drawing's line
     LONG m_nAlign = 0;
-    BYTE m_reserved1[16] = {};
+    // The first reserved word: a filled line drawing's fill colour. Readers of
+    // old files find 0 there, black, as they always drew.
+    COLORREF m_crFillColor = 0;
+    BYTE m_reserved1[12] = {};
     LONG m_nLineShape = 0;
     LONG m_nLineWidth = 0;
     LONG m_nLineStyle = 0;
@@ -51,7 +58,8 @@ static_assert(offsetof(OBJECTRECORD, m_nZOrder) == 40);
 static_assert(offsetof(OBJECTRECORD, m_logFont) == 44);
 static_assert(offsetof(OBJECTRECORD, m_crTextColor) == RECORD_SIZE_V1 - 4);
 static_assert(offsetof(OBJECTRECORD, m_nAlign) == 108);
-static_assert(offsetof(OBJECTRECORD, m_reserved1) == 112);
+static_assert(offsetof(OBJECTRECORD, m_crFillColor) == 112);
+static_assert(offsetof(OBJECTRECORD, m_reserved1) == 116);
 static_assert(offsetof(OBJECTRECORD, m_nLineShape) == RECORD_SIZE_V2);
 static_assert(offsetof(OBJECTRECORD, m_nLineWidth) == 132);
 static_assert(offsetof(OBJECTRECORD, m_nLineStyle) == 136);
@@ -146,6 +154,15 @@ public:
         *width = m_rec.m_nLineWidth;
         *style = m_rec.m_nLineStyle;
     }
+    // A line drawing's colours: the line's in the text colour's field, the
+    // fill's in the first reserved word; 0 is black.
+    void SetLineColors(COLORREF line, COLORREF fill)
+    {
+        m_rec.m_crTextColor = line;
+        m_rec.m_crFillColor = fill;
+    }
+    COLORREF GetLineColor() const { return m_rec.m_crTextColor; }
+    COLORREF GetFillColor() const { return m_rec.m_crFillColor; }
     void SetLineRising(BOOL b) { m_rec.m_bLineRising = b; }
     BOOL GetLineRising() const { return m_rec.m_bLineRising; }
 

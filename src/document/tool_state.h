@@ -20,10 +20,14 @@ struct CDragState {
 };
 
 // The cursor tool: the resize handle caught at the press (0 none, 1 to 8) and
-// the object it belongs to.
+// the object under the mouse's handle (which hover feedback updates); the
+// object caught at the press and its frame then, which a resize with Shift
+// keeps the proportions of.
 struct CCursorToolState {
     int m_nGrabHandle = 0;
     const CPageObject* m_pGrabObject = nullptr;
+    const CPageObject* m_pPressGrab = nullptr;
+    RECT m_rcGrabAtPress{};
 };
 
 // The line tool: the line drawing being dragged out.
@@ -56,6 +60,9 @@ struct CToolState {
     int m_nDrawShape = ID_LINE_STRAIGHT;
     int m_nDrawWidth = ID_LINE_WIDTH1;
     int m_nDrawStyle = ID_LINE_SOLID;
+    // Colours of new line drawings; the fill only for the filled shapes.
+    COLORREF m_crDrawLine = 0;
+    COLORREF m_crDrawFill = 0;
     // An embedded item is active.
     BOOL m_bItemActive = FALSE;
     CDragState m_drag;

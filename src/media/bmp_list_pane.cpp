@@ -89,8 +89,8 @@ CBmpListPane::PaintResult CBmpListPane::Paint(QPainter& painter, int h, int p)
             DrawCellFrame(dc, cell, entry.m_nSelected != 0);
             if (entry.HasPicture()) {
                 const RECT r = PictureRect(cell);
-                dc.StretchImage(r.left, r.top, RectWidth(r), RectHeight(r), entry.m_thumb, entry.m_thumb.rect(),
-                                SRCCOPY);
+                // Over the mat where the picture is clear.
+                dc.AlphaBlend(r.left, r.top, RectWidth(r), RectHeight(r), entry.m_thumb, entry.m_thumb.rect());
             } else {
                 placeholders.push_back(i);
             }

@@ -14,7 +14,7 @@ QImage MakeBmpThumbnail(const QString& path, Status* error)
             *error = status;
         return {};
     }
-    QImage picture = DecodeDib(dib->bytes());
+    QImage picture = DecodeDibWithAlpha(dib->bytes());
     dib.reset();
     if (picture.isNull()) {
         if (error)

@@ -66,18 +66,19 @@ private:
 };
 
 struct Masks {
-    DWORD red, green, blue;
+    DWORD red, green, blue, alpha;
 };
 
 Masks PixelMasks(const DibLayout& L)
 {
+    const DWORD alpha = DibAlphaMask(L);
     if (L.hasMasks) {
         DWORD limit = L.bitCount == 16 ? 0xFFFFu : 0xFFFFFFFFu;
-        return {L.redMask & limit, L.greenMask & limit, L.blueMask & limit};
+        return {L.redMask & limit, L.greenMask & limit, L.blueMask & limit, alpha};
     }
     if (L.bitCount == 16)
-        return {0x7C00, 0x03E0, 0x001F};
-    return {0xFF0000, 0x00FF00, 0x0000FF};
+        return {0x7C00, 0x03E0, 0x001F, alpha};
+    return {0xFF0000, 0x00FF00, 0x0000FF, alpha};
 }
 
 class ImageRows {
@@ -155,7 +156,9 @@ void DecodeIndexed(std::span<const std::uint8_t> bits, const DibLayout& L, QImag
     }
 }
 
-void DecodeTrueColour(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image)
+// With `alpha`, the alpha of each pixel as its mask gives it (zero bits are
+// clear); without, every pixel is opaque.
+void DecodeTrueColour(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, bool alpha)
 {
     if (L.bitCount == 24) {
         DecodeUncompressed(bits, L, image, kBlack, [](const std::uint8_t* s, QRgb* d, int w) {
@@ -165,39 +168,80 @@ void DecodeTrueColour(std::span<const std::uint8_t> bits, const DibLayout& L, QI
         return;
     }
     Masks m = PixelMasks(L);
-    if (L.bitCount == 32 && m.red == 0xFF0000 && m.green == 0x00FF00 && m.blue == 0x0000FF) {
-        DecodeUncompressed(bits, L, image, kBlack, [](const std::uint8_t* s, QRgb* d, int w) {
+    const QRgb zero = alpha ? 0u : kBlack;
+    if (L.bitCount == 32 && m.red == 0xFF0000 && m.green == 0x00FF00 && m.blue == 0x0000FF &&
+        (!alpha || m.alpha == 0xFF000000u)) {
+        const QRgb opaque = alpha ? 0u : kBlack;
+        DecodeUncompressed(bits, L, image, zero, [opaque](const std::uint8_t* s, QRgb* d, int w) {
             for (int x = 0; x < w; ++x)
-                d[x] = kBlack | le::u32(s + 4 * x);
+                d[x] = opaque | le::u32(s + 4 * x);
         });
         return;
     }
-    const Channel red(m.red), green(m.green), blue(m.blue);
-    auto pixel = [&](DWORD v) { return kBlack | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v); };
+    const Channel red(m.red), green(m.green), blue(m.blue), transparency(alpha ? m.alpha : 0);
+    auto pixel = [&](DWORD v) {
+        const QRgb a = alpha ? QRgb(transparency.Get(v)) << 24 : kBlack;
+        return a | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
+    };
     if (L.bitCount == 16) {
-        DecodeUncompressed(bits, L, image, kBlack, [&](const std::uint8_t* s, QRgb* d, int w) {
+        DecodeUncompressed(bits, L, image, zero, [&](const std::uint8_t* s, QRgb* d, int w) {
             for (int x = 0; x < w; ++x)
                 d[x] = pixel(le::u16(s + 2 * x));
         });
     } else {
-        DecodeUncompressed(bits, L, image, kBlack, [&](const std::uint8_t* s, QRgb* d, int w) {
+        DecodeUncompressed(bits, L, image, zero, [&](const std::uint8_t* s, QRgb* d, int w) {
             for (int x = 0; x < w; ++x)
                 d[x] = pixel(le::u32(s + 4 * x));
         });
     }
 }
 
+// Walks the stored alpha values; stops once both a clear and a non-opaque
+// value have been seen.
+struct AlphaSeen {
+    bool nonZero = false;
+    bool notFull = false;
+};
+
+AlphaSeen ScanAlpha(std::span<const std::uint8_t> bits, const DibLayout& L, DWORD mask)
+{
+    AlphaSeen seen;
+    const std::size_t bytesPerPixel = L.bitCount / 8;
+    const std::size_t rowBytes = std::size_t(L.width) * bytesPerPixel;
+    const std::size_t stride = L.Stride();
+    const int h = L.AbsHeight();
+    for (int r = 0; r < h; ++r) {
+        const std::size_t offset = std::size_t(r) * stride;
+        if (offset >= bits.size()) {
+            // Rows with no data are zero bits: clear.
+            seen.notFull = true;
+            break;
+        }
+        const std::size_t have = std::min(rowBytes, bits.size() - offset) / bytesPerPixel;
+        if (have < std::size_t(L.width))
+            seen.notFull = true;
+        const std::uint8_t* s = bits.data() + offset;
+        for (std::size_t x = 0; x < have; ++x) {
+            const DWORD v = (bytesPerPixel == 4 ? le::u32(s + 4 * x) : le::u16(s + 2 * x)) & mask;
+            seen.nonZero = seen.nonZero || v != 0;
+            seen.notFull = seen.notFull || v != mask;
+        }
+        if (seen.nonZero && seen.notFull)
+            break;
+    }
+    return seen;
+}
+
 // RLE8 and RLE4. Runs are clipped at the row's end; decoding stops at the
 // end-of-bitmap code, at the end of the data, or once it moves above the top row.
-void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, const Lookup& lookup)
+// put(row counted from the bottom, x, colour-table index) for every pixel the
+// codes give.
+template <typename Put>
+void WalkRle(std::span<const std::uint8_t> bits, const DibLayout& L, Put put)
 {
-    const QRgb* pal = lookup.data();
     const bool rle4 = L.compression == BI_RLE4;
     const int w = L.width;
     const int h = L.AbsHeight();
-    image.fill(pal[0]);
-    ImageRows rows(image);
-
     const std::uint8_t* p = bits.data();
     const std::uint8_t* end = p + bits.size();
     int x = 0;
@@ -207,15 +251,9 @@ void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& i
         const int code = p[1];
         p += 2;
         if (count > 0) {
-            QRgb* dst = rows.RowFromBottom(y);
             int n = std::min(count, w - x);
-            if (rle4) {
-                const QRgb colours[2] = {pal[code >> 4], pal[code & 0x0F]};
-                for (int i = 0; i < n; ++i)
-                    dst[x + i] = colours[i & 1];
-            } else {
-                std::fill(dst + x, dst + x + n, pal[code]);
-            }
+            for (int i = 0; i < n; ++i)
+                put(y, x + i, rle4 ? ((i & 1) ? code & 0x0F : code >> 4) : code);
             x += n;
         } else if (code == 0) {
             x = 0;
@@ -234,9 +272,8 @@ void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& i
             std::size_t have = std::min(bytes, std::size_t(end - p));
             int pixels = rle4 ? std::min(code, int(have * 2)) : int(have);
             int n = std::min(pixels, w - x);
-            QRgb* dst = rows.RowFromBottom(y);
             for (int i = 0; i < n; ++i)
-                dst[x + i] = rle4 ? pal[(i & 1) ? (p[i >> 1] & 0x0F) : (p[i >> 1] >> 4)] : pal[p[i]];
+                put(y, x + i, rle4 ? ((i & 1) ? (p[i >> 1] & 0x0F) : (p[i >> 1] >> 4)) : p[i]);
             x += n;
             if (have < bytes)
                 break;
@@ -245,25 +282,76 @@ void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& i
     }
 }
 
+void DecodeRle(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, const Lookup& lookup)
+{
+    const QRgb* pal = lookup.data();
+    image.fill(pal[0]);
+    ImageRows rows(image);
+    WalkRle(bits, L, [&](int y, int x, int index) { rows.RowFromBottom(y)[x] = pal[index]; });
+}
+
 }  // namespace
 
-QImage DecodeDib(std::span<const std::uint8_t> dib)
+namespace {
+
+QImage Decode(std::span<const std::uint8_t> dib, bool withAlpha)
 {
     auto layout = ParseDibLayout(dib, nullptr);
     if (!layout)
         return {};
     const DibLayout& L = *layout;
-    QImage image(L.width, L.AbsHeight(), QImage::Format_RGB32);
+    std::span<const std::uint8_t> bits = dib.subspan(L.bitsOffset);
+    const bool alpha = withAlpha && DibAlphaMask(L) != 0 && LayoutHasAlpha(bits, L);
+    QImage image(L.width, L.AbsHeight(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    std::span<const std::uint8_t> bits = dib.subspan(L.bitsOffset);
     if (L.compression == BI_RLE8 || L.compression == BI_RLE4)
         DecodeRle(bits, L, image, MakeLookup(dib, L));
     else if (L.bitCount <= 8)
         DecodeIndexed(bits, L, image, MakeLookup(dib, L));
     else
-        DecodeTrueColour(bits, L, image);
+        DecodeTrueColour(bits, L, image, alpha);
     return image;
+}
+
+}  // namespace
+
+DWORD DibAlphaMask(const DibLayout& L)
+{
+    if (L.compression == BI_RGB)
+        return L.bitCount == 32 ? 0xFF000000u : 0;
+    if (L.compression != BI_BITFIELDS && L.compression != BI_ALPHABITFIELDS)
+        return 0;
+    return L.bitCount == 16 ? L.alphaMask & 0xFFFFu : L.alphaMask;
+}
+
+bool LayoutHasAlpha(std::span<const std::uint8_t> bits, const DibLayout& L)
+{
+    const DWORD mask = DibAlphaMask(L);
+    if (mask == 0)
+        return false;
+    const AlphaSeen seen = ScanAlpha(bits, L, mask);
+    return seen.nonZero && seen.notFull;
+}
+
+bool DibHasAlpha(std::span<const std::uint8_t> dib)
+{
+    auto layout = ParseDibLayout(dib, nullptr);
+    return layout && LayoutHasAlpha(dib.subspan(layout->bitsOffset), *layout);
+}
+
+QImage DecodeDib(std::span<const std::uint8_t> dib) { return Decode(dib, false); }
+
+QImage DecodeDibWithAlpha(std::span<const std::uint8_t> dib) { return Decode(dib, true); }
+
+std::vector<std::uint8_t> DecodeRleIndices(std::span<const std::uint8_t> bits, const DibLayout& layout)
+{
+    const std::size_t w = std::size_t(layout.width), h = std::size_t(layout.AbsHeight());
+    std::vector<std::uint8_t> indices(w * h, 0);
+    WalkRle(bits, layout, [&](int y, int x, int index) {
+        indices[(h - 1 - std::size_t(y)) * w + std::size_t(x)] = std::uint8_t(index);
+    });
+    return indices;
 }
 
 QVector<QRgb> DibColorTable(std::span<const std::uint8_t> dib)
@@ -296,10 +384,53 @@ std::vector<std::uint8_t> NewDib24(int w, int h, std::uint8_t fill)
     return dib;
 }
 
+namespace {
+
+// Whether any pixel of an image is less than opaque.
+bool SeeThrough(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+std::vector<std::uint8_t> EncodeDib32(const QImage& argb)
+{
+    const int w = argb.width(), h = argb.height();
+    const std::size_t stride = std::size_t(w) * 4;
+    std::vector<std::uint8_t> dib = NewDib24(w, h);
+    dib.resize(40 + stride * std::size_t(h));
+    dib[14] = 32;
+    le::put32(dib.data() + 20, std::uint32_t(stride * std::size_t(h)));
+    for (int y = 0; y < h; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        std::uint8_t* out = dib.data() + 40 + std::size_t(h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            // Straight colours; white under what is wholly clear, which is what
+            // a program that ignores the fourth byte shows.
+            const QRgb c = qAlpha(line[x]) == 0 ? 0x00FFFFFFu : line[x];
+            le::put32(out + 4 * std::size_t(x), c);
+        }
+    }
+    return dib;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> EncodeDib(const QImage& image)
 {
     if (image.isNull())
         return {};
+    if (SeeThrough(image)) {
+        const QImage argb = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+        return EncodeDib32(argb);
+    }
     QImage rgb(image.size(), QImage::Format_RGB32);
     rgb.fill(Qt::white);
     {

@@ -25,6 +25,9 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 // Beyond this many device pixels a blit is cut to what the device shows first.
 constexpr double kHugeBlit = 1 << 16;
+// A picture smoothed for paper is enlarged to at most this many pixels; the
+// reader enlarges it the rest of the way.
+constexpr double kMaxSmoothPixels = 16.0 * 1024 * 1024;
 
 bool IsRasterDevice(const QPaintDevice* device)
 {
@@ -644,6 +647,8 @@ BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QI
                       visible.width() * fx, visible.height() * fy);
         dest = visible;
     }
+    if (m_stretchMode == HALFTONE)
+        SmoothForDevice(&picture, &src, &from, exact ? dest.size() : Map().full.mapRect(dest).size());
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
     QPainter::CompositionMode oldMode = m_painter->compositionMode();
     m_painter->setCompositionMode(mode);
@@ -655,6 +660,34 @@ BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QI
     m_painter->setCompositionMode(oldMode);
     m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     return TRUE;
+}
+
+void CQPainterDC::SmoothForDevice(QImage* picture, QRect* src, QRectF* from, QSizeF device)
+{
+    // The size the picture takes on the device: averaged down where it is
+    // reduced; on paper interpolated up as well, since printers and PDF
+    // readers enlarge as they please. The screen interpolates as it draws.
+    const QSize part = from->toAlignedRect().size();
+    QSize size(int(std::max(1.0, std::round(std::abs(device.width())))),
+               int(std::max(1.0, std::round(std::abs(device.height())))));
+    if (m_raster) {
+        size = size.boundedTo(part);
+    } else if (const double pixels = double(size.width()) * size.height(); pixels > kMaxSmoothPixels) {
+        const double f = std::sqrt(kMaxSmoothPixels / pixels);
+        size = QSize(std::max(1, int(size.width() * f)), std::max(1, int(size.height() * f)));
+    }
+    if (size == part || size.isEmpty())
+        return;
+    const QRect whole = from->toAlignedRect();
+    const std::uint64_t key = picture->cacheKey();
+    if (key != m_smoothKey || whole != m_smoothFrom || size != m_smoothImage.size()) {
+        m_smoothImage = picture->copy(whole).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_smoothKey = key;
+        m_smoothFrom = whole;
+    }
+    *picture = m_smoothImage;
+    *src = picture->rect();
+    *from = QRectF(*src);
 }
 
 BOOL CQPainterDC::StretchImageWithin(int xDest, int yDest, int wDest, int hDest, const QImage& image,

@@ -106,6 +106,9 @@ private:
 
     BOOL DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source, DWORD rop,
                    QPainter::CompositionMode mode);
+    // HALFTONE stretching: the part `from` of the picture scaled smoothly to
+    // the device pixels it covers, where the device would not smooth it itself.
+    void SmoothForDevice(QImage* picture, QRect* src, QRectF* from, QSizeF device);
     void DrawSegment(POINT a, POINT b);
     void ThinLine(DevicePoint a, DevicePoint b);
     QPen WidePen(bool roundJoin) const;
@@ -146,6 +149,10 @@ private:
     const std::uint8_t* m_lastDib = nullptr;
     std::size_t m_lastDibSize = 0;
     QImage m_lastDibImage;
+    // The last picture smoothed: a transparent bitmap is blitted twice in a row.
+    std::uint64_t m_smoothKey = 0;
+    QRect m_smoothFrom;
+    QImage m_smoothImage;
 
     COLORREF m_textColor = 0;
     COLORREF m_bkColor = 0xFFFFFF;

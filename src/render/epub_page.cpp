@@ -232,13 +232,14 @@ void AddBitmap(QString& out, const CPageObject& obj, const RECT& r, CEpubParts& 
     const HDIB& dib = obj.GetDibBlock();
     if (!dib || !HasArea(r))
         return;
-    const bool transparent = obj.Record().m_bTransparent == 1;
+    // A picture with alpha keeps it; transparency combines only one without.
+    const bool transparent = AndsWithBelow(obj);
     const std::span<const std::uint8_t> bytes = dib->bytes();
     QByteArray key = QCryptographicHash::hash(
         QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())), QCryptographicHash::Sha1);
     key.prepend(transparent ? "dib-and:" : "dib:");
     const QString href = parts.Picture(key, [&] {
-        QImage image = DecodeDib(bytes);
+        QImage image = transparent ? DecodeDib(bytes) : DecodeDibWithAlpha(bytes);
         return transparent && !image.isNull() ? SeeThrough(image) : image;
     });
     if (href.isEmpty())
@@ -285,14 +286,16 @@ void AddLineDrawing(QString& out, const CPageObject& obj, RECT r)
     const OBJECTRECORD& rec = obj.Record();
     CPen pen;
     const std::int64_t dx = std::int64_t(r.right) - r.left, dy = std::int64_t(r.bottom) - r.top;
-    r = CPageRenderer::LineShapeRect(r, CPageRenderer::MakeLinePen(rec.m_nLineWidth, rec.m_nLineStyle, &pen));
+    r = CPageRenderer::LineShapeRect(
+        r, CPageRenderer::MakeLinePen(rec.m_nLineWidth, rec.m_nLineStyle, &pen, obj.GetLineColor()));
     const int width = std::max(1, pen.Width());
     const bool thin = width <= 1;
     // Pens stroke through pixel centres; figures lie in the box half a unit inside
     // the rectangle's first and last pixels.
     const double l = r.left + 0.5, t = r.top + 0.5;
     const double fw = double(r.right) - r.left - 1, fh = double(r.bottom) - r.top - 1;
-    QString stroke = QStringLiteral("stroke=\"#000000\" stroke-width=\"%1\"").arg(width);
+    QString stroke = QStringLiteral("stroke=\"%1\" stroke-width=\"%2\"").arg(CssColor(obj.GetLineColor())).arg(width);
+    const QString fill = CssColor(obj.GetFillColor());
     if (thin && pen.Style() == PS_DASH)
         stroke += QStringLiteral(" stroke-dasharray=\"18 6\"");
     QString shape;
@@ -320,16 +323,15 @@ void AddLineDrawing(QString& out, const CPageObject& obj, RECT r)
         break;
     case ID_LINE_RECT_FILLED:
         if (fw >= 0 && fh >= 0)
-            shape = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"#000000\" %5/>")
-                        .arg(Num(l), Num(t), Num(fw), Num(fh), stroke);
+            shape = QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" %6/>")
+                        .arg(Num(l), Num(t), Num(fw), Num(fh), fill, stroke);
         break;
     case ID_LINE_ELLIPSE:
     case ID_LINE_ELLIPSE_FILLED:
         if (fw >= 0 && fh >= 0)
             shape = QStringLiteral("<ellipse cx=\"%1\" cy=\"%2\" rx=\"%3\" ry=\"%4\" fill=\"%5\" %6/>")
                         .arg(Num(l + fw / 2), Num(t + fh / 2), Num(fw / 2), Num(fh / 2),
-                             rec.m_nLineShape == ID_LINE_ELLIPSE_FILLED ? QStringLiteral("#000000")
-                                                                        : QStringLiteral("none"),
+                             rec.m_nLineShape == ID_LINE_ELLIPSE_FILLED ? fill : QStringLiteral("none"),
                              stroke);
         break;
     default:  // freehand and unknown shapes draw nothing

@@ -91,6 +91,7 @@ CRenderOptions CRenderOptions::ForScreen(const CPageCanvas& canvas)
     o.m_bGridPut = d.m_bGridPut;
     o.m_bMouseDown = canvas.IsMouseDown();
     o.m_textRules = canvas.GetTextRules();
+    o.m_bSmoothPictures = d.m_bSmoothPictures;
     return o;
 }
 
@@ -103,7 +104,14 @@ CRenderOptions CRenderOptions::ForPrint(const CDisplayOptions& display)
     o.m_bSelectionMarks = FALSE;
     o.m_bGridPut = display.m_bGridPut;
     o.m_textRules = TextRules{display.m_bKinsoku != 0, display.m_bRuby != 0};
+    o.m_bSmoothPictures = display.m_bSmoothPictures;
     return o;
+}
+
+bool AndsWithBelow(const CPageObject& obj)
+{
+    return obj.GetType() == OBJTYPE_BITMAP && obj.Record().m_bTransparent == 1 &&
+           !(obj.GetDibBlock() && obj.GetDibBlock()->HasAlpha());
 }
 
 CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& options)
@@ -178,7 +186,7 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
             const CPageObject& obj = *sequence[i];
             const RECT r = DrawnRect(obj, 0);
             placed[i] = r;
-            if (obj.GetType() != OBJTYPE_BITMAP || obj.Record().m_bTransparent != 1 || (clip && !RectsMeet(*clip, r)))
+            if (!AndsWithBelow(obj) || (clip && !RectsMeet(*clip, r)))
                 continue;
             drawn[i] = r;
             composed[i] = Composed(dc, r);
@@ -244,10 +252,10 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
                     rec.m_bTransparent, m_backgroundColor, m_options.m_textRules);
         break;
     case OBJTYPE_BITMAP:
-        if (m_pComposing && rec.m_bTransparent == 1 && !m_options.m_bMouseDown) {
+        if (m_pComposing && AndsWithBelow(obj) && !m_options.m_bMouseDown) {
             // What SRCERASE then SRCINVERT come to, done straight on the image's pixels.
             m_pComposing->pending.push_back(ComposeTarget::Pending{r, obj.GetDibBlock()});
-        } else if (rec.m_bTransparent == 1 && !m_options.m_bMouseDown && !dc->HasRasterOps() && Composed(dc, r)) {
+        } else if (AndsWithBelow(obj) && !m_options.m_bMouseDown && !dc->HasRasterOps() && Composed(dc, r)) {
             if (plan && sequence && plan->regionOf[index] >= 0) {
                 // The region's image is drawn with its last bitmap; it holds the others.
                 const CComposeRegion& region = plan->regions[std::size_t(plan->regionOf[index])];
@@ -270,7 +278,8 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
         DrawItem(dc, r, obj);
         break;
     case OBJTYPE_LINE:
-        DrawLineShape(dc, rec.m_nLineShape, rec.m_nLineWidth, rec.m_nLineStyle, rec.m_bLineRising, r);
+        DrawLineShape(dc, rec.m_nLineShape, rec.m_nLineWidth, rec.m_nLineStyle, rec.m_bLineRising, r,
+                      obj.GetLineColor(), obj.GetFillColor());
         break;
     default:
         break;
@@ -298,7 +307,7 @@ void CPageRenderer::ComposeTarget::AndPending()
                      [](const Pending& a, const Pending& b) { return a.dest.top < b.dest.top; });
     for (const Pending& p : pending)
         if (p.dib)
-            AndStretched(image, ToImage(p.dest), DecodeDib(p.dib->bytes()));
+            AndStretched(image, ToImage(p.dest), DecodeDib(p.dib->bytes()), smooth);
     pending.clear();
 }
 
@@ -357,11 +366,11 @@ void CPageRenderer::DrawComposed(CDC* dc, const RECT& box, std::span<const RECT>
         off.SetBkMode(TRANSPARENT);
         // Object rectangles are already moved and scaled like the region's; the
         // image's mapping takes the region's corner to its origin.
-        ComposeTarget target{backdrop, area, iw / double(lw), ih / double(lh), {}};
+        ComposeTarget target{backdrop, area, iw / double(lw), ih / double(lh), m_options.m_bSmoothPictures != 0, {}};
         m_pComposing = &target;
         for (const CPageObject* obj : objects) {
             // A run of transparent bitmaps waits: their ANDs may come in any order.
-            if (obj->GetType() != OBJTYPE_BITMAP || obj->Record().m_bTransparent != 1)
+            if (!AndsWithBelow(*obj))
                 target.AndPending();
             DrawObjectAt(&off, &area, *obj, 0, nullptr, nullptr, 0);
         }
@@ -400,10 +409,15 @@ void CPageRenderer::DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const
     const int height = CDibHelper::GetDibHeight(bytes);
     if (palette && dc->SelectPalette(palette, TRUE))
         dc->RealizePalette();
-    dc->SetStretchBltMode(COLORONCOLOR);
+    // Smoothing a large picture takes longer than a drag may wait: while the
+    // button is down pictures take the nearest pixel, as transparency is dropped.
+    dc->SetStretchBltMode(m_options.m_bSmoothPictures && !m_options.m_bMouseDown ? HALFTONE : COLORONCOLOR);
     const int w = ClampLong(std::int64_t(dest.right) - dest.left);
     const int h = ClampLong(std::int64_t(dest.bottom) - dest.top);
-    if (transparent == 1 && !m_options.m_bMouseDown) {
+    if (dib->HasAlpha()) {
+        const QImage picture = DecodeDibWithAlpha(bytes);
+        dc->AlphaBlend(dest.left, dest.top, w, h, picture, picture.rect());
+    } else if (transparent == 1 && !m_options.m_bMouseDown) {
         dc->StretchDIBits(dest.left, dest.top, w, h, 0, 0, width, height, bytes, DIB_RGB_COLORS, SRCERASE);
         dc->StretchDIBits(dest.left, dest.top, w, h, 0, 0, width, height, bytes, DIB_RGB_COLORS, SRCINVERT);
     } else {
@@ -411,7 +425,7 @@ void CPageRenderer::DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const
     }
 }
 
-int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen)
+int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen, COLORREF color)
 {
     int width = 1, inset = 1;
     switch (widthId) {
@@ -421,15 +435,16 @@ int CPageRenderer::MakeLinePen(int widthId, int styleId, CPen* pen)
     case ID_LINE_WIDTH4: width = 8; inset = 4; break;
     default: break;  // never stored; drawn as the thinnest line
     }
-    pen->CreatePen(styleId == ID_LINE_DASHED ? PS_DASH : PS_SOLID, width, RGB(0, 0, 0));
+    pen->CreatePen(styleId == ID_LINE_DASHED ? PS_DASH : PS_SOLID, width, color & 0x00FFFFFF);
     return inset;
 }
 
-void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r)
+void CPageRenderer::DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r,
+                                  COLORREF lineColor, COLORREF fillColor)
 {
     CPen linePen;
-    r = LineShapeRect(r, MakeLinePen(widthId, styleId, &linePen));
-    CBrush fill(RGB(0, 0, 0));
+    r = LineShapeRect(r, MakeLinePen(widthId, styleId, &linePen, lineColor));
+    CBrush fill(fillColor & 0x00FFFFFF);
 
     PenGuard pen(dc, &linePen);
     switch (shape) {

@@ -27,6 +27,9 @@ struct CRenderOptions {
     BOOL m_bSelectionMarks = TRUE;  // frames and handles of selected objects (screen only)
     BOOL m_bMouseDown = FALSE;  // transparent bitmaps draw opaque during a drag
     TextRules m_textRules;      // how texts are set, alike on every device
+    // Scaled pictures averaged or interpolated, else (and during a drag) to the
+    // nearest pixel.
+    BOOL m_bSmoothPictures = FALSE;
     // The view's scroll position, for drawing in its client coordinates (offset mode 1).
     POINT m_ptScroll{};
 
@@ -50,6 +53,8 @@ public:
     void DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj, int offsetMode);
     // Frame and handles of every selected object of the current page.
     void DrawSelectionMarks(CDC* dc, int offsetMode);
+    // A picture with alpha is laid over what lies below, whatever `transparent`
+    // says; one without combines with it when transparent is 1.
     void DrawBitmap(CDC* dc, const RECT& dest, const HDIB& dib, const CPalette* palette, int transparent);
     void DrawGrid(CDC* dc, int offsetMode);
     void FillBackground(CDC* dc, const RECT& r);
@@ -61,8 +66,10 @@ public:
     CBrush* BackgroundBrush() { return &m_backgroundBrush; }
 
     // Makes the pen of a line drawing and returns how far the shape is pulled in.
-    static int MakeLinePen(int widthId, int styleId, CPen* pen);
-    static void DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r);
+    static int MakeLinePen(int widthId, int styleId, CPen* pen, COLORREF color = 0);
+    // The line in lineColor; the filled shapes filled with fillColor.
+    static void DrawLineShape(CDC* dc, int shape, int widthId, int styleId, BOOL rising, RECT r,
+                              COLORREF lineColor = 0, COLORREF fillColor = 0);
     // Where a line drawing's shape lies in its rectangle: pulled in by the pen's
     // inset, an upright or level line only at its ends.
     static RECT LineShapeRect(RECT r, int inset);
@@ -105,6 +112,7 @@ private:
         QImage& image;
         RECT area;
         double fx, fy;
+        bool smooth;
         std::vector<Pending> pending;
         void AndPending();
         QRectF ToImage(const RECT& r) const
@@ -115,6 +123,10 @@ private:
     };
     ComposeTarget* m_pComposing = nullptr;
 };
+
+// A bitmap whose transparency combines it with what lies below (SRCERASE, then
+// SRCINVERT): one marked transparent that has no alpha of its own.
+bool AndsWithBelow(const CPageObject& obj);
 
 // The objects of page `list` in the order they are drawn: the drawing list, but
 // a selected bitmap (the backmost one) comes last, over all the others; it is

@@ -8,5 +8,6 @@
 
 // target: Format_RGB32. rect: where the whole source lands, in target pixels;
 // a target pixel takes the source pixel under its centre, as stretching without
-// smoothing does. Parts outside the target are left out.
-void AndStretched(QImage& target, const QRectF& rect, const QImage& source);
+// smoothing does, or with `smooth` the source scaled smoothly to the pixels the
+// rectangle covers. Parts outside the target are left out.
+void AndStretched(QImage& target, const QRectF& rect, const QImage& source, bool smooth = false);

@@ -80,6 +80,12 @@ constexpr MenuItem kObject[] = {
     Item("一番後ろへ(&E)", ID_OBJECT_TO_BACK),
     kSep,
     Item("透かし(&H)", ID_OBJECT_TRANSPARENT),
+    kSep,
+    Item("右へ90°回転(&W)", ID_OBJECT_ROTATE_RIGHT),
+    Item("左へ90°回転(&Q)", ID_OBJECT_ROTATE_LEFT),
+    Item("左右反転(&M)", ID_OBJECT_FLIP_HORZ),
+    Item("上下反転(&V)", ID_OBJECT_FLIP_VERT),
+    Item("元の大きさ(&O)", ID_OBJECT_ORIGINAL_SIZE),
 };
 
 constexpr MenuItem kText[] = {
@@ -124,6 +130,9 @@ constexpr MenuItem kLine[] = {
     Item("線の太さ２(&2)", ID_LINE_WIDTH2),
     Item("線の太さ３(&3)", ID_LINE_WIDTH3),
     Item("線の太さ４(&4)", ID_LINE_WIDTH4),
+    kSep,
+    Item("線の色(&O)...", ID_LINE_COLOR),
+    Item("塗りの色(&G)...", ID_LINE_FILL_COLOR),
 };
 
 constexpr MenuItem kDraw[] = {
@@ -180,6 +189,7 @@ constexpr MenuItem kOption[] = {
     Item("ｸﾞﾘｯﾄﾞ表示(&G)", ID_OPTION_GRID_VIEW),
     Item("枠表示(&R)", ID_OPTION_FRAME_VIEW),
     Item("ｸﾞﾘｯﾄﾞへ配置(&P)", ID_OPTION_GRID_PUT),
+    Item("画像をなめらかに表示(&S)", ID_OPTION_SMOOTH_PICTURES),
     kSep,
     Item("禁則処理(&K)", ID_OPTION_KINSOKU),
     Item("ﾙﾋﾞ表示(&Y)", ID_OPTION_RUBY),
@@ -224,6 +234,12 @@ constexpr MenuItem kPopupObject[] = {
     Item("一番後ろへ", ID_OBJECT_TO_BACK),
     kSep,
     Item("透かし", ID_OBJECT_TRANSPARENT),
+    kSep,
+    Item("右へ90°回転", ID_OBJECT_ROTATE_RIGHT),
+    Item("左へ90°回転", ID_OBJECT_ROTATE_LEFT),
+    Item("左右反転", ID_OBJECT_FLIP_HORZ),
+    Item("上下反転", ID_OBJECT_FLIP_VERT),
+    Item("元の大きさ", ID_OBJECT_ORIGINAL_SIZE),
 };
 
 constexpr MenuItem kPopupText[] = {
@@ -265,6 +281,9 @@ constexpr MenuItem kPopupLine[] = {
     Item("線の太さ２", ID_LINE_WIDTH2),
     Item("線の太さ３", ID_LINE_WIDTH3),
     Item("線の太さ４", ID_LINE_WIDTH4),
+    kSep,
+    Item("線の色...", ID_LINE_COLOR),
+    Item("塗りの色...", ID_LINE_FILL_COLOR),
 };
 
 constexpr MenuItem kPopupMusic[] = {

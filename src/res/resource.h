@@ -114,6 +114,15 @@ constexpr int ID_FILE_EXPORT_EPUB = 32882;
 constexpr int ID_FILE_EXPORT_BOOKLET = 32883;
 constexpr int ID_VIEW_SLIDESHOW = 32884;
 
+// Pictures and colour: line colours, turning and mirroring, sizes, smoothing
+constexpr int ID_LINE_COLOR = 32920;
+constexpr int ID_LINE_FILL_COLOR = 32921;
+constexpr int ID_OBJECT_ROTATE_RIGHT = 32922;
+constexpr int ID_OBJECT_ROTATE_LEFT = 32923;
+constexpr int ID_OBJECT_FLIP_HORZ = 32924;
+constexpr int ID_OBJECT_FLIP_VERT = 32925;
+constexpr int ID_OBJECT_ORIGINAL_SIZE = 32926;
+constexpr int ID_OPTION_SMOOTH_PICTURES = 32927;
 // Japanese typesetting: vertical writing, the line-breaking rules, readings
 constexpr int ID_TEXT_VERTICAL = 32940;
 constexpr int ID_OPTION_KINSOKU = 32941;

@@ -21,6 +21,7 @@
 #include "render/page_renderer.h"
 #include "res/pictures.h"
 #include "res/resource.h"
+#include "dialogs/color_chooser.h"
 #include "dialogs/line_draw_dlg.h"
 #include "media/bmp_list_options_dlg.h"
 #include "text/text_import.h"
@@ -169,11 +170,12 @@ void CKivelonView::BuildCommandMap()
     OnUpdate(ID_PAGE_PREV, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetCurPage() > 1); });
     OnUpdate(ID_PAGE_GOTO, [](CCmdUI* ui) { ui->Enable(true); });
 
-    for (int id : {ID_OPTION_GRID_VIEW, ID_OPTION_FRAME_VIEW, ID_OPTION_GRID_PUT})
+    for (int id : {ID_OPTION_GRID_VIEW, ID_OPTION_FRAME_VIEW, ID_OPTION_GRID_PUT, ID_OPTION_SMOOTH_PICTURES})
         OnCommand(id, [this](int cmd) { ToggleDisplayOption(cmd); });
     OnUpdate(ID_OPTION_GRID_VIEW, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetGridView() ? 1 : 0); });
     OnUpdate(ID_OPTION_FRAME_VIEW, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetFrameView() ? 1 : 0); });
     OnUpdate(ID_OPTION_GRID_PUT, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetGridPut() ? 1 : 0); });
+    OnUpdate(ID_OPTION_SMOOTH_PICTURES, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetSmoothPictures() ? 1 : 0); });
     // How texts are set: the pages show it at once; the book stays as it is.
     OnCommand(ID_OPTION_KINSOKU, [this](int) { m_pCanvas->ToggleKinsoku(); });
     OnCommand(ID_OPTION_RUBY, [this](int) { m_pCanvas->ToggleRuby(); });
@@ -237,6 +239,9 @@ void CKivelonView::ToggleDisplayOption(int id)
         break;
     case ID_OPTION_GRID_PUT:
         c->ToggleGridPut();
+        break;
+    case ID_OPTION_SMOOTH_PICTURES:
+        c->ToggleSmoothPictures();
         break;
     }
 }
@@ -538,10 +543,19 @@ bool CKivelonView::EditLineSettings(LineSettings* line)
         return m_pfnEditLine(line);
     CLineDrawDlg dlg(this);
     dlg.Set(line->shape, line->style, line->width);
+    dlg.SetColors(line->lineColor, line->fillColor);
     if (dlg.DoModal() != IDOK)
         return false;
     dlg.Get(&line->shape, &line->style, &line->width);
+    dlg.GetColors(&line->lineColor, &line->fillColor);
     return true;
+}
+
+bool CKivelonView::ChooseColor(COLORREF* color, const QString& title)
+{
+    if (m_pfnChooseColor)
+        return m_pfnChooseColor(color);
+    return ChooseColorDialog(this, color, title);
 }
 
 void CKivelonView::ShowStatusMessage(const QString& text)

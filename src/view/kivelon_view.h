@@ -70,6 +70,7 @@ public:
     bool EditLineSettings(LineSettings* line) override;
     std::unique_ptr<ITextEditDialog> CreateTextEditDialog() override;
     bool ChooseFont(LOGFONT* lf, COLORREF* color, std::string* styleName) override;
+    bool ChooseColor(COLORREF* color, const QString& title) override;
     void ShowStatusMessage(const QString& text) override;
     // The bitmap browser the bitmap tool keeps while the canvas lasts.
     CBmpChooser& BmpChooser() { return m_bmpChooser; }
@@ -87,6 +88,8 @@ public:
     // dialog (false on Cancel).
     std::function<QString(int bmpDspOption)> m_pfnChooseBitmap;
     std::function<bool(LineSettings*)> m_pfnEditLine;
+    // Tests: the colour chooser (false on Cancel).
+    std::function<bool(COLORREF*)> m_pfnChooseColor;
     // Tests: where a refused embedded program is saved instead (empty: not saved).
     std::function<QString(const QString& name)> m_pfnAskSavePath;
     // Opening embedded items with the desktop's applications.

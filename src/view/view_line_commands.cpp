@@ -1,6 +1,7 @@
 // The line commands: the shape, width and style that the line tool gives to the
 // next drawings. They change no existing drawing, selected or not, and need no
-// repaint.
+// repaint. The two colour commands set the colours of new drawings with the
+// line tool, and change those of the selected drawings.
 
 #include <span>
 
@@ -48,5 +49,9 @@ void CKivelonView::BuildLineCommands()
                 ui->SetCheck((canvas->*get)() == ui->m_nID ? 1 : 0);
             });
         }
+    }
+    for (int id : {ID_LINE_COLOR, ID_LINE_FILL_COLOR}) {
+        OnCommand(id, [this](int cmd) { m_pCanvas->ChooseLineColor(cmd); });
+        OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->CanChooseLineColor(ui->m_nID)); });
     }
 }

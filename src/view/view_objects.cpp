@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 
 #include "document/dib_helper.h"
 #include "document/document_edit.h"
@@ -31,18 +32,12 @@ bool IsPicture(const QString& suffix)
            suffix == QLatin1String("jpeg");
 }
 
-// The selected objects of the current page as a picture, as the screen shows
-// them without frames.
-QImage SelectionPicture(const CPageCanvas& canvas)
+// The selected objects of the current page drawn on a ground, as the screen
+// shows them without frames.
+QImage DrawSelection(const CPageCanvas& canvas, const RECT& b, QColor ground)
 {
-    const RECT b = canvas.SelectionBounds();
-    const std::int64_t w = std::int64_t(b.right) - b.left, h = std::int64_t(b.bottom) - b.top;
-    if (b.left == -1 && b.right == -1)
-        return {};
-    if (w <= 0 || h <= 0 || w * h > (std::int64_t(1) << 24))
-        return {};
-    QImage image(int(w), int(h), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image(int(std::int64_t(b.right) - b.left), int(std::int64_t(b.bottom) - b.top), QImage::Format_RGB32);
+    image.fill(ground);
     QPainter painter(&image);
     CQPainterDC dc(&painter);
     dc.SetViewportOrg(-b.left, -b.top);
@@ -57,6 +52,34 @@ QImage SelectionPicture(const CPageCanvas& canvas)
             renderer.DrawObject(&dc, nullptr, obj, 0);
     }
     return image;
+}
+
+// The selected objects as a picture with transparency: drawn on white and on
+// black, what lets the ground through is as clear as the two differ. Laid on
+// white it gives back what the screen shows.
+QImage SelectionPicture(const CPageCanvas& canvas)
+{
+    const RECT b = canvas.SelectionBounds();
+    const std::int64_t w = std::int64_t(b.right) - b.left, h = std::int64_t(b.bottom) - b.top;
+    if (b.left == -1 && b.right == -1)
+        return {};
+    if (w <= 0 || h <= 0 || w * h > (std::int64_t(1) << 24))
+        return {};
+    const QImage onWhite = DrawSelection(canvas, b, Qt::white), onBlack = DrawSelection(canvas, b, Qt::black);
+    QImage picture(onWhite.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb* white = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        const QRgb* black = reinterpret_cast<const QRgb*>(onBlack.constScanLine(y));
+        QRgb* out = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int gap = std::min({qRed(white[x]) - qRed(black[x]), qGreen(white[x]) - qGreen(black[x]),
+                                      qBlue(white[x]) - qBlue(black[x])});
+            const int a = 255 - std::clamp(gap, 0, 255);
+            auto channel = [a](int v) { return a == 0 ? 0 : std::clamp((v - (255 - a)) * 255 / a, 0, 255); };
+            out[x] = qRgba(channel(qRed(white[x])), channel(qGreen(white[x])), channel(qBlue(white[x])), a);
+        }
+    }
+    return picture;
 }
 
 }  // namespace
@@ -96,6 +119,13 @@ void CKivelonView::BuildObjectCommands()
         OnCommand(id, [this](int cmd) { m_pCanvas->AlignSelected(cmd); });
         OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetSelCount() > 0); });
     }
+
+    for (int id : {ID_OBJECT_ROTATE_RIGHT, ID_OBJECT_ROTATE_LEFT, ID_OBJECT_FLIP_HORZ, ID_OBJECT_FLIP_VERT}) {
+        OnCommand(id, [this](int cmd) { m_pCanvas->TurnSelected(cmd); });
+        OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->CanTurnSelected(ui->m_nID)); });
+    }
+    OnCommand(ID_OBJECT_ORIGINAL_SIZE, [this](int) { m_pCanvas->OriginalSizeSelected(); });
+    OnUpdate(ID_OBJECT_ORIGINAL_SIZE, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->CanOriginalSizeSelected()); });
 
     // Whether something can be pasted is learnt when the clipboard changes, not
     // asked of it at every idle update.

@@ -240,3 +240,44 @@ TEST(Cli, AConvertThatRunsOutOfSpaceKeepsTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("old"));
 }
+
+TEST(Cli, InfoAndConvertKeepTheColoursOfLineDrawings)
+{
+    auto line = [](int shape, COLORREF lineColor, COLORREF fillColor) {
+        OBJECTRECORD rec;
+        rec.m_nType = OBJTYPE_LINE;
+        rec.m_rect = RECT{10, 10, 200, 100};
+        rec.m_nPage = 1;
+        rec.m_nLineShape = shape;
+        rec.m_nLineWidth = ID_LINE_WIDTH2;
+        rec.m_nLineStyle = ID_LINE_SOLID;
+        rec.m_crTextColor = lineColor;
+        rec.m_crFillColor = fillColor;
+        return rec;
+    };
+    StreamBuilder s;
+    s.Sig("KVNFILE3").Word(2).Dword(1);
+    s.Record(line(ID_LINE_RECT_FILLED, RGB(255, 0, 0), RGB(0, 255, 0)));
+    s.Record(line(ID_LINE_STRAIGHT, 0, 0));  // as every older file has it
+    const QString in = Write("colours.kvn", s.bytes), out = TempDir() + "/colours-out.kvn";
+    ASSERT_EQ(Kivelon({"--convert", in, out}).status, 0);
+    for (const QString& file : {in, out}) {
+        SCOPED_TRACE(file.toStdString());
+        CliRun r = Kivelon({"--info", file});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const QJsonArray objects = QJsonDocument::fromJson(r.out).object()["objects"].toArray();
+        ASSERT_EQ(objects.size(), 2);
+        EXPECT_EQ(objects[0].toObject()["lineColor"].toInt(), 0x0000FF);
+        EXPECT_EQ(objects[0].toObject()["fillColor"].toInt(), 0x00FF00);
+        EXPECT_EQ(objects[1].toObject()["lineColor"].toInt(), 0);
+        EXPECT_EQ(objects[1].toObject()["fillColor"].toInt(), 0);
+    }
+    // The records themselves: the colours at 104 and 112.
+    CKivelonDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(out).Ok());
+    const OBJECTRECORD& rec = doc.GetCanvas()->GetObject(0)->Record();
+    BYTE image[RECORD_SIZE_V3];
+    WriteRecord(rec, image);
+    EXPECT_EQ(le::u32(image + 104), RGB(255, 0, 0));
+    EXPECT_EQ(le::u32(image + 112), RGB(0, 255, 0));
+}

@@ -3,9 +3,12 @@
 //   clipboard_peer copy FILE    opens FILE, copies page 1, keeps the clipboard until killed
 //   clipboard_peer paste OUT    pastes into a new document and saves it as OUT
 //   clipboard_peer image OUT    a plain Qt program: saves the clipboard's picture as OUT
+//   clipboard_peer offer PNG    a plain Qt program: offers PNG as image/png until killed
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <cstdio>
 
 #include "app/kivelon_app.h"
@@ -21,6 +24,17 @@ int main(int argc, char** argv)
     if (mode == "image") {
         const QImage image = QGuiApplication::clipboard()->image();
         return !image.isNull() && image.save(path) ? 0 : 1;
+    }
+    if (mode == "offer") {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return 1;
+        auto* data = new QMimeData;
+        data->setData("image/png", file.readAll());
+        QGuiApplication::clipboard()->setMimeData(data);
+        std::printf("copied\n");
+        std::fflush(stdout);
+        return qt.exec();
     }
     CKivelonApp app;
     app.m_bShowDialogs = false;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "document/dib_helper.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "support/test_env.h"
@@ -43,6 +45,35 @@ struct XServer {
 };
 
 QString Peer() { return KivelonBinary().section('/', 0, -4) + "/tests/app/clipboard_peer"; }
+
+// A program that holds the clipboard until it goes.
+struct Owner {
+    Owner(const XServer& x, const QStringList& args)
+    {
+        process.setProcessEnvironment(x.Env());
+        process.start(Peer(), args);
+        EXPECT_TRUE(process.waitForReadyRead(60000)) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(process.readLine().startsWith("copied"));
+    }
+    ~Owner()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    QProcess process;
+};
+
+// A red disc on a clear ground.
+QImage RedDisc()
+{
+    QImage image(60, 60, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 0, 0));
+    p.drawEllipse(QRect(0, 0, 60, 60));
+    return image;
+}
 
 int RunPeer(const XServer& x, const QStringList& args)
 {
@@ -90,4 +121,34 @@ TEST(ClipboardBetweenPrograms, CopiedObjectsPasteInAnotherEditorAndAsAPicture)
     EXPECT_EQ(picture.pixel(50, 25) & 0xFFFFFF, 0u);  // the filled rectangle is black
     owner.kill();
     owner.waitForFinished();
+}
+
+TEST(ClipboardBetweenPrograms, PicturesKeepTheirTransparencyBothWays)
+{
+    XServer x;
+    ASSERT_FALSE(x.display.isEmpty()) << "Xvfb did not start";
+    // Another program's PNG pasted: a picture with its alpha.
+    const QString png = TempDir() + "/disc.png";
+    ASSERT_TRUE(RedDisc().save(png));
+    const QString pasted = TempDir() + "/disc.kvn";
+    {
+        Owner other(x, {"offer", png});
+        EXPECT_EQ(RunPeer(x, {"paste", pasted}), 0);
+    }
+    CKivelonDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(pasted).Ok());
+    ASSERT_EQ(doc.GetCanvas()->GetObjectCount(), 1);
+    const HDIB& dib = doc.GetCanvas()->GetObject(0)->GetDibBlock();
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(CDibHelper::GetDibBitCount(dib->bytes()), 32);
+    EXPECT_TRUE(dib->HasAlpha());
+
+    // Copied again, other programs get a PNG with the transparency.
+    Owner editor(x, {"copy", pasted});
+    const QString copied = TempDir() + "/copied.png";
+    EXPECT_EQ(RunPeer(x, {"image", copied}), 0);
+    const QImage picture = QImage(copied).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), QSize(60, 60));
+    EXPECT_EQ(qAlpha(picture.pixel(1, 1)), 0);
+    EXPECT_EQ(picture.pixel(30, 30), qRgba(255, 0, 0, 255));
 }

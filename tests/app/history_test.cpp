@@ -82,21 +82,21 @@ struct Editor {
         QApplication::processEvents();
         return true;
     }
-    void Mouse(QEvent::Type type, POINT p, Qt::MouseButtons buttons)
+    void Mouse(QEvent::Type type, POINT p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         const POINT s = view()->GetScrollOffset();
         const QPointF at(p.x - s.x, p.y - s.y);
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, view()->viewport()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QMouseEvent e(type, at, view()->viewport()->mapToGlobal(at), button, buttons, keys);
         QApplication::sendEvent(view()->viewport(), &e);
     }
-    void Drag(POINT from, POINT to)
+    void Drag(POINT from, POINT to, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
-        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, keys);
         for (int i = 1; i <= 4; ++i)
             Mouse(QEvent::MouseMove, POINT{from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4},
-                  Qt::LeftButton);
-        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+                  Qt::LeftButton, keys);
+        Mouse(QEvent::MouseButtonRelease, to, Qt::NoButton, keys);
         QApplication::processEvents();
     }
     void Click(POINT p) { Drag(p, p); }
@@ -389,6 +389,39 @@ std::vector<Row> Rows()
                e.canvas().ReplaceItemStorage(
                    item, std::make_shared<const CStorageNode>(MakePackageStorage(PackagedFile{"memo.txt", {}, {'c'}})),
                    QStringLiteral("ｵﾌﾞｼﾞｪｸﾄの編集"));
+           }}}},
+        {"turn right", {kPicture, kFirst}, {Command("右へ90°回転", ID_OBJECT_ROTATE_RIGHT)}},
+        {"turn left", {kPicture, kFrame}, {Command("左へ90°回転", ID_OBJECT_ROTATE_LEFT)}},
+        {"mirror", {kPicture}, {Command("左右反転", ID_OBJECT_FLIP_HORZ)}},
+        {"upside down", {kPicture}, {Command("上下反転", ID_OBJECT_FLIP_VERT)}},
+        {"original size", {kPicture},
+         {{"サイズ変更", [](Editor& e) { e.Drag(POINT{524, 161}, POINT{600, 200}); }},
+          Command("元の大きさ", ID_OBJECT_ORIGINAL_SIZE)}},
+        {"resize keeping the proportions", {kPicture},
+         {{"サイズ変更", [](Editor& e) { e.Drag(POINT{524, 161}, POINT{651, 170}, Qt::ShiftModifier); }}}},
+        {"line colour", {kFrame},
+         {{"線の色",
+           [](Editor& e) {
+               e.view()->m_pfnChooseColor = [](COLORREF* c) {
+                   *c = RGB(255, 0, 0);
+                   return true;
+               };
+               EXPECT_TRUE(e.Run(ID_LINE_COLOR));
+           }}}},
+        {"fill colour of a new drawing", {},
+         {{"線画",
+           [](Editor& e) {
+               e.Run(ID_TOOL_LINE);
+               e.Run(ID_LINE_RECT_FILLED);
+               e.Drag(POINT{600, 600}, POINT{700, 650});
+           }},
+          {"塗りの色",
+           [](Editor& e) {
+               e.view()->m_pfnChooseColor = [](COLORREF* c) {
+                   *c = RGB(0, 255, 0);
+                   return true;
+               };
+               EXPECT_TRUE(e.Run(ID_LINE_FILL_COLOR));
            }}}},
         // The faults of the one snapshot: a deleted page's objects came back
         // beyond the last page; an Undo after a paste also took the line drawn

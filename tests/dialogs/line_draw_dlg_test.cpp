@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "dialog_answer.h"
+#include "dialog_steps.h"
 #include "dialogs/line_draw_dlg.h"
 #include "document/page_object.h"
 #include "res/resource.h"
@@ -18,8 +19,6 @@ std::vector<int> CheckedRadios(CDialogBase& d)
             ids.push_back(id);
     return ids;
 }
-
-void Click(CDialogBase& d, int id) { QTest::mouseClick(d.GetDlgItem(id), Qt::LeftButton); }
 
 struct LineValues {
     int shape, style, width;
@@ -156,4 +155,69 @@ TEST(LineDrawDlg, AFreehandCurveOrAnotherObjectOpensNothing)
     int shape = 0, width = 0, style = 0;
     freehand.GetLine(&shape, &width, &style);
     EXPECT_EQ(shape, ID_LINE_FREEHAND);
+}
+
+TEST(LineDrawDlg, TheColourButtonsShowAndChangeBothColours)
+{
+    struct Case {
+        const char* name;
+        int shape;
+        std::function<void(CDialogBase&)> act;
+        bool stored;
+        COLORREF line, fill;
+    } const cases[] = {
+        {"a filled rectangle: both colours",
+         ID_LINE_RECT_FILLED,
+         [](CDialogBase& d) {
+             EXPECT_TRUE(d.GetDlgItem(IDC_FILL_COLOR)->isEnabled());
+             EXPECT_EQ(CenterPixel(d.GetDlgItem(IDC_LINE_COLOR_SWATCH)), qRgb(10, 20, 30) & 0xFFFFFF);
+             ChooseColor(d, IDC_LINE_COLOR, QColor(255, 0, 0));
+             ChooseColor(d, IDC_FILL_COLOR, QColor(0, 255, 0));
+             EXPECT_EQ(CenterPixel(d.GetDlgItem(IDC_FILL_COLOR_SWATCH)), qRgb(0, 255, 0) & 0xFFFFFF);
+             Click(d, IDOK);
+         },
+         true, RGB(255, 0, 0), RGB(0, 255, 0)},
+        {"a colour chooser cancelled changes nothing",
+         ID_LINE_RECT_FILLED,
+         [](CDialogBase& d) {
+             ChooseColor(d, IDC_LINE_COLOR, std::nullopt);
+             Click(d, IDOK);
+         },
+         true, RGB(10, 20, 30), RGB(40, 50, 60)},
+        // An outline shape has no fill: its button waits for a filled shape.
+        {"an outline made filled",
+         ID_LINE_RECT,
+         [](CDialogBase& d) {
+             EXPECT_FALSE(d.GetDlgItem(IDC_FILL_COLOR)->isEnabled());
+             Click(d, IDC_LINE_ELLIPSE_FILLED);
+             EXPECT_TRUE(d.GetDlgItem(IDC_FILL_COLOR)->isEnabled());
+             ChooseColor(d, IDC_FILL_COLOR, QColor(0, 0, 255));
+             Click(d, IDOK);
+         },
+         true, RGB(10, 20, 30), RGB(0, 0, 255)},
+        {"a filled shape made an outline keeps no fill",
+         ID_LINE_RECT_FILLED,
+         [](CDialogBase& d) {
+             Click(d, IDC_LINE_RECT);
+             EXPECT_FALSE(d.GetDlgItem(IDC_FILL_COLOR)->isEnabled());
+             Click(d, IDOK);
+         },
+         true, RGB(10, 20, 30), 0},
+        {"Cancel", ID_LINE_RECT_FILLED,
+         [](CDialogBase& d) {
+             ChooseColor(d, IDC_LINE_COLOR, QColor(255, 0, 0));
+             Click(d, IDCANCEL);
+         },
+         false, RGB(10, 20, 30), RGB(40, 50, 60)},
+    };
+    for (const Case& c : cases) {
+        CPageObject obj;
+        obj.SetTypeAndRect(OBJTYPE_LINE, RECT{10, 10, 100, 80});
+        obj.SetLine(c.shape, ID_LINE_WIDTH1, ID_LINE_SOLID);
+        obj.SetLineColors(RGB(10, 20, 30), RGB(40, 50, 60));
+        DialogAnswer answer(c.act);
+        EXPECT_EQ(EditLineDrawing(nullptr, &obj), c.stored) << c.name;
+        EXPECT_EQ(obj.GetLineColor(), c.line) << c.name;
+        EXPECT_EQ(obj.GetFillColor(), c.fill) << c.name;
+    }
 }

@@ -22,6 +22,7 @@ TEST(ObjectRecord, FieldsLieAtTheirStoredOffsets)
     r.m_logFont.lfFaceName[0] = 'A';
     r.m_crTextColor = 0x00ABCDEF;
     r.m_nAlign = 2;
+    r.m_crFillColor = 0x0000FF00;
     r.m_reserved1[0] = 0x55;
     r.m_nLineShape = ID_LINE_ELLIPSE;
     r.m_nLineWidth = ID_LINE_WIDTH3;
@@ -36,14 +37,14 @@ TEST(ObjectRecord, FieldsLieAtTheirStoredOffsets)
         std::uint32_t value;
     } const dwords[] = {{0, OBJTYPE_LINE}, {4, 1},   {8, 2},          {12, 3},    {16, 4},
                         {20, 0x11},        {24, 0x22}, {28, 1},        {32, 1},    {36, 7},
-                        {40, 9},           {44, 0xFFFFFFF0}, {60, 700}, {104, 0x00ABCDEF}, {108, 2},
+                        {40, 9},           {44, 0xFFFFFFF0}, {60, 700}, {104, 0x00ABCDEF}, {108, 2}, {112, 0x0000FF00},
                         {128, ID_LINE_ELLIPSE}, {132, ID_LINE_WIDTH3}, {136, ID_LINE_DASHED}, {140, 1}};
     for (const auto& d : dwords)
         EXPECT_EQ(le::u32(image + d.offset), d.value) << "offset " << d.offset;
     EXPECT_EQ(image[64], 0x33);
     EXPECT_EQ(image[71], 0x44);
     EXPECT_EQ(image[72], 'A');
-    EXPECT_EQ(image[112], 0x55);
+    EXPECT_EQ(image[116], 0x55);
     EXPECT_EQ(image[147], 0x66);
 
     BYTE again[RECORD_SIZE_V3];
@@ -62,7 +63,8 @@ TEST(ObjectRecord, ShorterRecordsLeaveTheNewerFieldsZero)
     EXPECT_EQ(v1.m_bLineRising, 0);
     OBJECTRECORD v2 = ReadRecord(image, RECORD_SIZE_V2);
     EXPECT_EQ(v2.m_nAlign, -1);
-    EXPECT_EQ(v2.m_reserved1[15], 0xFF);
+    EXPECT_EQ(v2.m_crFillColor, 0xFFFFFFFFu);
+    EXPECT_EQ(v2.m_reserved1[11], 0xFF);
     EXPECT_EQ(v2.m_nLineShape, 0);
     EXPECT_EQ(v2.m_nLineStyle, 0);
     EXPECT_EQ(v2.m_reserved2[0], 0);

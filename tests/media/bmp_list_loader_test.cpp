@@ -179,6 +179,18 @@ TEST(BmpThumbnail, RefusedFileSaysWhy)
     EXPECT_TRUE(status.Ok());
 }
 
+TEST(BmpThumbnail, APictureWithAlphaKeepsItForTheMat)
+{
+    const QImage thumb = MakeBmpThumbnail(TestDataPath("bmp/bmpsuite/q/rgba32-1.bmp"));
+    ASSERT_TRUE(thumb.hasAlphaChannel());
+    int clear = 0;
+    for (int y = 0; y < thumb.height(); ++y)
+        for (int x = 0; x < thumb.width(); ++x)
+            clear += qAlpha(thumb.pixel(x, y)) == 0;
+    EXPECT_GT(clear, 0);
+    EXPECT_FALSE(MakeBmpThumbnail(TestDataPath("bmp/bmpsuite/g/rgb32.bmp")).hasAlphaChannel());
+}
+
 // While the worker is held in the middle of a folder, the entries before it
 // have arrived and the event loop runs; a new listing then drops the old one.
 TEST(BmpListLoader, EntriesArriveWhileListingAndANewListingDropsTheOld)

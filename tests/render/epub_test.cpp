@@ -12,6 +12,8 @@
 #include "pixels.h"
 #include "platform/profile.h"
 #include "process.h"
+#include "render/epub_page.h"
+#include "render/page_renderer.h"
 
 namespace {
 
@@ -247,6 +249,34 @@ TEST(Epub, PagesInABrowserLookAsThePngExportDrawsThem)
         ASSERT_EQ(shown.size(), QSize(760, 1060));
         ExpectLooksAsPrinted(shown, PrintedPage(pngs, page), kRegions[page - 1]);
     }
+}
+
+TEST(Epub, LineColoursAndPicturesWithAlphaGoIntoThePages)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    AddLine(c, RECT{40, 40, 240, 140}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH2)->SetLineColors(RGB(255, 0, 0), RGB(0, 255, 0));
+    AddLine(c, RECT{300, 40, 400, 140}, ID_LINE_ELLIPSE_FILLED)->SetLineColors(RGB(0, 0, 255), RGB(255, 255, 0));
+    QImage disc(20, 20, QImage::Format_ARGB32);
+    disc.fill(Qt::transparent);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            disc.setPixel(x, y, qRgb(255, 0, 0));
+    DWORD size = 0;
+    // Marked transparent, a picture with alpha still shows with its alpha.
+    AddBitmapBlock(c, RECT{40, 200, 80, 240}, CDibHelper::MakeDibFromImage(disc, &size), 1, TRUE);
+    CEpubParts parts;
+    bool svg = false;
+    const QString page = EpubPageContent(c, 1, CRenderOptions::ForPrint(c.DisplayOptions()), parts, &svg);
+    EXPECT_TRUE(page.contains(QStringLiteral("fill=\"#00ff00\" stroke=\"#ff0000\""))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("fill=\"#ffff00\" stroke=\"#0000ff\""))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral(" and\""))) << page.toStdString();
+    ASSERT_EQ(parts.Files().size(), 1u);
+    const QImage picture = QImage::fromData(parts.Files()[0].data, "PNG").convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
+    EXPECT_EQ(picture.pixel(10, 10), qRgba(255, 0, 0, 255));
 }
 
 // Columns with readings to their right, a row with readings over it, marks
