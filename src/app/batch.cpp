@@ -1,9 +1,9 @@
 #include "app/batch.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <cerrno>
 #include <cstdio>
+
+#include "app/json_stream.h"
 
 #include "document/cntr_item.h"
 #include "document/dib_helper.h"
@@ -55,69 +55,131 @@ int OpenForBatch(CKivelonDoc& doc, const QString& path)
     }
 }
 
-QJsonArray Rect(const RECT& r) { return {qint64(r.left), qint64(r.top), qint64(r.right), qint64(r.bottom)}; }
+void Rect(CJsonStream& json, const RECT& r)
+{
+    json.BeginArray();
+    for (LONG v : {r.left, r.top, r.right, r.bottom})
+        json.Value(std::int64_t(v));
+    json.EndArray();
+}
 
-QJsonObject Describe(const CPageObject& obj)
+// One object, its keys in alphabetical order (as QJsonObject keeps them).
+void Describe(CJsonStream& json, const CPageObject& obj)
 {
     const OBJECTRECORD& rec = obj.Record();
-    QJsonObject j{
-        {"type", QString::fromLatin1(TypeName(rec.m_nType))},
-        {"typeCode", qint64(rec.m_nType)},
-        {"page", qint64(rec.m_nPage)},
-        {"z", qint64(rec.m_nZOrder)},
-        {"rect", Rect(rec.m_rect)},
-        {"selected", rec.m_bSelected != 0},
-        {"transparent", rec.m_bTransparent != 0},
+    auto place = [&] {
+        json.Key("page");
+        json.Value(std::int64_t(rec.m_nPage));
+        json.Key("rect");
+        Rect(json, rec.m_rect);
     };
+    auto selected = [&] {
+        json.Key("selected");
+        json.Value(rec.m_bSelected != 0);
+    };
+    auto common = [&] {
+        place();
+        selected();
+    };
+    auto tail = [&] {
+        json.Key("transparent");
+        json.Value(rec.m_bTransparent != 0);
+        json.Key("type");
+        json.Value(TypeName(rec.m_nType));
+        json.Key("typeCode");
+        json.Value(std::int64_t(rec.m_nType));
+        json.Key("z");
+        json.Value(std::int64_t(rec.m_nZOrder));
+    };
+    json.BeginObject();
     switch (rec.m_nType) {
     case OBJTYPE_TEXT: {
         const LOGFONT& lf = rec.m_logFont;
-        j["text"] = Cp932ToUnicode(obj.Text());
-        j["style"] = Cp932ToUnicode(obj.StyleName());
-        j["font"] = QJsonObject{
-            {"height", qint64(lf.lfHeight)},
-            {"width", qint64(lf.lfWidth)},
-            {"escapement", qint64(lf.lfEscapement)},
-            {"orientation", qint64(lf.lfOrientation)},
-            {"weight", qint64(lf.lfWeight)},
-            {"italic", lf.lfItalic != 0},
-            {"underline", lf.lfUnderline != 0},
-            {"strikeOut", lf.lfStrikeOut != 0},
-            {"charSet", qint64(lf.lfCharSet)},
-            {"face", Cp932ToUnicode(lf.FaceName())},
-        };
-        j["color"] = qint64(rec.m_crTextColor);
-        j["align"] = qint64(rec.m_nAlign);
+        json.Key("align");
+        json.Value(std::int64_t(rec.m_nAlign));
+        json.Key("color");
+        json.Value(std::int64_t(rec.m_crTextColor));
+        json.Key("font");
+        json.BeginObject();
+        json.Key("charSet");
+        json.Value(std::int64_t(lf.lfCharSet));
+        json.Key("escapement");
+        json.Value(std::int64_t(lf.lfEscapement));
+        json.Key("face");
+        json.Value(Cp932ToUnicode(lf.FaceName()));
+        json.Key("height");
+        json.Value(std::int64_t(lf.lfHeight));
+        json.Key("italic");
+        json.Value(lf.lfItalic != 0);
+        json.Key("orientation");
+        json.Value(std::int64_t(lf.lfOrientation));
+        json.Key("strikeOut");
+        json.Value(lf.lfStrikeOut != 0);
+        json.Key("underline");
+        json.Value(lf.lfUnderline != 0);
+        json.Key("weight");
+        json.Value(std::int64_t(lf.lfWeight));
+        json.Key("width");
+        json.Value(std::int64_t(lf.lfWidth));
+        json.EndObject();
+        common();
+        json.Key("style");
+        json.Value(Cp932ToUnicode(obj.StyleName()));
+        json.Key("text");
+        json.Value(Cp932ToUnicode(obj.Text()));
+        tail();
         break;
     }
     case OBJTYPE_BITMAP: {
         std::span<const std::uint8_t> dib;
         if (obj.GetDibBlock())
             dib = obj.GetDibBlock()->bytes();
-        j["dib"] = QJsonObject{
-            {"width", qint64(CDibHelper::GetDibWidth(dib))},
-            {"height", qint64(CDibHelper::GetDibHeight(dib))},
-            {"bitCount", qint64(CDibHelper::GetDibBitCount(dib))},
-            {"size", qint64(dib.size())},
-            {"alpha", obj.GetDibBlock() && obj.GetDibBlock()->HasAlpha()},
-        };
+        json.Key("dib");
+        json.BeginObject();
+        json.Key("alpha");
+        json.Value(obj.GetDibBlock() && obj.GetDibBlock()->HasAlpha());
+        json.Key("bitCount");
+        json.Value(std::int64_t(CDibHelper::GetDibBitCount(dib)));
+        json.Key("height");
+        json.Value(std::int64_t(CDibHelper::GetDibHeight(dib)));
+        json.Key("size");
+        json.Value(std::int64_t(dib.size()));
+        json.Key("width");
+        json.Value(std::int64_t(CDibHelper::GetDibWidth(dib)));
+        json.EndObject();
+        common();
+        tail();
         break;
     }
     case OBJTYPE_LINE:
-        j["shape"] = qint64(rec.m_nLineShape);
-        j["lineWidth"] = qint64(rec.m_nLineWidth);
-        j["lineStyle"] = qint64(rec.m_nLineStyle);
-        j["rising"] = rec.m_bLineRising != 0;
-        j["lineColor"] = qint64(obj.GetLineColor());
-        j["fillColor"] = qint64(obj.GetFillColor());
+        json.Key("fillColor");
+        json.Value(std::int64_t(obj.GetFillColor()));
+        json.Key("lineColor");
+        json.Value(std::int64_t(obj.GetLineColor()));
+        json.Key("lineStyle");
+        json.Value(std::int64_t(rec.m_nLineStyle));
+        json.Key("lineWidth");
+        json.Value(std::int64_t(rec.m_nLineWidth));
+        place();
+        json.Key("rising");
+        json.Value(rec.m_bLineRising != 0);
+        selected();
+        json.Key("shape");
+        json.Value(std::int64_t(rec.m_nLineShape));
+        tail();
         break;
     case OBJTYPE_OLE:
-        j["item"] = qint64(obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0);
+        json.Key("item");
+        json.Value(std::int64_t(obj.GetItem() ? obj.GetItem()->GetItemNumber() : 0));
+        common();
+        tail();
         break;
     default:
+        common();
+        tail();
         break;
     }
-    return j;
+    json.EndObject();
 }
 
 int Info(const QString& path)
@@ -126,16 +188,23 @@ int Info(const QString& path)
     if (int status = OpenForBatch(doc, path))
         return status;
     const CPageCanvas& canvas = *doc.GetCanvas();
-    QJsonArray objects;
-    for (const auto& obj : canvas.Objects())
-        objects.append(Describe(*obj));
-    const QJsonObject info{
-        {"version", qint64(canvas.GetLoadedVersion())},
-        {"pageCount", qint64(canvas.GetPageCount())},
-        {"objects", objects},
-    };
     // UTF-8 as it is; keys come out in alphabetical order.
-    std::fputs(QJsonDocument(info).toJson(QJsonDocument::Indented).constData(), stdout);
+    CJsonStream json(stdout);
+    json.BeginObject();
+    json.Key("objects");
+    json.BeginArray();
+    for (const auto& obj : canvas.Objects())
+        Describe(json, *obj);
+    json.EndArray();
+    json.Key("pageCount");
+    json.Value(std::int64_t(canvas.GetPageCount()));
+    json.Key("version");
+    json.Value(std::int64_t(canvas.GetLoadedVersion()));
+    json.EndObject();
+    if (!json.Finish()) {
+        PrintError(QStringLiteral("出力を書き込めません（%1）").arg(SystemErrorText(errno)));
+        return kExitFailed;
+    }
     return kExitOk;
 }
 

@@ -97,104 +97,128 @@ private:
     int m_height;
 };
 
-// Uncompressed bits: each stored row is decoded straight into its scanline. A row
-// cut short is decoded from a zero-padded copy; rows with no data at all get the
-// colour of zero bits.
-template <typename DecodeRow>
-void DecodeUncompressed(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, QRgb zero,
-                        DecodeRow decodeRow)
-{
-    ImageRows rows(image);
-    const int w = L.width;
-    const int h = L.AbsHeight();
-    const std::size_t rowBytes = (std::size_t(w) * L.bitCount + 7) / 8;
-    const std::size_t stride = L.Stride();
-    std::vector<std::uint8_t> partial;
-    for (int r = 0; r < h; ++r) {
-        QRgb* dst = L.TopDown() ? rows.Row(r) : rows.RowFromBottom(r);
-        std::size_t offset = std::size_t(r) * stride;
-        if (offset + rowBytes <= bits.size()) {
-            decodeRow(bits.data() + offset, dst, w);
-        } else if (offset < bits.size()) {
-            partial.assign(rowBytes, 0);
-            std::memcpy(partial.data(), bits.data() + offset, bits.size() - offset);
-            decodeRow(partial.data(), dst, w);
-        } else {
-            std::fill(dst, dst + w, zero);
-        }
-    }
-}
+}  // namespace
 
-void DecodeIndexed(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, const Lookup& lookup)
-{
-    const QRgb* pal = lookup.data();
-    switch (L.bitCount) {
-    case 1:
-        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+// How the stored rows of each kind become pixels.
+struct CDibRows::Decoder {
+    DibLayout layout;
+    Lookup lookup{};
+    Channel red{0}, green{0}, blue{0}, transparency{0};
+    // Pixels carry the alpha their mask gives (zero bits are clear); else opaque.
+    bool alpha = false;
+
+    void Row(const std::uint8_t* s, QRgb* d, int w) const
+    {
+        const QRgb* pal = lookup.data();
+        switch (layout.bitCount) {
+        case 1:
             for (int x = 0; x < w; ++x)
                 d[x] = pal[(s[x >> 3] >> (7 - (x & 7))) & 1];
-        });
-        break;
-    case 2:
-        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            break;
+        case 2:
             for (int x = 0; x < w; ++x)
                 d[x] = pal[(s[x >> 2] >> (6 - 2 * (x & 3))) & 3];
-        });
-        break;
-    case 4:
-        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            break;
+        case 4:
             for (int x = 0; x < w; ++x)
                 d[x] = pal[(x & 1) ? (s[x >> 1] & 0x0F) : (s[x >> 1] >> 4)];
-        });
-        break;
-    default:
-        DecodeUncompressed(bits, L, image, pal[0], [pal](const std::uint8_t* s, QRgb* d, int w) {
+            break;
+        case 8:
             for (int x = 0; x < w; ++x)
                 d[x] = pal[s[x]];
-        });
-        break;
+            break;
+        case 24:
+            for (int x = 0; x < w; ++x, s += 3)
+                d[x] = kBlack | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | s[0];
+            break;
+        case 16:
+            for (int x = 0; x < w; ++x)
+                d[x] = Masked(le::u16(s + 2 * x));
+            break;
+        default:
+            if (plain32) {
+                const QRgb opaque = alpha ? 0u : kBlack;
+                for (int x = 0; x < w; ++x)
+                    d[x] = opaque | le::u32(s + 4 * x);
+            } else {
+                for (int x = 0; x < w; ++x)
+                    d[x] = Masked(le::u32(s + 4 * x));
+            }
+            break;
+        }
+    }
+    QRgb Masked(DWORD v) const
+    {
+        const QRgb a = alpha ? QRgb(transparency.Get(v)) << 24 : kBlack;
+        return a | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
+    }
+    bool plain32 = false;
+};
+
+CDibRows::CDibRows() = default;
+CDibRows::~CDibRows() = default;
+
+bool CDibRows::Open(std::span<const std::uint8_t> dib, bool alpha)
+{
+    m_decoder.reset();
+    auto layout = ParseDibLayout(dib, nullptr);
+    if (!layout || layout->compression == BI_RLE8 || layout->compression == BI_RLE4)
+        return false;
+    auto d = std::make_unique<Decoder>();
+    d->layout = *layout;
+    if (layout->bitCount <= 8) {
+        d->lookup = MakeLookup(dib, *layout);
+    } else {
+        const Masks m = PixelMasks(*layout);
+        d->alpha = alpha && m.alpha != 0;
+        d->plain32 = layout->bitCount == 32 && m.red == 0xFF0000 && m.green == 0x00FF00 && m.blue == 0x0000FF &&
+                     (!d->alpha || m.alpha == 0xFF000000u);
+        d->red = Channel(m.red);
+        d->green = Channel(m.green);
+        d->blue = Channel(m.blue);
+        d->transparency = Channel(d->alpha ? m.alpha : 0);
+    }
+    m_bits = dib.subspan(layout->bitsOffset);
+    m_decoder = std::move(d);
+    return true;
+}
+
+int CDibRows::Width() const { return m_decoder ? int(m_decoder->layout.width) : 0; }
+
+int CDibRows::Height() const { return m_decoder ? m_decoder->layout.AbsHeight() : 0; }
+
+const std::uint8_t* CDibRows::Stored24(int y) const
+{
+    const DibLayout& L = m_decoder->layout;
+    if (L.bitCount != 24)
+        return nullptr;
+    const int stored = L.TopDown() ? y : L.AbsHeight() - 1 - y;
+    const std::size_t offset = std::size_t(stored) * L.Stride();
+    return offset + std::size_t(L.width) * 3 <= m_bits.size() ? m_bits.data() + offset : nullptr;
+}
+
+// A row cut short is decoded from a zero-padded copy; a row with no data at all
+// gets the colour of zero bits.
+void CDibRows::Read(int y, QRgb* out) const
+{
+    const Decoder& d = *m_decoder;
+    const DibLayout& L = d.layout;
+    const int w = L.width;
+    const int stored = L.TopDown() ? y : L.AbsHeight() - 1 - y;
+    const std::size_t rowBytes = (std::size_t(w) * L.bitCount + 7) / 8;
+    const std::size_t offset = std::size_t(stored) * L.Stride();
+    if (offset + rowBytes <= m_bits.size()) {
+        d.Row(m_bits.data() + offset, out, w);
+    } else if (offset < m_bits.size()) {
+        std::vector<std::uint8_t> partial(rowBytes, 0);
+        std::memcpy(partial.data(), m_bits.data() + offset, m_bits.size() - offset);
+        d.Row(partial.data(), out, w);
+    } else {
+        std::fill(out, out + w, L.bitCount <= 8 ? d.lookup[0] : d.alpha ? 0u : kBlack);
     }
 }
 
-// With `alpha`, the alpha of each pixel as its mask gives it (zero bits are
-// clear); without, every pixel is opaque.
-void DecodeTrueColour(std::span<const std::uint8_t> bits, const DibLayout& L, QImage& image, bool alpha)
-{
-    if (L.bitCount == 24) {
-        DecodeUncompressed(bits, L, image, kBlack, [](const std::uint8_t* s, QRgb* d, int w) {
-            for (int x = 0; x < w; ++x, s += 3)
-                d[x] = kBlack | (QRgb(s[2]) << 16) | (QRgb(s[1]) << 8) | s[0];
-        });
-        return;
-    }
-    Masks m = PixelMasks(L);
-    const QRgb zero = alpha ? 0u : kBlack;
-    if (L.bitCount == 32 && m.red == 0xFF0000 && m.green == 0x00FF00 && m.blue == 0x0000FF &&
-        (!alpha || m.alpha == 0xFF000000u)) {
-        const QRgb opaque = alpha ? 0u : kBlack;
-        DecodeUncompressed(bits, L, image, zero, [opaque](const std::uint8_t* s, QRgb* d, int w) {
-            for (int x = 0; x < w; ++x)
-                d[x] = opaque | le::u32(s + 4 * x);
-        });
-        return;
-    }
-    const Channel red(m.red), green(m.green), blue(m.blue), transparency(alpha ? m.alpha : 0);
-    auto pixel = [&](DWORD v) {
-        const QRgb a = alpha ? QRgb(transparency.Get(v)) << 24 : kBlack;
-        return a | (red.Get(v) << 16) | (green.Get(v) << 8) | blue.Get(v);
-    };
-    if (L.bitCount == 16) {
-        DecodeUncompressed(bits, L, image, zero, [&](const std::uint8_t* s, QRgb* d, int w) {
-            for (int x = 0; x < w; ++x)
-                d[x] = pixel(le::u16(s + 2 * x));
-        });
-    } else {
-        DecodeUncompressed(bits, L, image, zero, [&](const std::uint8_t* s, QRgb* d, int w) {
-            for (int x = 0; x < w; ++x)
-                d[x] = pixel(le::u32(s + 4 * x));
-        });
-    }
-}
+namespace {
 
 // Walks the stored alpha values; stops once both a clear and a non-opaque
 // value have been seen.
@@ -305,12 +329,16 @@ QImage Decode(std::span<const std::uint8_t> dib, bool withAlpha)
     QImage image(L.width, L.AbsHeight(), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (image.isNull())
         return {};
-    if (L.compression == BI_RLE8 || L.compression == BI_RLE4)
+    if (L.compression == BI_RLE8 || L.compression == BI_RLE4) {
         DecodeRle(bits, L, image, MakeLookup(dib, L));
-    else if (L.bitCount <= 8)
-        DecodeIndexed(bits, L, image, MakeLookup(dib, L));
-    else
-        DecodeTrueColour(bits, L, image, alpha);
+        return image;
+    }
+    CDibRows rows;
+    if (!rows.Open(dib, alpha))
+        return {};
+    ImageRows lines(image);
+    for (int y = 0; y < image.height(); ++y)
+        rows.Read(y, lines.Row(y));
     return image;
 }
 

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "platform/dib_layout.h"
@@ -35,6 +36,32 @@ QImage DecodeDibWithAlpha(std::span<const std::uint8_t> dib);
 // The colour-table indices of RLE4 or RLE8 bits, width x height, rows from the
 // top; pixels the codes leave out are index 0.
 std::vector<std::uint8_t> DecodeRleIndices(std::span<const std::uint8_t> bits, const DibLayout& layout);
+
+// The rows of an uncompressed DIB one at a time, in any order, as DecodeDib
+// gives them, without an image of the whole picture.
+class CDibRows {
+public:
+    CDibRows();
+    ~CDibRows();
+    CDibRows(const CDibRows&) = delete;
+    CDibRows& operator=(const CDibRows&) = delete;
+
+    // False for a block DecodeDib cannot draw, and for run-length encoded ones.
+    // With `alpha`, rows carry the alpha as DecodeDibWithAlpha gives it.
+    bool Open(std::span<const std::uint8_t> dib, bool alpha = false);
+    int Width() const;
+    int Height() const;
+    // Row y (0 at the top) into Width() pixels.
+    void Read(int y, QRgb* out) const;
+    // Row y of a 24-bit DIB as it is stored (blue, green, red), where the
+    // block holds all of it; else null.
+    const std::uint8_t* Stored24(int y) const;
+
+private:
+    struct Decoder;
+    std::unique_ptr<Decoder> m_decoder;
+    std::span<const std::uint8_t> m_bits;
+};
 
 // The colour table as stored (all its entries, opaque); empty when the block has
 // none or its header cannot be read.

@@ -108,6 +108,23 @@ bool WriteAll(int fd, const std::uint8_t* p, std::size_t n)
     }
     return true;
 }
+// Writes or reads all of it at a place; 0, or the errno of the failure (a
+// transfer of nothing counts as failed).
+int AtPlace(int fd, std::uint8_t* p, std::size_t n, std::uint64_t offset, bool write)
+{
+    while (n > 0) {
+        const ssize_t done = write ? ::pwrite(fd, p, n, off_t(offset)) : ::pread(fd, p, n, off_t(offset));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : EIO;
+        p += done;
+        n -= std::size_t(done);
+        offset += std::uint64_t(done);
+    }
+    return 0;
+}
+
 // Why something other than a file is not read.
 QString NotAFileText(mode_t mode)
 {
@@ -311,10 +328,10 @@ Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr
     return {};
 }
 
-Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes)
+Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, AtomicFileOptions options)
 {
     CAtomicFile file;
-    if (Status s = file.Open(path); !s.Ok())
+    if (Status s = file.Open(path, options); !s.Ok())
         return s;
     file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     return file.Commit();
@@ -322,11 +339,12 @@ Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> by
 
 CAtomicFile::~CAtomicFile() { Discard(); }
 
-Status CAtomicFile::Open(const QString& path)
+Status CAtomicFile::Open(const QString& path, AtomicFileOptions options)
 {
     Discard();
     m_path = path;
     m_error = 0;
+    m_syncFolder = options.syncFolder;
     struct stat st {};
     m_bReplaces = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
     QByteArray target;
@@ -335,7 +353,8 @@ Status CAtomicFile::Open(const QString& path)
         return Status(Status::cannotWrite, SystemErrorText(e), path).NoOriginal(!m_bReplaces);
     m_target = QFile::decodeName(target);
     const QString folder = QFileInfo(m_target).absolutePath();
-    RemoveStaleTemporaryFiles(folder);
+    if (options.cleanFolder)
+        RemoveStaleTemporaryFiles(folder);
     m_fd = CreateTemporaryFile(QFile::encodeName(folder), &m_temp);
     if (m_fd < 0)
         return Status(Status::cannotWrite, SystemErrorText(errno), path).NoOriginal(!m_bReplaces);
@@ -354,21 +373,64 @@ bool CAtomicFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> by
         m_error = EFBIG;
         return false;
     }
-    const std::uint8_t* p = bytes.data();
-    std::size_t n = bytes.size();
-    while (n > 0) {
-        ssize_t w = ::pwrite(m_fd, p, n, off_t(offset));
-        if (w < 0 && errno == EINTR)
-            continue;
-        if (w <= 0) {
-            m_error = w < 0 ? errno : EIO;
+    m_error = AtPlace(m_fd, const_cast<std::uint8_t*>(bytes.data()), bytes.size(), offset, true);
+    return m_error == 0;
+}
+
+bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size)
+{
+    if (m_fd < 0 || m_error)
+        return false;
+    const auto at = std::uint64_t(pos());
+    if (at > m_limit || size > m_limit - at) {
+        m_error = EFBIG;
+        return false;
+    }
+    // Written beside the device's own writes: its place moves on as theirs does.
+    const std::uint64_t end = at + size;
+    auto in = off_t(offset);
+    bool kernel = true;
+    while (size > 0) {
+        if (kernel) {
+            const ssize_t n = ::copy_file_range(from.Descriptor(), &in, m_fd, nullptr, std::size_t(size), 0);
+            if (n > 0) {
+                size -= std::uint64_t(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            // Not between these two files: copied through memory instead.
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernel = false;
+                continue;
+            }
+            m_error = n < 0 ? errno : EIO;
             return false;
         }
-        p += w;
-        n -= std::size_t(w);
-        offset += std::uint64_t(w);
+        std::uint8_t chunk[1 << 16];
+        const ssize_t n = ::pread(from.Descriptor(), chunk, std::size_t(std::min<std::uint64_t>(size, sizeof chunk)), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = n < 0 ? errno : EIO;
+            return false;
+        }
+        if (!WriteAll(m_fd, chunk, std::size_t(n))) {
+            m_error = errno ? errno : EIO;
+            return false;
+        }
+        in += n;
+        size -= std::uint64_t(n);
     }
+    QIODevice::seek(qint64(end));
     return true;
+}
+
+void CAtomicFile::StartWriteback()
+{
+    // A hint: a failure here shows again, with its reason, at Commit.
+    if (m_fd >= 0 && !m_error)
+        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 qint64 CAtomicFile::writeData(const char* data, qint64 size)
@@ -410,12 +472,67 @@ Status CAtomicFile::Commit()
                       m_path);
     if (e)
         return Status(Status::cannotWrite, SystemErrorText(e), m_path).NoOriginal(!m_bReplaces);
-    int dfd = ::open(QFile::encodeName(QFileInfo(m_target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    if (m_syncFolder)
+        SyncFolder(QFileInfo(m_target).absolutePath());
     return {};
+}
+
+Status SyncFolder(const QString& folder)
+{
+    const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(errno), folder);
+    const int e = ::fsync(dfd) == 0 ? 0 : errno;
+    ::close(dfd);
+    // Folders of some file systems cannot be synced, and need not be.
+    if (e != 0 && e != EINVAL && e != EROFS)
+        return Status(Status::cannotWrite, SystemErrorText(e), folder);
+    return {};
+}
+
+CScratchFile::~CScratchFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+Status CScratchFile::Open(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    m_fd = ::open(name.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        // File systems without unnamed files: a named one, gone at once.
+        QByteArray path;
+        m_fd = CreateTemporaryFile(name, &path);
+        if (m_fd >= 0)
+            ::unlink(path.constData());
+    }
+    if (m_fd < 0)
+        return Status(Status::cannotWrite, SystemErrorText(errno), folder);
+    return {};
+}
+
+bool CScratchFile::Fail(int error)
+{
+    int none = 0;
+    m_error.compare_exchange_strong(none, error ? error : EIO);
+    return false;
+}
+
+bool CScratchFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return Fail(EBADF);
+    const int e = AtPlace(m_fd, const_cast<std::uint8_t*>(bytes.data()), bytes.size(), offset, true);
+    return e == 0 || Fail(e);
+}
+
+bool CScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes)
+{
+    if (m_fd < 0)
+        return Fail(EBADF);
+    const int e = AtPlace(m_fd, bytes.data(), bytes.size(), offset, false);
+    return e == 0 || Fail(e);
 }
 
 void CAtomicFile::Discard()

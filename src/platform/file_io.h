@@ -3,6 +3,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -48,9 +49,21 @@ private:
 
 Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
 
+// How a file written through a temporary file is put in place. Many files
+// written into one folder at once (the pages of an export) clean the folder
+// once before and sync it once after, with SyncFolder.
+struct AtomicFileOptions {
+    bool cleanFolder = true;  // remove stale temporary files of the folder first
+    bool syncFolder = true;   // flush the folder to disk after the rename
+};
+
 // Writes into a temporary file beside the target, flushes it to disk and renames
 // it over the target, so the old file stays as it was if anything fails.
-Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes);
+Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes,
+                           AtomicFileOptions options = {});
+
+// Flushes a folder's entries (new names, renames) to disk.
+Status SyncFolder(const QString& folder);
 
 // Temporary files of saves that died (killed, power lost) stay behind. Each is
 // named ".kivelon-XXXXXX" and locked (flock) by its writer while it lives, so
@@ -59,6 +72,8 @@ Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> by
 int RemoveStaleTemporaryFiles(const QString& folder);
 // Whether a file name is one of our temporary names.
 bool IsTemporaryFileName(const QString& name);
+
+class CScratchFile;
 
 // A file written through a temporary file beside the target, renamed over it by
 // Commit. Every write is checked; a file not committed leaves no trace and the
@@ -69,13 +84,19 @@ public:
     CAtomicFile() = default;
     ~CAtomicFile() override;
 
-    Status Open(const QString& path);
+    Status Open(const QString& path, AtomicFileOptions options = {});
     // Flushes to disk and puts the file in place; the first failed write, if
     // any, is the reason it refuses.
     Status Commit();
     // Writes at a place in the file, for writers that fill in a header last.
     // Do not mix with write(), which goes on from where the last write() ended.
     bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Appends `size` bytes of a scratch file from `offset`, copied by the
+    // system where it can; false when the copy fails (Commit then says why).
+    bool CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size);
+    // Lets the system start writing what is there to disk, without waiting:
+    // the flush at Commit then has less left to do.
+    void StartWriteback();
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
     // A write that would make the file larger fails, and with it the file.
@@ -96,6 +117,34 @@ private:
     int m_fd = -1;
     int m_error = 0;
     unsigned m_mode = 0;  // what the file is given when it is put in place
+    bool m_syncFolder = true;
     std::uint64_t m_limit = UINT64_MAX;
     bool m_bReplaces = false;
+};
+
+// An unnamed file in a folder, for what is made side by side and too large to
+// hold in memory meanwhile; it goes when closed, and when the process dies.
+// Reads and writes at given places may come from several threads at once.
+class CScratchFile {
+public:
+    CScratchFile() = default;
+    ~CScratchFile();
+    CScratchFile(const CScratchFile&) = delete;
+    CScratchFile& operator=(const CScratchFile&) = delete;
+
+    Status Open(const QString& folder);
+    int Descriptor() const { return m_fd; }
+    // The place of `size` new bytes at the end, for one writer.
+    std::uint64_t Reserve(std::uint64_t size) { return m_end.fetch_add(size); }
+    // False after a failure, whose errno Error() keeps.
+    bool WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes);
+    int Error() const { return m_error.load(); }
+
+private:
+    bool Fail(int error);
+
+    int m_fd = -1;
+    std::atomic<std::uint64_t> m_end{0};
+    std::atomic<int> m_error{0};
 };

@@ -3,148 +3,195 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <new>
-#include <vector>
+#include <utility>
 
 namespace {
 
-void Put32(QByteArray& out, std::uint32_t v)
+constexpr std::uint8_t kUpFilter = 2;
+constexpr std::size_t kSignature = 8, kChunkFrame = 12, kHeaderData = 13;
+// Signature, IHDR, and the length and type of the first IDAT.
+constexpr std::size_t kBefore = kSignature + kChunkFrame + kHeaderData + 8;
+// The CRC of the last IDAT, and IEND.
+constexpr std::size_t kAfter = 4 + kChunkFrame;
+constexpr std::size_t kMaxChunk = 0x7FFFFFFF;
+
+// Sizes only grow: a buffer that held one page holds the next.
+bool Grow(std::vector<std::uint8_t>& buffer, std::size_t size)
 {
-    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
-    out.append(b, 4);
-}
-
-void Chunk(QByteArray& out, const char* type, const std::uint8_t* data, std::size_t size)
-{
-    Put32(out, std::uint32_t(size));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    if (size > 0)
-        out.append(reinterpret_cast<const char*>(data), qsizetype(size));
-    Put32(out, libdeflate_crc32(0, out.constData() + start, std::size_t(out.size() - start)));
-}
-
-// The filters of the format, each over a whole row, giving the usual measure of
-// how well the row will compress: the sum of its bytes taken as small signed
-// numbers. Separate loops, so that the compiler can vectorise them. The "bytes
-// to the left" are those of the pixel before (three back), zero at the start.
-enum Filter : std::uint8_t { kNone, kSub, kUp, kAverage, kPaeth, kFilters };
-
-inline unsigned Magnitude(std::uint8_t v) { return unsigned(std::abs(int(std::int8_t(v)))); }
-
-std::uint64_t FilterRow(Filter f, const std::uint8_t* __restrict cur, const std::uint8_t* __restrict prev,
-                        std::size_t n, std::uint8_t* __restrict out)
-{
-    constexpr std::size_t bpp = 3;
-    const std::size_t head = std::min(n, bpp);
-    std::uint64_t cost = 0;
-    switch (f) {
-    case kNone:
-        for (std::size_t i = 0; i < n; ++i)
-            cost += Magnitude(out[i] = cur[i]);
-        break;
-    case kSub:
-        for (std::size_t i = 0; i < head; ++i)
-            cost += Magnitude(out[i] = cur[i]);
-        for (std::size_t i = bpp; i < n; ++i)
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - cur[i - bpp]));
-        break;
-    case kUp:
-        for (std::size_t i = 0; i < n; ++i)
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - prev[i]));
-        break;
-    case kAverage:
-        for (std::size_t i = 0; i < head; ++i)
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - (prev[i] >> 1)));
-        for (std::size_t i = bpp; i < n; ++i)
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - ((unsigned(cur[i - bpp]) + prev[i]) >> 1)));
-        break;
-    case kPaeth:
-        for (std::size_t i = 0; i < head; ++i)
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - prev[i]));
-        for (std::size_t i = bpp; i < n; ++i) {
-            const int a = cur[i - bpp], b = prev[i], c = prev[i - bpp];
-            const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-            const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            cost += Magnitude(out[i] = std::uint8_t(cur[i] - predictor));
-        }
-        break;
-    default:
-        break;
+    try {
+        if (buffer.size() < size)
+            buffer.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    return cost;
 }
 
-struct CompressorFree {
-    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
-};
+std::uint8_t* Put32(std::uint8_t* at, std::uint32_t v)
+{
+    at[0] = std::uint8_t(v >> 24);
+    at[1] = std::uint8_t(v >> 16);
+    at[2] = std::uint8_t(v >> 8);
+    at[3] = std::uint8_t(v);
+    return at + 4;
+}
+
+// A chunk whose data already lies in place at `at` + 8: length and type before
+// it, its CRC after it. Returns the end of the chunk.
+std::uint8_t* FrameChunk(std::uint8_t* at, const char* type, std::size_t size)
+{
+    Put32(at, std::uint32_t(size));
+    std::memcpy(at + 4, type, 4);
+    return Put32(at + 8 + size, libdeflate_crc32(0, at + 4, size + 4));
+}
+
+std::uint8_t* PutHeader(std::uint8_t* at, std::size_t w, std::size_t h)
+{
+    std::memcpy(at, "\x89PNG\r\n\x1a\n", kSignature);
+    std::uint8_t* data = at + kSignature + 8;
+    Put32(data, std::uint32_t(w));
+    Put32(data + 4, std::uint32_t(h));
+    const std::uint8_t rest[5] = {8, 2, 0, 0, 0};  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    std::memcpy(data + 8, rest, sizeof rest);
+    return FrameChunk(at + kSignature, "IHDR", kHeaderData);
+}
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& image, int level)
+CRowEncoder::CRowEncoder(int level) : m_level(level), m_compressor(nullptr, libdeflate_free_compressor) {}
+
+CRowEncoder::~CRowEncoder() = default;
+
+bool CRowEncoder::Start(std::size_t width, std::size_t height)
+{
+    m_width = width;
+    m_height = height;
+    m_rows = 0;
+    m_row = m_above = nullptr;
+    const std::size_t n = width * 3;
+    if (width == 0 || height == 0 || n / 3 != width || (n + 1) * height / height != n + 1)
+        return false;
+    if (!Grow(m_filtered, (n + 1) * height) || !Grow(m_lines, 2 * n))
+        return false;
+    if (!m_compressor) {
+        m_compressor.reset(libdeflate_alloc_compressor(m_level));
+        if (!m_compressor)
+            return false;
+    }
+    m_row = m_lines.data();
+    m_above = m_row + n;
+    // The row above the first is taken as zeros.
+    std::fill_n(m_above, n, 0);
+    return true;
+}
+
+void CRowEncoder::PutRow()
+{
+    if (m_rows >= m_height || !m_row)
+        return;
+    const std::size_t n = m_width * 3;
+    std::uint8_t* __restrict out = m_filtered.data() + m_rows * (n + 1);
+    const std::uint8_t* __restrict cur = m_row;
+    const std::uint8_t* __restrict above = m_above;
+    *out++ = kUpFilter;
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = std::uint8_t(cur[i] - above[i]);
+    std::swap(m_row, m_above);
+    ++m_rows;
+}
+
+void CRowEncoder::PutRows(const std::uint8_t* rows, std::size_t stride)
+{
+    if (!m_row)
+        return;
+    const std::size_t n = m_width * 3;
+    for (const std::uint8_t* above = m_rows == 0 ? m_above : nullptr; m_rows < m_height; ++m_rows) {
+        std::uint8_t* __restrict out = m_filtered.data() + m_rows * (n + 1);
+        const std::uint8_t* __restrict cur = rows;
+        const std::uint8_t* __restrict up = above ? above : rows - stride;
+        *out++ = kUpFilter;
+        for (std::size_t i = 0; i < n; ++i)
+            out[i] = std::uint8_t(cur[i] - up[i]);
+        above = nullptr;
+        rows += stride;
+    }
+}
+
+void CRowEncoder::PutRow(const QRgb* pixels)
+{
+    if (!m_row)
+        return;
+    std::uint8_t* __restrict row = m_row;
+    for (std::size_t x = 0; x < m_width; ++x) {
+        const QRgb p = pixels[x];
+        row[3 * x] = std::uint8_t(p >> 16);
+        row[3 * x + 1] = std::uint8_t(p >> 8);
+        row[3 * x + 2] = std::uint8_t(p);
+    }
+    PutRow();
+}
+
+std::span<std::uint8_t> CRowEncoder::Finish(std::size_t before, std::size_t after)
+{
+    if (!m_compressor || !m_row)
+        return {};
+    const std::size_t in = (m_width * 3 + 1) * m_height;
+    // Rows never put stay as the previous image left them: cleared instead.
+    if (m_rows < m_height)
+        std::fill(m_filtered.begin() + std::ptrdiff_t((m_width * 3 + 1) * m_rows), m_filtered.begin() + std::ptrdiff_t(in),
+                  0);
+    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), in);
+    if (!Grow(m_out, before + bound + after))
+        return {};
+    const std::size_t z =
+        libdeflate_zlib_compress(m_compressor.get(), m_filtered.data(), in, m_out.data() + before, bound);
+    if (z == 0)
+        return {};
+    return std::span(m_out.data(), before + z + after);
+}
+
+std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage rgb = image.format() == QImage::Format_RGB888 ? image : image.convertToFormat(QImage::Format_RGB888);
+    const QImage::Format format = image.format();
+    const bool direct =
+        format == QImage::Format_RGB888 || format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const QImage rgb = direct ? image : image.convertToFormat(QImage::Format_RGB32);
     if (rgb.isNull())
         return {};
-    const std::size_t w = std::size_t(rgb.width()), h = std::size_t(rgb.height()), n = w * 3;
+    const std::size_t w = std::size_t(rgb.width()), h = std::size_t(rgb.height());
+    if (!encoder.Start(w, h))
+        return {};
+    // One look-up of the pixels: scanLine() checks for sharing on every call.
+    const uchar* bits = rgb.constBits();
+    const std::size_t stride = std::size_t(rgb.bytesPerLine());
+    if (format == QImage::Format_RGB888) {
+        encoder.PutRows(bits, stride);
+    } else {
+        for (std::size_t y = 0; y < h; ++y)
+            encoder.PutRow(reinterpret_cast<const QRgb*>(bits + y * stride));
+    }
+    std::span<std::uint8_t> file = encoder.Finish(kBefore, kAfter);
+    if (file.empty())
+        return {};
+    const std::size_t z = file.size() - kBefore - kAfter;
+    // One chunk takes any image QImage can hold.
+    if (z > kMaxChunk)
+        return {};
+    std::uint8_t* at = FrameChunk(PutHeader(file.data(), w, h), "IDAT", z);
+    FrameChunk(at, "IEND", 0);
+    return file;
+}
+
+QByteArray EncodePng(const QImage& image, int level)
+{
+    CRowEncoder encoder(level);
+    const std::span<const std::uint8_t> png = EncodePng(encoder, image);
     try {
-        std::vector<std::uint8_t> filtered((n + 1) * h);
-        std::vector<std::uint8_t> zero(n, 0);
-        std::array<std::vector<std::uint8_t>, kFilters> trial;
-        for (auto& t : trial)
-            t.resize(n);
-        const std::uint8_t* prev = zero.data();
-        for (std::size_t y = 0; y < h; ++y) {
-            const std::uint8_t* cur = rgb.constScanLine(int(y));
-            // Up first: a row like the one above (blank paper) costs nothing and
-            // needs no other trial.
-            int best = kUp;
-            std::uint64_t bestCost = FilterRow(kUp, cur, prev, n, trial[kUp].data());
-            for (Filter f : {kSub, kPaeth, kAverage, kNone}) {
-                if (bestCost == 0)
-                    break;
-                const std::uint64_t cost = FilterRow(f, cur, prev, n, trial[f].data());
-                if (cost < bestCost) {
-                    bestCost = cost;
-                    best = f;
-                }
-            }
-            std::uint8_t* out = filtered.data() + y * (n + 1);
-            out[0] = std::uint8_t(best);
-            std::memcpy(out + 1, trial[std::size_t(best)].data(), n);
-            prev = cur;
-        }
-
-        std::unique_ptr<libdeflate_compressor, CompressorFree> compressor(libdeflate_alloc_compressor(level));
-        if (!compressor)
-            return {};
-        std::vector<std::uint8_t> z(libdeflate_zlib_compress_bound(compressor.get(), filtered.size()));
-        const std::size_t zsize =
-            libdeflate_zlib_compress(compressor.get(), filtered.data(), filtered.size(), z.data(), z.size());
-        if (zsize == 0)
-            return {};
-
-        QByteArray png;
-        png.reserve(qsizetype(zsize + 64));
-        png.append("\x89PNG\r\n\x1a\n", 8);
-        const std::uint8_t header[13] = {
-            std::uint8_t(w >> 24), std::uint8_t(w >> 16), std::uint8_t(w >> 8), std::uint8_t(w),
-            std::uint8_t(h >> 24), std::uint8_t(h >> 16), std::uint8_t(h >> 8), std::uint8_t(h),
-            8, 2, 0, 0, 0,  // 8 bits, RGB, deflate, adaptive filters, no interlace
-        };
-        Chunk(png, "IHDR", header, sizeof header);
-        constexpr std::size_t kMaxChunk = std::size_t(1) << 30;
-        for (std::size_t at = 0; at < zsize; at += kMaxChunk)
-            Chunk(png, "IDAT", z.data() + at, std::min(kMaxChunk, zsize - at));
-        Chunk(png, "IEND", nullptr, 0);
-        return png;
+        return QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size()));
     } catch (const std::bad_alloc&) {
         return {};
     }

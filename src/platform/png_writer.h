@@ -1,16 +1,70 @@
 #pragma once
-// PNG files of opaque images, made fast: 8-bit RGB rows, each with the filter
-// that suits it best (as image libraries choose), deflated by libdeflate.
+// PNG files of opaque images, made fast: 8-bit RGB rows, each given as its
+// difference from the row above (the format's "Up" filter), deflated by
+// libdeflate. A PDF picture holds the same filtered rows under the PNG
+// predictors, so both are made by one encoder.
 
 #include <QByteArray>
 #include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+struct libdeflate_compressor;
 
 // Deflate effort from 1 (fastest) to 12. On pages with pictures, level 6 writes
-// files about 2 % larger than the usual encoder (zlib's level 6) in under a
-// third of its time; levels 2 to 4 are 3.5 % larger and hardly faster, level 12
-// is 1.5 % smaller and twelve times slower.
+// files about 2.5 % larger than the usual encoder (zlib's level 6, the best of
+// five filters for each row) in under a third of its time; trying the five
+// filters here would save 0.2 % for four times the filtering. Levels 2 to 4
+// are 3.5 % larger and hardly faster, level 12 is 1.5 % smaller and twelve
+// times slower.
 constexpr int kPngDeflateLevel = 6;
 
-// The image's colours without alpha; an empty array for a null image or when
-// memory runs out.
+// Rows of 8-bit RGB, filtered and deflated into one zlib stream. The buffers
+// stay from one image to the next, so that a worker encoding page after page
+// takes no fresh memory from the system for each.
+class CRowEncoder {
+public:
+    explicit CRowEncoder(int level = kPngDeflateLevel);
+    ~CRowEncoder();
+    CRowEncoder(const CRowEncoder&) = delete;
+    CRowEncoder& operator=(const CRowEncoder&) = delete;
+
+    // Starts an image of width x height pixels; false when memory runs out.
+    bool Start(std::size_t width, std::size_t height);
+    // Where the next row goes: 3 x width bytes of RGB, taken by PutRow().
+    std::uint8_t* Row() { return m_row; }
+    void PutRow();
+    // The next row from pixels of an opaque image (alpha is not looked at).
+    void PutRow(const QRgb* pixels);
+    // All rows left, from 8-bit RGB rows lying `stride` bytes apart: filtered
+    // where they are, without a copy.
+    void PutRows(const std::uint8_t* rows, std::size_t stride);
+    // The zlib stream of the rows put since Start(), with `before` bytes left
+    // free in front of it and `after` behind, for the framing of a file; empty
+    // when memory runs out. Valid until the next Start().
+    std::span<std::uint8_t> Finish(std::size_t before = 0, std::size_t after = 0);
+
+    std::size_t Width() const { return m_width; }
+    std::size_t Height() const { return m_height; }
+
+private:
+    int m_level;
+    std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> m_compressor;
+    std::size_t m_width = 0, m_height = 0, m_rows = 0;
+    std::vector<std::uint8_t> m_filtered;    // filter byte and filtered bytes of each row
+    std::vector<std::uint8_t> m_lines;       // this row and the one above, unfiltered
+    std::vector<std::uint8_t> m_out;
+    std::uint8_t* m_row = nullptr;
+    std::uint8_t* m_above = nullptr;
+};
+
+// The PNG file of an image, its colours without alpha, made in the encoder's
+// buffers: valid until the encoder is used again. Empty for a null image or
+// when memory runs out.
+std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& image);
+
+// The same in an array of its own.
 QByteArray EncodePng(const QImage& image, int level = kPngDeflateLevel);

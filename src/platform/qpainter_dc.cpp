@@ -12,6 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/dib_decoder.h"
+#include "platform/dib_layout.h"
 #include "platform/font_face.h"
 
 namespace {
@@ -572,6 +573,27 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
 int CQPainterDC::StretchDIBits(int xDest, int yDest, int wDest, int hDest, int xSrc, int ySrc, int wSrc, int hSrc,
                                std::span<const std::uint8_t> packedDib, UINT, DWORD rop)
 {
+    // Source rows count from the bottom of a bottom-up DIB.
+    auto sourceRect = [&](int height, bool topDown) {
+        std::int64_t top = topDown ? ySrc : std::int64_t(height) - ySrc - hSrc;
+        return QRect(xSrc, int(std::clamp<std::int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), wSrc, hSrc);
+    };
+    if (m_pictures) {
+        // Handed over undecoded: the sink decodes each picture once.
+        if (auto layout = ParseDibLayout(packedDib, nullptr)) {
+            CPictureSource picture;
+            picture.dib = packedDib;
+            picture.size = QSize(layout->width, layout->AbsHeight());
+            const QRect source = sourceRect(picture.size.height(), layout->TopDown());
+            bool ok = false;
+            const QPainter::CompositionMode mode = ModeFor(rop, &ok);
+            Blit b;
+            if (!ok || !PlanBlit(xDest, yDest, wDest, hDest, picture.size, source, rop, mode, &b))
+                return 0;
+            if (!b.visible || DrawStandIn(b, picture))
+                return std::abs(hSrc);
+        }
+    }
     if (packedDib.data() != m_lastDib || packedDib.size() != m_lastDibSize || packedDib.empty()) {
         m_lastDibImage = DecodeDib(packedDib);
         m_lastDib = packedDib.data();
@@ -580,12 +602,82 @@ int CQPainterDC::StretchDIBits(int xDest, int yDest, int wDest, int hDest, int x
     const QImage& image = m_lastDibImage;
     if (image.isNull())
         return 0;
-    // Source rows count from the bottom of a bottom-up DIB.
-    std::int64_t top = DibIsTopDown(packedDib) ? ySrc : std::int64_t(image.height()) - ySrc - hSrc;
-    QRect source(xSrc, int(std::clamp<std::int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), wSrc, hSrc);
-    if (!StretchImage(xDest, yDest, wDest, hDest, image, source, rop))
+    if (!StretchImage(xDest, yDest, wDest, hDest, image, sourceRect(image.height(), DibIsTopDown(packedDib)), rop))
         return 0;
     return std::abs(hSrc);
+}
+
+bool CQPainterDC::PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize size, const QRect& source, DWORD rop,
+                           QPainter::CompositionMode mode, Blit* b) const
+{
+    if (size.isEmpty() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
+        return false;
+    b->mode = mode;
+    b->src = source.normalized().intersected(QRect(QPoint(0, 0), size));
+    if (b->src.isEmpty())
+        return false;
+    // A negative extent on one side only mirrors the picture.
+    b->mirrorX = (wDest < 0) != (source.width() < 0);
+    b->mirrorY = (hDest < 0) != (source.height() < 0);
+    b->dest = QRectF(QPointF(xDest, yDest), QPointF(double(xDest) + wDest, double(yDest) + hDest)).normalized();
+    b->negate = false;
+    if (!HasRasterOps()) {
+        // Printers only copy; a negated copy can still be made here.
+        b->negate = rop == NOTSRCCOPY;
+        b->mode = QPainter::CompositionMode_SourceOver;
+    }
+    // Draw in the space where the picture's corners are whole pixels.
+    b->exact = Exact();
+    if (b->exact) {
+        const DeviceMap& m = Map();
+        b->dest.translate(double(m.dx), double(m.dy));
+    }
+    const QRectF area = b->exact ? DeviceArea() : LogicalArea();
+    b->visibleArea = b->dest.intersected(area.adjusted(-1, -1, 1, 1));
+    b->visible = !b->visibleArea.isEmpty();
+    b->huge = b->dest.width() > kHugeBlit || b->dest.height() > kHugeBlit;
+    return true;
+}
+
+void CQPainterDC::DrawPlanned(const Blit& b, QRectF dest, QImage picture, QRect src)
+{
+    QRectF from(src);
+    if (b.huge) {
+        // Only the part the device shows, with the matching part of the picture.
+        const double fx = src.width() / dest.width(), fy = src.height() / dest.height();
+        from = QRectF(src.x() + (b.visibleArea.x() - dest.x()) * fx, src.y() + (b.visibleArea.y() - dest.y()) * fy,
+                      b.visibleArea.width() * fx, b.visibleArea.height() * fy);
+        dest = b.visibleArea;
+    }
+    if (m_stretchMode == HALFTONE)
+        SmoothForDevice(&picture, &src, &from, b.exact ? dest.size() : Map().full.mapRect(dest).size());
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
+    QPainter::CompositionMode oldMode = m_painter->compositionMode();
+    m_painter->setCompositionMode(b.mode);
+    UseSpace(b.exact ? Space::device : Space::logical);
+    if (b.exact && from == QRectF(src) && dest == dest.toRect())
+        m_painter->drawImage(dest.toRect(), picture, src);
+    else
+        m_painter->drawImage(dest, picture, from);
+    m_painter->setCompositionMode(oldMode);
+    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+bool CQPainterDC::DrawStandIn(const Blit& b, CPictureSource& picture)
+{
+    // The whole rectangle, as drawn: the sink's picture is exactly the part shown.
+    // Smoothed pictures are scaled here for the device's pixels, not by the reader.
+    if (!m_pictures || m_raster || b.huge || m_stretchMode == HALFTONE)
+        return false;
+    picture.source = b.src;
+    picture.mirrorX = b.mirrorX;
+    picture.mirrorY = b.mirrorY;
+    picture.negate = b.negate;
+    const QImage standIn = m_pictures->StandIn(picture);
+    if (standIn.isNull())
+        return false;
+    DrawPlanned(b, b.dest, standIn, standIn.rect());
+    return true;
 }
 
 BOOL CQPainterDC::StretchImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
@@ -606,59 +698,31 @@ BOOL CQPainterDC::AlphaBlend(int xDest, int yDest, int wDest, int hDest, const Q
 BOOL CQPainterDC::DrawImage(int xDest, int yDest, int wDest, int hDest, const QImage& image, const QRect& source,
                             DWORD rop, QPainter::CompositionMode mode)
 {
-    if (image.isNull() || wDest == 0 || hDest == 0 || source.width() == 0 || source.height() == 0)
+    Blit b;
+    if (image.isNull() || !PlanBlit(xDest, yDest, wDest, hDest, image.size(), source, rop, mode, &b))
         return FALSE;
-    // A negative extent on one side only mirrors the picture.
+    if (!b.visible)
+        return TRUE;
+    // Opaque pictures only: the sink's pictures have no alpha of their own.
+    if (m_pictures && image.format() == QImage::Format_RGB32) {
+        CPictureSource picture;
+        picture.image = image;
+        picture.size = image.size();
+        if (DrawStandIn(b, picture))
+            return TRUE;
+    }
     QImage picture = image;
-    QRect src = source.normalized().intersected(picture.rect());
-    if (src.isEmpty())
-        return FALSE;
-    const bool mirrorX = (wDest < 0) != (source.width() < 0);
-    const bool mirrorY = (hDest < 0) != (source.height() < 0);
-    if (mirrorX || mirrorY) {
-        picture = picture.copy(src).mirrored(mirrorX, mirrorY);
+    QRect src = b.src;
+    if (b.mirrorX || b.mirrorY) {
+        picture = picture.copy(src).mirrored(b.mirrorX, b.mirrorY);
         src = picture.rect();
     }
-    QRectF dest = QRectF(QPointF(xDest, yDest), QPointF(double(xDest) + wDest, double(yDest) + hDest)).normalized();
-    if (!HasRasterOps()) {
-        // Printers only copy; a negated copy can still be made here.
-        if (rop == NOTSRCCOPY) {
-            picture = picture.copy(src);
-            picture.invertPixels();
-            src = picture.rect();
-        }
-        mode = QPainter::CompositionMode_SourceOver;
+    if (b.negate) {
+        picture = picture.copy(src);
+        picture.invertPixels();
+        src = picture.rect();
     }
-    // Draw in the space where the picture's corners are whole pixels.
-    const bool exact = Exact();
-    if (exact) {
-        const DeviceMap& m = Map();
-        dest.translate(double(m.dx), double(m.dy));
-    }
-    const QRectF area = exact ? DeviceArea() : LogicalArea();
-    QRectF visible = dest.intersected(area.adjusted(-1, -1, 1, 1));
-    if (visible.isEmpty())
-        return TRUE;
-    QRectF from(src);
-    if (dest.width() > kHugeBlit || dest.height() > kHugeBlit) {
-        // Only the part the device shows, with the matching part of the picture.
-        const double fx = src.width() / dest.width(), fy = src.height() / dest.height();
-        from = QRectF(src.x() + (visible.x() - dest.x()) * fx, src.y() + (visible.y() - dest.y()) * fy,
-                      visible.width() * fx, visible.height() * fy);
-        dest = visible;
-    }
-    if (m_stretchMode == HALFTONE)
-        SmoothForDevice(&picture, &src, &from, exact ? dest.size() : Map().full.mapRect(dest).size());
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_stretchMode == HALFTONE);
-    QPainter::CompositionMode oldMode = m_painter->compositionMode();
-    m_painter->setCompositionMode(mode);
-    UseSpace(exact ? Space::device : Space::logical);
-    if (exact && from == QRectF(src) && dest == dest.toRect())
-        m_painter->drawImage(dest.toRect(), picture, src);
-    else
-        m_painter->drawImage(dest, picture, from);
-    m_painter->setCompositionMode(oldMode);
-    m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    DrawPlanned(b, b.dest, picture, src);
     return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/dc.h"
+#include "platform/picture_sink.h"
 
 class CQPainterDC : public CDC {
 public:
@@ -22,6 +23,8 @@ public:
     CQPainterDC& operator=(const CQPainterDC&) = delete;
 
     QPainter* Painter() const { return m_painter; }
+    // Pictures go to the sink, where it takes them (a PDF drawn in parts).
+    void SetPictureSink(IPictureSink* sink) { m_pictures = sink; }
 
     CPen* SelectObject(CPen* pen) override;
     CBrush* SelectObject(CBrush* brush) override;
@@ -94,6 +97,21 @@ private:
         std::int64_t x = 0, y = 0;
     };
 
+    // Where a picture lands: the part of it shown, turned over and inverted as
+    // asked, and the rectangle it covers in the space it is drawn in.
+    struct Blit {
+        QRect src;
+        bool mirrorX = false, mirrorY = false, negate = false;
+        QRectF dest, visibleArea;
+        bool visible = false, exact = false, huge = false;
+        QPainter::CompositionMode mode = QPainter::CompositionMode_Source;
+    };
+    // False when nothing can be drawn (the blit fails).
+    bool PlanBlit(int xDest, int yDest, int wDest, int hDest, QSize size, const QRect& source, DWORD rop,
+                  QPainter::CompositionMode mode, Blit* b) const;
+    void DrawPlanned(const Blit& b, QRectF dest, QImage picture, QRect src);
+    bool DrawStandIn(const Blit& b, CPictureSource& picture);
+
     QTransform Mapping() const;
     const DeviceMap& Map() const;
     void MappingChanged();
@@ -145,6 +163,7 @@ private:
     mutable std::unique_ptr<CFont> m_defaultFont;
     const CPalette* m_palette = nullptr;
 
+    IPictureSink* m_pictures = nullptr;
     // The last DIB decoded: a transparent bitmap is blitted twice in a row.
     const std::uint8_t* m_lastDib = nullptr;
     std::size_t m_lastDibSize = 0;

@@ -8,6 +8,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "render/page_output.h"
 #include "render/page_renderer.h"
 #include "render/pdf_join.h"
+#include "render/pdf_pictures.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ namespace {
 constexpr int kPdfResolution = 300;
 
 int JobsOrDefault(int jobs) { return jobs > 0 ? jobs : DefaultJobs(); }
+
+// Drawing is light next to making the pictures, and each part costs its own
+// writer and font subsets: a few parts draw while the other threads make the
+// pictures.
+constexpr std::size_t kMaxPdfParts = 4;
 
 // Every thread that draws needs the face names mapped and the icon themes
 // found first; done on the calling thread, before any other starts.
@@ -43,11 +50,21 @@ QString PngPath(const QString& dir, UINT page)
     return QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
 }
 
+// What a worker keeps from one page to the next: the page's pixels and the
+// encoder's buffers, so that no page takes fresh memory from the system.
+struct PngWorker {
+    QImage page;
+    CRowEncoder encoder;
+};
+
 // One page: drawn, encoded in memory (the encoder cannot fail half-way into a
-// file) and written atomically.
-Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options)
+// file) and written atomically; the folder is synced once for all pages.
+Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options,
+                    PngWorker& worker)
 {
-    QImage image(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB32);
+    QImage& image = worker.page;
+    if (image.isNull())
+        image = QImage(kPageExtentWidth, kPageExtentHeight, QImage::Format_RGB888);
     if (image.isNull())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
     image.fill(Qt::white);
@@ -57,12 +74,10 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
             return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
         DrawPrintedPage(canvas, page, painter, options);
     }
-    const QByteArray png = EncodePng(image);
-    if (png.isEmpty())
+    const std::span<const std::uint8_t> png = EncodePng(worker.encoder, image);
+    if (png.empty())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
-    if (Status s = WriteFileAtomically(
-            path, std::span(reinterpret_cast<const std::uint8_t*>(png.constData()), std::size_t(png.size())));
-        !s.Ok())
+    if (Status s = WriteFileAtomically(path, png, {.cleanFolder = false, .syncFolder = false}); !s.Ok())
         return Status(Status::cannotDraw, s.Detail(), s.Path());
     return {};
 }
@@ -76,30 +91,130 @@ void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
     writer.setTitle(title);
 }
 
-// Part k of n: pages first + k, first + k + n, ... in a PDF of its own.
-Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
-                    const CRenderOptions& options, const QString& title, QByteArray* out, CExportProgress* progress)
-{
-    QBuffer buffer(out);
-    if (!buffer.open(QIODevice::WriteOnly))
-        return Status(Status::cannotDraw);
-    QPdfWriter writer(&buffer);
-    SetUpPdfWriter(writer, title);
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return Status(Status::cannotDraw);
-    for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
-        if (IsCancelled(progress))
-            return ExportCancelled();
-        if (page != std::uint64_t(first) + k && !writer.newPage())
-            return Status(Status::cannotDraw);
-        DrawPrintedPage(canvas, UINT(page), painter, options);
-        if (progress)
-            progress->StepDone();
+// A part's PDF, gathered into large writes to its scratch file.
+class ScratchDevice : public QIODevice {
+public:
+    explicit ScratchDevice(CScratchFile& file) : m_file(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+    // False when a write failed (the file's Error() says why).
+    bool Flush()
+    {
+        if (!m_buffer.empty() && m_file.WriteAt(m_at, m_buffer))
+            m_at += m_buffer.size();
+        m_buffer.clear();
+        return m_file.Error() == 0;
     }
-    if (!painter.end())
-        return Status(Status::cannotDraw);
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_buffer.insert(m_buffer.end(), data, data + size);
+        if (m_buffer.size() >= kBuffer && !Flush())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr std::size_t kBuffer = 1 << 20;
+    CScratchFile& m_file;
+    std::vector<std::uint8_t> m_buffer;
+    std::uint64_t m_at = 0;
+};
+
+// Part k of n: pages first + k, first + k + n, ... in a PDF of its own, with
+// stand-ins for its pictures.
+Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
+                    const CRenderOptions& options, const QString& title, CScratchFile& file, CPdfPictures& pictures,
+                    CExportProgress* progress)
+{
+    ScratchDevice device(file);
+    const std::unique_ptr<IPictureSink> sink = pictures.NewSink();
+    {
+        QPdfWriter writer(&device);
+        SetUpPdfWriter(writer, title);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return Status(Status::cannotDraw);
+        for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
+            if (IsCancelled(progress))
+                return ExportCancelled();
+            if (page != std::uint64_t(first) + k && !writer.newPage())
+                return Status(Status::cannotDraw);
+            DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
+            if (progress)
+                progress->StepDone();
+        }
+        if (!painter.end())
+            return Status(Status::cannotDraw);
+    }
+    if (!device.Flush())
+        return Status(Status::cannotWrite, SystemErrorText(file.Error()));
     return {};
+}
+
+// Scratch files go beside the output, on the disk it is written to.
+Status OpenScratch(const QString& path, CScratchFile* file)
+{
+    Status s = file->Open(QFileInfo(path).absolutePath());
+    return s.Ok() ? s : file->Open(QDir::tempPath());
+}
+
+// The pages drawn in parts side by side while the other threads make the
+// pictures met so far; then every thread makes what is left, and the parts
+// are joined into `file`.
+Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
+                       const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
+                       CAtomicFile* file, CExportProgress* progress)
+{
+    PrepareDrawing();
+    if (progress)
+        progress->SetTotal(std::size_t(last) - first + 1);
+    CScratchFile store;
+    std::vector<CScratchFile> partFiles(parts);
+    Status status = OpenScratch(path, &store);
+    for (CScratchFile& part : partFiles)
+        if (status.Ok())
+            status = OpenScratch(path, &part);
+    if (!status.Ok())
+        return Status(Status::cannotDraw, status.Detail(), path);
+    CPdfPictures pictures(store);
+    const std::size_t threads = std::max(parts, jobs);
+    {
+        std::deque<CRowEncoder> encoders;
+        for (std::size_t t = 0; t < threads; ++t)
+            encoders.emplace_back(kPdfPictureLevel);
+        pictures.ExpectParts(parts);
+        status = RunJobs(threads, int(threads), [&](std::size_t worker, std::size_t task) {
+            if (task >= parts) {
+                pictures.MakeQueued(encoders[worker]);
+                return Status();
+            }
+            Status s =
+                WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures, progress);
+            if (!s.Ok())
+                pictures.Stop();
+            pictures.PartDone();
+            // Its part drawn, the thread makes pictures too, but waits for no other part.
+            pictures.MakeQueued(encoders[worker], false);
+            return s;
+        });
+        if (status.Ok())
+            status = RunJobs(pictures.Left(), int(threads), [&](std::size_t worker, std::size_t k) {
+                if (IsCancelled(progress))
+                    return ExportCancelled();
+                pictures.MakeLeft(k, encoders[worker]);
+                return Status();
+            });
+    }
+    if (status.Ok())
+        status = pictures.GetStatus();
+    if (!status.Ok())
+        return status;
+    std::vector<const CScratchFile*> from;
+    for (const CScratchFile& part : partFiles)
+        from.push_back(&part);
+    return JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
 }
 
 }  // namespace
@@ -134,21 +249,27 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     if (empty)
         return {};
     PrepareDrawing();
+    RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
     if (progress)
         progress->SetTotal(pages);
     // One flag per page, each set by the one task that writes it.
     std::vector<char> written(pages, 0);
-    Status s = RunJobs(pages, JobsOrDefault(jobs), [&](std::size_t i) {
+    std::vector<PngWorker> workers(JobThreads(pages, JobsOrDefault(jobs)));
+    Status s = RunJobs(pages, int(workers.size()), [&](std::size_t worker, std::size_t i) {
         if (IsCancelled(progress))
             return ExportCancelled();
         const UINT page = UINT(first + i);
-        Status r = WritePngPage(canvas, page, PngPath(dir, page), options);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker]);
         written[i] = r.Ok();
         if (r.Ok() && progress)
             progress->StepDone();
         return r;
     });
+    workers.clear();
+    if (s.Ok())
+        if (Status synced = SyncFolder(dir); !synced.Ok())
+            s = Status(Status::cannotDraw, synced.Detail(), synced.Path());
     if (!s.Ok()) {
         for (std::size_t i = 0; i < pages; ++i)
             if (written[i])
@@ -161,7 +282,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     return s;
 }
 
-Status WriteExportFile(const QString& path, const std::function<Status(QIODevice& file)>& write)
+Status WriteExportFile(const QString& path, const std::function<Status(CAtomicFile& file)>& write)
 {
     if (QFileInfo(path).isDir())
         return Status(Status::cannotDraw, QStringLiteral("フォルダです。"), path);
@@ -169,8 +290,9 @@ Status WriteExportFile(const QString& path, const std::function<Status(QIODevice
     if (Status s = file.Open(path); !s.Ok())
         return Status(Status::cannotDraw, s.Detail(), path);
     Status status = write(file);
-    // After a failed write the file's own error says why, and Commit gives it.
-    if (status.Ok() || status.GetCode() == Status::cannotWrite)
+    // After a failed write the file's own error says why, and Commit gives it;
+    // a failure elsewhere (a scratch file) keeps its own reason.
+    if (status.Ok() || (status.GetCode() == Status::cannotWrite && file.Failed()))
         status = file.Commit();
     if (status.GetCode() == Status::cannotWrite)
         return Status(Status::cannotDraw, status.Detail(), path);
@@ -186,24 +308,17 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
         return s;
     const QString title = QFileInfo(path).completeBaseName();
     const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
-    // Pages are dealt round to as many parts as there are jobs, so that each
-    // part gets its share of heavy and light pages; each part embeds its own
-    // font subsets, so there are no more parts than jobs.
-    const std::size_t parts = std::min<std::size_t>(pages, std::size_t(JobsOrDefault(jobs)));
-    return WriteExportFile(path, [&](QIODevice& file) {
-        if (parts <= 1) {
+    // Pages are dealt round to the parts, so that each part gets its share of
+    // heavy and light pages; each part embeds its own font subsets.
+    const std::size_t parts = std::min({pages, std::size_t(JobsOrDefault(jobs)), kMaxPdfParts});
+    return WriteExportFile(path, [&](CAtomicFile& file) {
+        if (parts == 0) {
             QPdfWriter writer(&file);
             SetUpPdfWriter(writer, title);
             CPagedDeviceSink sink(&writer);
             return OutputPages(canvas, first, last, options, sink, progress);
         }
-        PrepareDrawing();
-        if (progress)
-            progress->SetTotal(pages);
-        std::vector<QByteArray> data(parts);
-        Status status = RunJobs(parts, int(parts), [&](std::size_t k) {
-            return WritePdfPart(canvas, first, last, k, parts, options, title, &data[k], progress);
-        });
-        return status.Ok() ? JoinPdfParts(data, pages, &file) : status;
+        return WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
+                               &file, progress);
     });
 }

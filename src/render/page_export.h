@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/file_io.h"
 #include "platform/status.h"
 
 class CExportProgress;
@@ -41,12 +42,13 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
                         CExportProgress* progress = nullptr);
 
 // One A4 page for each page of the document; after a failure no file is left
-// and an older file of the name stays as it was. With more than one job the
-// pages are written as parts side by side and joined: the pages look the same,
-// and each part carries its own subsets of the fonts.
+// and an older file of the name stays as it was. The pages are drawn in parts
+// side by side while the other jobs compress the pictures, and the parts are
+// joined: the pages look the same, each part carries its own subsets of the
+// fonts, and each picture is stored once, the same for any number of jobs.
 Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs = 0,
                         CExportProgress* progress = nullptr);
 
 // An export's file, written by write() through a temporary file beside it:
 // after a failure no file is left, and an older file of the name stays as it was.
-Status WriteExportFile(const QString& path, const std::function<Status(QIODevice& file)>& write);
+Status WriteExportFile(const QString& path, const std::function<Status(CAtomicFile& file)>& write);

@@ -18,35 +18,37 @@ int DefaultJobs()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-Status RunJobs(std::size_t count, int jobs, const std::function<Status(std::size_t)>& task)
+std::size_t JobThreads(std::size_t count, int jobs) { return std::min<std::size_t>(std::max(jobs, 1), count); }
+
+Status RunJobs(std::size_t count, int jobs, const std::function<Status(std::size_t, std::size_t)>& task)
 {
     std::vector<std::optional<Status>> failures(count);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
-    auto work = [&] {
+    auto work = [&](std::size_t worker) {
         for (;;) {
             const std::size_t i = next.fetch_add(1);
             if (i >= count || failed)
                 return;
-            if (Status s = task(i); !s.Ok()) {
+            if (Status s = task(worker, i); !s.Ok()) {
                 failures[i] = std::move(s);
                 failed = true;
             }
         }
     };
-    const std::size_t threads = std::min<std::size_t>(std::max(jobs, 1), count);
+    const std::size_t threads = JobThreads(count, jobs);
     {
         // The calling thread is one of them; without more threads it does all.
         std::vector<std::jthread> helpers;
         helpers.reserve(threads);
         for (std::size_t t = 1; t < threads; ++t) {
             try {
-                helpers.emplace_back(work);
+                helpers.emplace_back(work, t);
             } catch (const std::system_error&) {
                 break;
             }
         }
-        work();
+        work(0);
     }
     for (std::optional<Status>& f : failures)
         if (f)

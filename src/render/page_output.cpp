@@ -77,9 +77,11 @@ Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRend
         progress);
 }
 
-void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options)
+void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options,
+                     IPictureSink* pictures)
 {
     CQPainterDC dc(&painter);
+    dc.SetPictureSink(pictures);
     dc.SetMapMode(MM_ANISOTROPIC);
     const int w = dc.GetDeviceCaps(HORZRES), h = dc.GetDeviceCaps(VERTRES);
     dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);

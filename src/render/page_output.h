@@ -13,6 +13,7 @@
 
 class CExportProgress;
 class CPageCanvas;
+class IPictureSink;
 struct CRenderOptions;
 
 // More pages than this are refused: a damaged page count must not fill the disk.
@@ -47,8 +48,10 @@ bool SinkRange(const CPageCanvas& canvas, UINT* first, UINT* last, IPageSink& si
 Status OutputPages(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options, IPageSink& sink,
                    CExportProgress* progress = nullptr);
 
-// One page: the page extent (860 × 1160) stretched over the painter's whole device.
-void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options);
+// One page: the page extent (860 × 1160) stretched over the painter's whole
+// device; pictures go to `pictures` where it takes them.
+void DrawPrintedPage(const CPageCanvas& canvas, UINT page, QPainter& painter, const CRenderOptions& options,
+                     IPictureSink* pictures = nullptr);
 // The part `from` of a page as printing draws it (page units of the extent, the
 // print offset included) stretched over `to` (the painter's device pixels), and
 // nothing of it outside.

@@ -1,14 +1,20 @@
 #pragma once
 // PDF files made in parts (pages drawn side by side, each part by its own
-// writer) joined into one, without decoding or recompressing their streams.
+// writer) joined into one, without decoding or recompressing their streams;
+// the stand-ins the parts show in place of pictures become the pictures.
 
-#include <QByteArray>
-#include <QIODevice>
 #include <vector>
 
 #include "platform/status.h"
+#include "render/pdf_pictures.h"
+
+class CAtomicFile;
+class CScratchFile;
 
 // Writes `pages` pages to out: page i (from 0) is page i / n of part i % n,
-// where n is the number of parts. The document information is that of part 0.
-// A failed write to out stops at once; the device's own error says why.
-Status JoinPdfParts(const std::vector<QByteArray>& parts, std::size_t pages, QIODevice* out);
+// where n is the number of parts, each a PDF file as Qt writes them. The
+// document information is that of part 0. Each picture of `pictures` that a
+// stand-in names is written once. A failed write to out stops at once
+// (cannotWrite; the file's own error says why).
+Status JoinPdfParts(const std::vector<const CScratchFile*>& parts, std::size_t pages, const CPdfPictures& pictures,
+                    CAtomicFile* out);

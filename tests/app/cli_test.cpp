@@ -13,7 +13,9 @@
 #include "../document/stream_builder.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
+#include "platform/cp932.h"
 #include "support/test_env.h"
+#include "support/test_fonts.h"
 
 namespace {
 
@@ -91,6 +93,65 @@ TEST(Cli, InfoDescribesEveryObjectInFileOrder)
     EXPECT_EQ(bmp["dib"].toObject()["width"].toInt(), 2);
     // Japanese as UTF-8, not escaped.
     EXPECT_TRUE(r.out.contains("ＭＳ 明朝")) << r.out.toStdString();
+}
+
+// Texts with everything JSON escapes and everything it leaves as it is, a line
+// drawing and a bitmap: the output is what QJsonDocument writes for the same
+// values, byte for byte; an empty book too.
+TEST(Cli, InfoIsLaidOutAsQtLaysOutJson)
+{
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    const QString texts[] = {QString::fromUtf8("引用\"符\\と\t\r\n改行\x01\x1f\x7f ①～ ｶﾅ"), QString()};
+    for (int i = 0; i < 2; ++i) {
+        auto obj = std::make_unique<CPageObject>();
+        obj->SetTypeAndRect(OBJTYPE_TEXT, RECT{10, 20 + i, 310, 120});
+        obj->SetText(*UnicodeToCp932(texts[i]));
+        LOGFONT lf = TestLogFont("ＭＳ ゴシック", -20);
+        obj->SetFont(&lf, "\"Bold\"", 0x123456);
+        obj->SetPage(1);
+        obj->SetZOrder(i);
+        c.AddObject(std::move(obj));
+    }
+    auto line = std::make_unique<CPageObject>();
+    line->SetTypeAndRect(OBJTYPE_LINE, RECT{-5, 0, 40, -30});
+    line->SetLine(ID_LINE_ELLIPSE, ID_LINE_WIDTH3, ID_LINE_DASHED);
+    line->SetPage(2);
+    c.AddObject(std::move(line));
+    auto bmp = std::make_unique<CPageObject>();
+    bmp->SetTypeAndRect(OBJTYPE_BITMAP, RECT{0, 0, 2, 2});
+    HDIB dib = MakeDibBlock(SmallDib());
+    bmp->SetDib(dib, DWORD(dib->size()));
+    bmp->SetPage(2);
+    c.AddObject(std::move(bmp));
+    c.SetPageCount(2);
+    const QString book = TempDir() + "/escapes.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(book).Ok());
+    CKivelonDoc empty;
+    empty.OnNewDocument();
+    const QString none = TempDir() + "/empty.kvn";
+    ASSERT_TRUE(empty.OnSaveDocument(none).Ok());
+    for (const QString& file : {book, none}) {
+        CliRun r = Kivelon({"--info", file});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        QJsonParseError error;
+        const QJsonDocument parsed = QJsonDocument::fromJson(r.out, &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << r.out.toStdString();
+        EXPECT_EQ(r.out, parsed.toJson(QJsonDocument::Indented));
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(Kivelon({"--info", book}).out)["objects"][0]["text"].toString(),
+              QString::fromUtf8("引用\"符\\と\t\r\n改行\x01\x1f\x7f ①～ ｶﾅ"));
+}
+
+TEST(Cli, InfoThatCannotBeWrittenFails)
+{
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(KivelonBinary(), {"--info", Write("v1.kvn", VersionOne())});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_FALSE(p.readAllStandardError().isEmpty());
 }
 
 TEST(Cli, OptionsInAnyOrder)

@@ -230,6 +230,39 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
     EXPECT_EQ(Entries(dir), QStringList{"book.kvn"});
 }
 
+// Scratch files leave no name behind; their pieces, written from anywhere,
+// go into a committed file as they are.
+TEST(FileIo, ScratchFilesAreUnnamedAndCopyIntoAFile)
+{
+    const QString dir = TempDir();
+    CScratchFile scratch;
+    ASSERT_TRUE(scratch.Open(dir).Ok());
+    EXPECT_TRUE(Entries(dir).isEmpty());
+    std::vector<std::uint8_t> big(300000);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = std::uint8_t(i * 7 + i / 251);
+    const std::uint64_t a = scratch.Reserve(5), b = scratch.Reserve(big.size());
+    ASSERT_TRUE(scratch.WriteAt(b, big));
+    ASSERT_TRUE(scratch.WriteAt(a, Bytes("head:")));
+    std::vector<std::uint8_t> back(5);
+    ASSERT_TRUE(scratch.ReadAt(a, back));
+    EXPECT_EQ(back, Bytes("head:"));
+    EXPECT_FALSE(scratch.ReadAt(b + big.size(), back));
+    EXPECT_NE(scratch.Error(), 0);
+
+    CAtomicFile file;
+    ASSERT_TRUE(file.Open(dir + "/out", {.cleanFolder = false, .syncFolder = false}).Ok());
+    file.write("<", 1);
+    ASSERT_TRUE(file.CopyFrom(scratch, b, big.size()));
+    ASSERT_TRUE(file.CopyFrom(scratch, a, 5));
+    file.write(">", 1);
+    ASSERT_TRUE(file.Commit().Ok());
+    EXPECT_TRUE(SyncFolder(dir).Ok());
+    EXPECT_EQ(Contents(dir + "/out"), "<" + QByteArray(reinterpret_cast<const char*>(big.data()), qsizetype(big.size())) +
+                                          "head:>");
+    EXPECT_FALSE(SyncFolder(dir + "/none").Ok());
+}
+
 TEST(FileIo, OnlyFilesWithinTheReadersBoundAreReadAndNothingWaits)
 {
     constexpr std::uint64_t kBound = 64 * 1024;

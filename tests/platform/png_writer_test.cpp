@@ -88,3 +88,22 @@ TEST(PngWriter, PagesAreAboutAsSmallAsWithTheUsualEncoder)
     const QByteArray ours = EncodePng(page);
     EXPECT_LT(double(ours.size()), usual.data().size() * 1.1);
 }
+
+// A worker's encoder goes from page to page: what one image leaves in its
+// buffers never reaches the next.
+TEST(PngWriter, AnEncoderUsedAgainWritesWhatAFreshOneWrites)
+{
+    CRowEncoder encoder;
+    for (const QImage& image : {Page(), Noise(3, 2), Gradient(333, 77), Noise(1, 1), Page()}) {
+        const std::span<const std::uint8_t> png = EncodePng(encoder, image);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(png.data()), qsizetype(png.size())), EncodePng(image));
+    }
+    // Rows never put are zeros, not the last image's.
+    ASSERT_TRUE(encoder.Start(4, 3));
+    const QRgb white[4] = {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
+    encoder.PutRow(white);
+    const std::span<std::uint8_t> z = encoder.Finish();
+    ASSERT_FALSE(z.empty());
+    EXPECT_EQ(qUncompress(QByteArray("\0\0\0\x27", 4) + QByteArray(reinterpret_cast<const char*>(z.data()), qsizetype(z.size()))),
+              QByteArray("\x02\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 13) + QByteArray(26, '\0'));
+}

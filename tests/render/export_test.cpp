@@ -10,13 +10,28 @@
 #include <csignal>
 #include <sys/resource.h>
 
+#define POINTERHOLDER_TRANSITION 4
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <QBuffer>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
 #include "document/kivelon_doc.h"
 #include "fixture.h"
 #include "pixels.h"
 #include "process.h"
+#include "platform/file_io.h"
 #include "platform/profile.h"
 #include "platform/qpainter_dc.h"
+#include "render/page_output.h"
 #include "render/page_renderer.h"
+#include "render/pdf_join.h"
+#include "render/pdf_pictures.h"
 
 namespace {
 
@@ -118,6 +133,108 @@ QByteArray ReadAll(const QString& path)
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
     return f.readAll();
+}
+
+// Bitmaps of every kind the decoder reads, stretched and turned over, one
+// block on three pages, and a transparent one composed over a rectangle.
+QString WritePictureZoo()
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    const char* kinds[] = {"g/pal1.bmp",        "g/pal4.bmp",       "g/pal8topdown.bmp", "g/rgb16-565.bmp",
+                           "g/rgb24.bmp",       "g/rgb32.bmp",      "q/pal8rletrns.bmp", "g/pal8os2.bmp"};
+    for (int i = 0; i < 8; ++i) {
+        const LONG x = 20 + (i % 4) * 200, y = 40 + (i / 4) * 120;
+        AddBitmap(c, RECT{x, y, x + 127, y + 64}, QString("bmpsuite/") + kinds[i]);
+    }
+    AddBitmap(c, RECT{20, 300, 274, 428}, "bmpsuite/g/rgb24.bmp");     // twice as large
+    AddBitmap(c, RECT{447, 364, 320, 300}, "bmpsuite/g/rgb24.bmp");    // turned over both ways
+    std::vector<std::uint8_t> cut = NewDib24(60, 40, 0x80);
+    cut.resize(cut.size() / 2);                                         // its upper rows missing
+    AddBitmapBlock(c, RECT{500, 300, 560, 340}, MakeDibBlock(std::move(cut)));
+    const HDIB shared = SolidDib(30, 20, RGB(0, 128, 255));
+    for (UINT page = 1; page <= 3; ++page)
+        AddBitmapBlock(c, RECT{600, 500, 690, 560}, shared, page);
+    AddLine(c, RECT{100, 600, 300, 700}, ID_LINE_RECT_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 2);
+    AddBitmap(c, RECT{200, 620, 327, 684}, "bmpsuite/g/rgb24.bmp", 2, TRUE);
+    AddBitmapBlock(c, RECT{690, 600, 600, 640}, shared, 3);            // turned over left to right
+    c.SetPageCount(3);
+    QString path = TempDir() + "/zoo.kvn";
+    EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
+    return path;
+}
+
+// The book opened and drawn as the export commands draw it, for comparing.
+struct OpenedBook {
+    explicit OpenedBook(const QString& path)
+    {
+        EXPECT_TRUE(doc.OnOpenDocument(path).Ok()) << path.toStdString();
+        canvas().LoadFramePens();
+        canvas().LoadDisplayOptions();
+    }
+    CPageCanvas& canvas() { return *doc.GetCanvas(); }
+    CRenderOptions Options() { return CRenderOptions::ForPrint(canvas().DisplayOptions()); }
+    QImage Page(UINT page)
+    {
+        QImage image(860, 1160, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        DrawPrintedPage(canvas(), page, painter, Options());
+        return image;
+    }
+    // The whole book through one PDF writer, its pictures stored by the writer itself.
+    void WritePdf(const QString& path)
+    {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(300);
+        CPagedDeviceSink sink(&writer);
+        EXPECT_TRUE(OutputPages(canvas(), 1, canvas().GetPageCount(), Options(), sink).Ok());
+    }
+    CKivelonDoc doc;
+};
+
+// Every page of a PDF as pixels.
+std::vector<QImage> Rasterize(const QString& pdf, int dpi)
+{
+    const QString prefix = pdf.chopped(4) + "-r";
+    EXPECT_EQ(Execute("pdftoppm", {"-png", "-r", QString::number(dpi), "-aa", "no", "-aaVector", "no", pdf, prefix})
+                  .status,
+              0);
+    std::vector<QImage> pages;
+    QDir dir(QFileInfo(pdf).absolutePath());
+    for (const QString& name : dir.entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(dir.filePath(name)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+// The images of a PDF, each as its dictionary's size and its stream's bytes;
+// whether the file reads back without a single complaint.
+struct PdfImages {
+    std::vector<std::pair<QSize, std::string>> images;
+    bool clean = false;
+};
+
+PdfImages ImagesOf(const QString& path)
+{
+    PdfImages r;
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(path.toStdString().c_str());
+    for (QPDFObjectHandle& o : pdf.getAllObjects()) {
+        if (!o.isStream() || !o.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+            continue;
+        const QSize size(int(o.getDict().getKey("/Width").getIntValue()), int(o.getDict().getKey("/Height").getIntValue()));
+        std::shared_ptr<Buffer> raw = o.getRawStreamData();
+        r.images.emplace_back(size, std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+        o.getStreamData(qpdf_dl_generalized);
+    }
+    std::sort(r.images.begin(), r.images.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    r.clean = !pdf.anyWarnings() && QPDFPageDocumentHelper(pdf).getAllPages().size() > 0;
+    return r;
 }
 
 }  // namespace
@@ -561,4 +678,91 @@ TEST(Export, AFullDiskWithManyJobsLeavesNothingBehind)
     EXPECT_EQ(pdf.status, 2);
     EXPECT_TRUE(QString::fromUtf8(pdf.err).contains(QString::fromUtf8("ファイルが大きすぎます"))) << pdf.err.toStdString();
     EXPECT_TRUE(QDir(dir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(Export, PngPagesAreThePagesDrawnOnAnImage)
+{
+    for (const QString& doc : {WriteShowcase(), WritePictureZoo()}) {
+        SCOPED_TRACE(doc.toStdString());
+        OpenedBook book(doc);
+        for (const char* jobs : {"1", "3"}) {
+            const QString dir = TempDir() + "/drawn-" + QFileInfo(doc).baseName() + jobs;
+            ProcessRun r = Execute(KivelonBinary(), {"--export-png", dir, doc, "--jobs", jobs});
+            ASSERT_EQ(r.status, 0) << r.err.toStdString();
+            for (UINT page = 1; page <= book.canvas().GetPageCount(); ++page) {
+                const QImage png(dir + QStringLiteral("/page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
+                EXPECT_EQ(png.convertToFormat(QImage::Format_RGB32), book.Page(page)) << jobs << " " << page;
+            }
+        }
+    }
+}
+
+TEST(Export, PdfPicturesShowAsTheWritersOwnAndEachIsStoredOnce)
+{
+    const QString doc = WritePictureZoo();
+    OpenedBook book(doc);
+    const QString reference = TempDir() + "/zoo-reference.pdf";
+    book.WritePdf(reference);
+    const std::vector<QImage> expected = Rasterize(reference, 100);
+    ASSERT_EQ(expected.size(), 3u);
+    std::vector<PdfImages> images;
+    // Three parts; four parts while four more threads make the pictures.
+    for (const char* jobs : {"1", "3", "8"}) {
+        SCOPED_TRACE(jobs);
+        const QString pdf = TempDir() + "/zoo-" + jobs + ".pdf";
+        ProcessRun r = Execute(KivelonBinary(), {"--export-pdf", pdf, doc, "--jobs", jobs});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const std::vector<QImage> pages = Rasterize(pdf, 100);
+        ASSERT_EQ(pages.size(), expected.size());
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            EXPECT_EQ(DifferentPixels(pages[i], expected[i]), 0) << "page " << i + 1;
+        images.push_back(ImagesOf(pdf));
+        EXPECT_TRUE(images.back().clean);
+    }
+    // Eight kinds, the bitmap read again turned over (read again as it was,
+    // it is the same picture), the cut one, the block of three pages as it is
+    // and turned, the composed region: thirteen pictures, the same bytes for
+    // any number of jobs, and no stand-in left.
+    EXPECT_EQ(images[0].images.size(), 13u);
+    EXPECT_EQ(images[0].images, images[1].images);
+    EXPECT_EQ(images[0].images, images[2].images);
+    for (const auto& [size, bytes] : images[0].images)
+        EXPECT_NE(size, QSize(8, 1));
+}
+
+// Parts are the program's own, but one that cannot be read is refused with a
+// message, and the output file is not put in place.
+TEST(Export, APartThatCannotBeReadIsRefused)
+{
+    QByteArray good;
+    {
+        QBuffer buffer(&good);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, "part");
+    }
+    ASSERT_TRUE(good.contains("startxref"));
+    QByteArray selfLength = good;
+    selfLength.replace("/Length ", "/Length 999999 0 R /L ");
+    QByteArray outside = good;
+    outside.replace(outside.lastIndexOf("startxref") + 10, 1, "9");
+    const QByteArray cases[] = {QByteArray(), QByteArray("%PDF-1.4\n garbage"), good.left(good.size() / 2),
+                                good.left(good.size() - 12), selfLength, outside, QByteArray(100000, '(')};
+    const QString dir = TempDir();
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.left(40).toStdString());
+        CScratchFile part, store;
+        ASSERT_TRUE(part.Open(dir).Ok());
+        ASSERT_TRUE(store.Open(dir).Ok());
+        ASSERT_TRUE(part.WriteAt(0, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                              std::size_t(bytes.size()))));
+        CPdfPictures pictures(store);
+        CAtomicFile out;
+        ASSERT_TRUE(out.Open(dir + "/joined.pdf").Ok());
+        const Status s = JoinPdfParts({&part}, 1, pictures, &out);
+        EXPECT_FALSE(s.Ok());
+        EXPECT_FALSE(s.Message().isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir + "/joined.pdf"));
 }

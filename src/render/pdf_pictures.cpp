@@ -1,0 +1,338 @@
+#include "render/pdf_pictures.h"
+
+#include <QRandomGenerator>
+#include <libdeflate.h>
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "platform/dib_decoder.h"
+#include "platform/file_io.h"
+#include "platform/png_writer.h"
+
+namespace {
+
+constexpr char kTagText[8] = {'K', 'i', 'v', 'e', 'l', 'o', 'n', 'P'};
+constexpr std::size_t kStandInBytes = 24;
+
+// The rows of a picture's source: an uncompressed DIB row by row, anything
+// else through an image of the whole.
+class SourceRows {
+public:
+    explicit SourceRows(const CPictureSource& p)
+    {
+        if (!p.dib.empty()) {
+            if (m_dib.Open(p.dib)) {
+                m_line.resize(std::size_t(m_dib.Width()));
+                return;
+            }
+            m_image = DecodeDib(p.dib);
+        } else {
+            m_image = p.image;
+        }
+        if (!m_image.isNull()) {
+            m_bits = m_image.constBits();
+            m_stride = std::size_t(m_image.bytesPerLine());
+        }
+    }
+    bool Ok() const { return m_bits || !m_line.empty(); }
+    // The stored bytes of a row of a 24-bit DIB, where they are all there.
+    const std::uint8_t* Stored24(int y) const { return m_line.empty() ? nullptr : m_dib.Stored24(y); }
+    const QRgb* Row(int y)
+    {
+        if (m_bits)
+            return reinterpret_cast<const QRgb*>(m_bits + std::size_t(y) * m_stride);
+        m_dib.Read(y, m_line.data());
+        return m_line.data();
+    }
+
+private:
+    CDibRows m_dib;
+    std::vector<QRgb> m_line;
+    QImage m_image;
+    const uchar* m_bits = nullptr;
+    std::size_t m_stride = 0;
+};
+
+// The part shown, turned and inverted as the painter would have drawn it,
+// filtered and deflated.
+std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
+{
+    SourceRows rows(p);
+    const QRect r = p.source;
+    if (!rows.Ok() || !encoder.Start(std::size_t(r.width()), std::size_t(r.height())))
+        return {};
+    const int w = r.width(), h = r.height();
+    const std::uint8_t flip = p.negate ? 0xFF : 0;
+    for (int oy = 0; oy < h; ++oy) {
+        const int y = r.top() + (p.mirrorY ? h - 1 - oy : oy);
+        // Most bitmaps: blue, green, red as stored, straight into the row.
+        if (const std::uint8_t* bgr = rows.Stored24(y)) {
+            const std::uint8_t* __restrict from = bgr + 3 * std::size_t(r.left());
+            std::uint8_t* __restrict out = encoder.Row();
+            if (p.mirrorX) {
+                for (int ox = 0; ox < w; ++ox) {
+                    const std::uint8_t* px = from + 3 * std::size_t(w - 1 - ox);
+                    out[3 * ox] = px[2] ^ flip;
+                    out[3 * ox + 1] = px[1] ^ flip;
+                    out[3 * ox + 2] = px[0] ^ flip;
+                }
+            } else {
+                for (int ox = 0; ox < w; ++ox) {
+                    out[3 * ox] = from[3 * ox + 2] ^ flip;
+                    out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
+                    out[3 * ox + 2] = from[3 * ox] ^ flip;
+                }
+            }
+            encoder.PutRow();
+            continue;
+        }
+        const QRgb* line = rows.Row(y) + r.left();
+        if (!p.mirrorX && !p.negate) {
+            encoder.PutRow(line);
+            continue;
+        }
+        std::uint8_t* out = encoder.Row();
+        for (int ox = 0; ox < w; ++ox) {
+            const QRgb px = line[p.mirrorX ? w - 1 - ox : ox];
+            out[3 * ox] = std::uint8_t(px >> 16) ^ flip;
+            out[3 * ox + 1] = std::uint8_t(px >> 8) ^ flip;
+            out[3 * ox + 2] = std::uint8_t(px) ^ flip;
+        }
+        encoder.PutRow();
+    }
+    return encoder.Finish();
+}
+
+}  // namespace
+
+class CPdfPictures::Sink : public IPictureSink {
+public:
+    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel) {}
+
+    QImage StandIn(const CPictureSource& p) override
+    {
+        if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
+            return {};
+        bool make = false;
+        const std::size_t id = m_owner.Register(p, &make);
+        // A bitmap's bytes stay while the book is open; an image made for this
+        // drawing is made into a picture before it goes.
+        if (make && !p.dib.empty())
+            m_owner.Enqueue(id, p);
+        else if (make)
+            m_owner.Make(id, p, m_encoder);
+        // One stand-in image per picture in a part, so that its writer stores it once.
+        auto [at, added] = m_standIns.try_emplace(id);
+        if (added)
+            at->second = m_owner.StandInFor(id);
+        return at->second;
+    }
+
+private:
+    CPdfPictures& m_owner;
+    CRowEncoder m_encoder;
+    std::unordered_map<std::size_t, QImage> m_standIns;
+};
+
+void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& encoder)
+{
+    const std::span<const std::uint8_t> z = Encode(p, encoder);
+    if (z.empty()) {
+        Fail(Status(Status::cannotDraw, QStringLiteral("画像を作れません。")));
+        return;
+    }
+    Stored stored;
+    stored.size = z.size();
+    stored.offset = m_store.Reserve(stored.size);
+    stored.width = p.source.width();
+    stored.height = p.source.height();
+    if (!m_store.WriteAt(stored.offset, z)) {
+        Fail(Status(Status::cannotWrite, SystemErrorText(m_store.Error())));
+        return;
+    }
+    Put(id, stored);
+}
+
+void CPdfPictures::Enqueue(std::size_t id, const CPictureSource& picture)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(Queued{id, picture});
+    }
+    m_changed.notify_one();
+}
+
+void CPdfPictures::ExpectParts(std::size_t parts)
+{
+    std::lock_guard lock(m_mutex);
+    m_partsLeft = parts;
+}
+
+void CPdfPictures::PartDone()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_partsLeft > 0)
+            --m_partsLeft;
+    }
+    m_changed.notify_all();
+}
+
+void CPdfPictures::Stop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
+
+void CPdfPictures::MakeQueued(CRowEncoder& encoder, bool wait)
+{
+    for (;;) {
+        Queued item;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return !wait || m_stopped || m_taken < m_queue.size() || m_partsLeft == 0; });
+            if (m_stopped || m_taken == m_queue.size())
+                return;
+            item = m_queue[m_taken++];
+        }
+        Make(item.id, item.picture, encoder);
+    }
+}
+
+std::size_t CPdfPictures::Left() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_queue.size() - m_taken;
+}
+
+void CPdfPictures::MakeLeft(std::size_t k, CRowEncoder& encoder)
+{
+    Queued item;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_stopped || m_taken + k >= m_queue.size())
+            return;
+        item = m_queue[m_taken + k];
+    }
+    Make(item.id, item.picture, encoder);
+}
+
+std::size_t CPdfPictures::KeyHash::operator()(const Key& k) const
+{
+    std::size_t h = std::hash<const void*>()(k.block);
+    for (std::uint64_t v : {std::uint64_t(k.size), std::uint64_t(k.image), std::uint64_t(k.crc), std::uint64_t(unsigned(k.x)),
+                            std::uint64_t(unsigned(k.y)), std::uint64_t(unsigned(k.w)), std::uint64_t(unsigned(k.h)),
+                            std::uint64_t(k.turns)})
+        h = (h ^ std::hash<std::uint64_t>()(v)) * 0x100000001B3ull;
+    return h;
+}
+
+CPdfPictures::CPdfPictures(CScratchFile& store) : m_store(store)
+{
+    // A tag no document can know beforehand: no picture of its own passes for a stand-in.
+    std::memcpy(m_tag, kTagText, sizeof kTagText);
+    const quint64 nonce = QRandomGenerator::system()->generate64();
+    for (int i = 0; i < 8; ++i)
+        m_tag[8 + i] = std::uint8_t(nonce >> (8 * i));
+}
+
+CPdfPictures::~CPdfPictures() = default;
+
+std::unique_ptr<IPictureSink> CPdfPictures::NewSink() { return std::make_unique<Sink>(*this); }
+
+std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
+{
+    const QRect& r = p.source;
+    Key key{p.dib.data(), p.dib.size(), p.dib.empty() ? p.image.cacheKey() : 0, 0, r.x(), r.y(), r.width(), r.height(),
+            int(p.mirrorX) | int(p.mirrorY) << 1 | int(p.negate) << 2};
+    *make = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto at = m_ids.find(key); at != m_ids.end())
+            return at->second;
+    }
+    Key content = key;
+    if (!p.dib.empty()) {
+        content.block = nullptr;
+        content.crc = libdeflate_crc32(0, p.dib.data(), p.dib.size());
+    }
+    std::lock_guard lock(m_mutex);
+    if (auto at = m_ids.find(key); at != m_ids.end())
+        return at->second;
+    if (!p.dib.empty()) {
+        // The same bytes in another block: the same picture.
+        for (std::size_t id : m_byContent[content]) {
+            if (std::equal(p.dib.begin(), p.dib.end(), m_blocks[id].begin(), m_blocks[id].end())) {
+                m_ids.emplace(key, id);
+                return id;
+            }
+        }
+    }
+    const std::size_t id = m_stored.size();
+    m_stored.emplace_back();
+    m_blocks.push_back(p.dib);
+    m_ids.emplace(key, id);
+    if (!p.dib.empty())
+        m_byContent[content].push_back(id);
+    *make = true;
+    return id;
+}
+
+void CPdfPictures::Put(std::size_t id, const Stored& stored)
+{
+    std::lock_guard lock(m_mutex);
+    m_stored[id] = stored;
+}
+
+void CPdfPictures::Fail(Status status)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_status.Ok())
+            m_status = std::move(status);
+        m_stopped = true;
+    }
+    m_changed.notify_all();
+}
+
+Status CPdfPictures::GetStatus() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_status;
+}
+
+int CPdfPictures::StoreError() const { return m_store.Error(); }
+
+QImage CPdfPictures::StandInFor(std::size_t id) const
+{
+    std::uint8_t bytes[kStandInBytes];
+    std::memcpy(bytes, m_tag, sizeof m_tag);
+    for (int i = 0; i < 8; ++i)
+        bytes[16 + i] = std::uint8_t(std::uint64_t(id) >> (56 - 8 * i));
+    QImage image(kStandInWidth, kStandInHeight, QImage::Format_RGB32);
+    for (int x = 0; x < kStandInWidth; ++x)
+        image.setPixel(x, 0, qRgb(bytes[3 * x], bytes[3 * x + 1], bytes[3 * x + 2]));
+    return image;
+}
+
+const CPdfPictures::Stored* CPdfPictures::Find(std::span<const std::uint8_t> standIn) const
+{
+    if (standIn.size() != kStandInBytes || std::memcmp(standIn.data(), m_tag, sizeof m_tag) != 0)
+        return nullptr;
+    std::uint64_t id = 0;
+    for (int i = 0; i < 8; ++i)
+        id = id << 8 | standIn[16 + std::size_t(i)];
+    std::lock_guard lock(m_mutex);
+    if (id >= m_stored.size() || m_stored[id].size == 0)
+        return nullptr;
+    return &m_stored[id];
+}
+
+bool CPdfPictures::CopyTo(const Stored& picture, CAtomicFile* file) const
+{
+    return file->CopyFrom(m_store, picture.offset, picture.size);
+}

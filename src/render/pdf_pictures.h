@@ -1,0 +1,116 @@
+#pragma once
+// The pictures of a PDF drawn in parts side by side. Each distinct picture (a
+// bitmap, a composed region) is made once for the whole book, by whichever
+// thread is free: its rows filtered as PNG predicts them and deflated by
+// libdeflate, into a scratch file beside the output. The parts draw small
+// stand-ins instead, which the join replaces by the pictures.
+
+#include <QImage>
+#include <cstddef>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/picture_sink.h"
+#include "platform/status.h"
+
+class CAtomicFile;
+class CRowEncoder;
+class CScratchFile;
+
+// Deflate effort for pictures: below the pages' level, as photographs hardly
+// shrink further and a book holds many of them.
+constexpr int kPdfPictureLevel = 1;
+
+class CPdfPictures {
+public:
+    // A picture as stored: a zlib stream of its filtered RGB rows.
+    struct Stored {
+        std::uint64_t offset = 0, size = 0;
+        int width = 0, height = 0;
+    };
+
+    explicit CPdfPictures(CScratchFile& store);
+    ~CPdfPictures();
+    CPdfPictures(const CPdfPictures&) = delete;
+    CPdfPictures& operator=(const CPdfPictures&) = delete;
+
+    // A sink for the drawing of one part; a sink is used by one thread at a time.
+    // Pictures of the book's bitmaps wait in a queue; others (made for one
+    // drawing only) are made at once.
+    std::unique_ptr<IPictureSink> NewSink();
+
+    // Drawing and making side by side: `parts` parts are drawn, while other
+    // threads make what is queued with MakeQueued(), which returns once every
+    // part is done (PartDone(), after success or failure) and nothing is left
+    // to take, or after Stop(). A thread that drew a part takes what is
+    // queued without waiting for the others (`wait` false).
+    void ExpectParts(std::size_t parts);
+    void PartDone();
+    void Stop();
+    void MakeQueued(CRowEncoder& encoder, bool wait = true);
+    // Then, once those threads have ended, what is left in the queue, one
+    // picture at a time (k from 0 to Left() - 1) from any thread.
+    std::size_t Left() const;
+    void MakeLeft(std::size_t k, CRowEncoder& encoder);
+
+    // What stand-ins look like in a PDF: RGB images of this size.
+    static constexpr int kStandInWidth = 8, kStandInHeight = 1;
+    // The picture that a stand-in's pixel bytes name, or null.
+    const Stored* Find(std::span<const std::uint8_t> standIn) const;
+    // Appends a stored picture's stream to a file; false when reading or
+    // writing fails (the file's Failed() tells which).
+    bool CopyTo(const Stored& picture, CAtomicFile* file) const;
+    // The first failure while making pictures, if any.
+    Status GetStatus() const;
+    // The errno of a failed read or write of the store.
+    int StoreError() const;
+
+private:
+    class Sink;
+    // A bitmap block is known by where it lies and, as one file may hold the
+    // same bitmap many times, by its bytes; an image by its cache key.
+    struct Key {
+        const void* block;
+        std::size_t size;
+        qint64 image;
+        std::uint32_t crc;
+        int x, y, w, h;
+        int turns;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+
+    struct Queued {
+        std::size_t id;
+        CPictureSource picture;
+    };
+
+    // The picture's number, and whether the caller is the one to make it.
+    std::size_t Register(const CPictureSource& picture, bool* make);
+    void Make(std::size_t id, const CPictureSource& picture, CRowEncoder& encoder);
+    void Enqueue(std::size_t id, const CPictureSource& picture);
+    void Put(std::size_t id, const Stored& stored);
+    void Fail(Status status);
+    QImage StandInFor(std::size_t id) const;
+
+    CScratchFile& m_store;
+    std::uint8_t m_tag[16];
+    mutable std::mutex m_mutex;
+    std::unordered_map<Key, std::size_t, KeyHash> m_ids;
+    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> m_byContent;
+    std::vector<Stored> m_stored;
+    std::vector<std::span<const std::uint8_t>> m_blocks;  // for each picture: its bitmap block, if any
+    Status m_status;
+    std::condition_variable m_changed;
+    std::vector<Queued> m_queue;
+    std::size_t m_taken = 0;  // queued pictures handed out
+    std::size_t m_partsLeft = 0;
+    bool m_stopped = false;
+};
