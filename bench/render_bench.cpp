@@ -114,7 +114,7 @@ void BM_LayoutLongLine(benchmark::State& state)
     font.CreateFontIndirect(&lf);
     dc->SelectObject(&font);
     for (auto _ : state)
-        benchmark::DoNotOptimize(LayoutTextBox(dc.get(), text, 0, 0, 760, 1060, lf.lfHeight, 0));
+        benchmark::DoNotOptimize(LayoutTextBox(dc.get(), text, 0, 0, 760, 1060, lf, 0));
 }
 BENCHMARK(BM_LayoutLongLine)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,9 @@
 // Text import: a file's bytes read as CP932, UTF-8 or UTF-16, cut into lines
-// and put on pages. The first byte of the input picks the mode and the lines a page;
+// and put on pages. The first byte of the input picks the mode, the lines a page
+// and whether texts are set in columns with the line-breaking rules and readings;
 // the rest is the file. No line may cut a character or a CR LF in two, nothing
-// of the text may be lost, and the imported book must save and read back.
+// of the text may be lost, each text's lines come in order within it, and the
+// imported book must save and read back.
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -12,7 +14,9 @@
 #include "document/page_canvas.h"
 #include "fuzz_input.h"
 #include "platform/archive.h"
+#include "platform/qpainter_dc.h"
 #include "text/text_import.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -50,6 +54,23 @@ void CheckLines(std::string_view bytes)
     if (!hasNul) {
         FUZZ_CHECK(at == bytes.size());
         FUZZ_CHECK(bytes.empty() || !lines.empty());
+    }
+}
+
+// The lines of a text box in order, each run within its line.
+void CheckLayout(const CPageObject& obj, const TextRules& rules)
+{
+    std::unique_ptr<CDC> dc = CreateMeasuringDC();
+    const LOGFONT& lf = obj.Record().m_logFont;
+    CFontGuard font(dc.get(), lf);
+    const RECT& r = obj.GetRect();
+    const std::string& text = obj.Text();
+    std::size_t at = 0;
+    for (const VisualLine& v : LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf, 0, rules)) {
+        FUZZ_CHECK(v.begin >= at && v.begin <= v.end && v.end <= text.size());
+        for (const TextRun& run : v.runs)
+            FUZZ_CHECK(run.begin >= v.begin && run.begin <= run.end && run.end <= v.end);
+        at = v.end;
     }
 }
 
@@ -101,6 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CKivelonDoc doc;
     CPageCanvas& canvas = *doc.GetCanvas();
+    if (data[0] & 0x40) {
+        canvas.SetTextRules(TextRules{true, true});
+        canvas.SetUserFont(0, WithWritingDirection(canvas.GetUserFont(0), true), "Regular", 0);
+    }
     const UINT start = canvas.GetCurPage();
     const ImportPages pages = ImportTextLines(canvas, source.bytes, lines, mode);
     // Pages count from 1.
@@ -114,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::string_view line : SplitImportLines(source.bytes))
         taken.append(line);
     FUZZ_CHECK(joined.size() == taken.size());
+    for (const auto& obj : canvas.Objects())
+        CheckLayout(*obj, canvas.GetTextRules());
 
     const std::vector<std::uint8_t> image = Store(canvas);
     CKivelonDoc again;

@@ -103,12 +103,16 @@ void Describe(CJsonStream& json, const CPageObject& obj)
         json.BeginObject();
         json.Key("charSet");
         json.Value(std::int64_t(lf.lfCharSet));
+        json.Key("escapement");
+        json.Value(std::int64_t(lf.lfEscapement));
         json.Key("face");
         json.Value(Cp932ToUnicode(lf.FaceName()));
         json.Key("height");
         json.Value(std::int64_t(lf.lfHeight));
         json.Key("italic");
         json.Value(lf.lfItalic != 0);
+        json.Key("orientation");
+        json.Value(std::int64_t(lf.lfOrientation));
         json.Key("strikeOut");
         json.Value(lf.lfStrikeOut != 0);
         json.Key("underline");

@@ -29,6 +29,7 @@ CBookSnapshot::CBookSnapshot(const CKivelonDoc& doc) : m_pCopy(std::make_unique<
     to.SetGridPut(from.GetGridPut());
     to.SetGridView(from.GetGridView());
     to.SetFrameView(from.GetFrameView());
+    to.SetTextRules(from.GetTextRules());
     to.SetSmoothPictures(from.GetSmoothPictures());
     to.SetFramePens(from.FramePens());
 }

@@ -10,6 +10,7 @@
 #include "document/document_edit.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
+#include "text/text_layout.h"
 
 namespace {
 RECT FrameAt(POINT topLeft, SIZE size)
@@ -19,47 +20,54 @@ RECT FrameAt(POINT topLeft, SIZE size)
 }
 }  // namespace
 
-SIZE CPageCanvas::EstimateTextFrame(const std::string& text, BOOL wrap) const
+SIZE CPageCanvas::EstimateTextFrame(const std::string& text, BOOL wrap, bool vertical) const
 {
     const std::int64_t h = m_fonts.Font(0).lfHeight;
     const std::int64_t magnitude = std::llabs(h);
     // A character height below 2 has no half width to count columns with: such a
-    // font counts the page's width in bytes.
+    // font counts the page's width in bytes. Columns count down the page.
     const std::int64_t half = h / 2;
-    const std::int64_t columns = half == 0 ? kPageAreaWidth : (100 - kPageExtentWidth) / half;
-    std::int64_t n = 0, rows = 0;
-    std::string_view rest(text);
-    for (;;) {
-        const std::size_t cut = rest.find("\r\n");
-        const std::int64_t len = std::int64_t(cut == std::string_view::npos ? rest.size() : cut);
+    const std::int64_t columns = half == 0 ? (vertical ? kPageAreaHeight : kPageAreaWidth)
+                                           : (100 - (vertical ? kPageExtentHeight : kPageExtentWidth)) / half;
+    const TextRules rules = GetTextRules();
+    std::int64_t n = 0, rows = 0, readingRows = 0;
+    LogicalLineReader reader(text);
+    std::string_view line;
+    while (reader.Next(&line)) {
+        bool reading = false;
+        const std::int64_t len = std::int64_t(EstimatedLineBytes(line, rules, &reading));
+        std::int64_t lineRows = 1;
         if (wrap && columns > 0 && len > columns) {
             n = columns;
-            rows += len / columns + (len % columns ? 1 : 0);
+            lineRows = len / columns + (len % columns ? 1 : 0);
         } else {
-            rows += 1;
             n = std::max(n, len);
         }
-        if (cut == std::string_view::npos)
-            break;
-        rest.remove_prefix(cut + 2);
+        rows += lineRows;
+        readingRows += reading ? lineRows : 0;
     }
-    std::int64_t width = n * magnitude / 2;
-    if (width == 0)
-        width = magnitude;
+    std::int64_t length = n * magnitude / 2;
+    if (length == 0)
+        length = magnitude;
     // A height of 0 (the font's default size) would leave a frame nobody can click.
-    if (width == 0)
-        width = 1;
-    return SIZE{ClampLong(width), ClampLong(rows * (magnitude + 1))};
+    if (length == 0)
+        length = 1;
+    // A row with readings is higher by their half-size characters.
+    const std::int64_t depth = rows * (magnitude + 1) + readingRows * ((magnitude + 1) / 2);
+    return vertical ? SIZE{ClampLong(depth), ClampLong(length)} : SIZE{ClampLong(length), ClampLong(depth)};
 }
 
-CPageObject* CPageCanvas::AddTextObject(const RECT& frame, std::string text)
+CPageObject* CPageCanvas::AddTextObject(const RECT& frame, std::string text, std::optional<bool> vertical)
 {
     auto obj = std::make_unique<CPageObject>();
     obj->SetTypeAndRect(OBJTYPE_TEXT, frame);
     obj->SetText(std::move(text));
-    obj->SetFont(&m_fonts.Font(0), m_fonts.Style(0), m_fonts.Color(0));
+    const LOGFONT lf = vertical ? WithWritingDirection(m_fonts.Font(0), *vertical) : m_fonts.Font(0);
+    obj->SetFont(&lf, m_fonts.Style(0), m_fonts.Color(0));
     return AddSelectedInFront(std::move(obj));
 }
+
+bool CPageCanvas::DefaultFontIsVertical() const { return IsVerticalFont(m_fonts.Font(0)); }
 
 void CPageCanvas::BeginNewText()
 {
@@ -162,8 +170,9 @@ BOOL CPageCanvas::EndTextEdit()
     const BOOL fit = entry.m_bFitNextText;
     m_editor.TextDialog().reset();
     entry = CTextToolState{};
+    const bool vertical = existing ? IsVerticalFont(existing->Record().m_logFont) : DefaultFontIsVertical();
     if (std::int64_t(frame.right) - frame.left < 10 || std::int64_t(frame.bottom) - frame.top < 10 || fit) {
-        const SIZE size = EstimateTextFrame(text, TRUE);
+        const SIZE size = EstimateTextFrame(text, TRUE, vertical);
         frame = FrameAt(POINT{frame.left, frame.top}, size);
     }
     if (existing) {
@@ -189,8 +198,11 @@ BOOL CPageCanvas::SplitText()
         Tools().m_text.m_bFitNextText = TRUE;
         const RECT& drag = Tools().m_drag.m_rcDrag;
         const POINT at{ClampLong(std::int64_t(drag.left) + 20), ClampLong(std::int64_t(drag.top) + 20)};
-        const SIZE size = EstimateTextFrame(split, TRUE);
-        AddTextObject(FrameAt(at, size), std::move(split));
+        // What is split off a text keeps being written the way the text is.
+        const CPageObject* edited = EditedObject();
+        const bool vertical = edited ? IsVerticalFont(edited->Record().m_logFont) : DefaultFontIsVertical();
+        const SIZE size = EstimateTextFrame(split, TRUE, vertical);
+        AddTextObject(FrameAt(at, size), std::move(split), vertical);
         DeselectAll();
     }
     // A text the dialog refuses keeps the entry open; what was split off stays.
@@ -222,7 +234,9 @@ void CPageCanvas::JoinTexts()
         const RECT r = target->GetRect();
         CPageObject* changed = m_book.Change(target);
         changed->SetText(joined);
-        changed->SetTypeAndRect(OBJTYPE_TEXT, FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE)));
+        const bool vertical = IsVerticalFont(target->Record().m_logFont);
+        changed->SetTypeAndRect(OBJTYPE_TEXT,
+                                FrameAt(POINT{r.left, r.top}, EstimateTextFrame(joined, TRUE, vertical)));
     }
     RemoveSelected();
     edit.Commit();
@@ -251,7 +265,7 @@ void CPageCanvas::PasteText(const std::string& text)
 {
     // A pasted text is a change like any other: closing must ask about it.
     CDocumentEdit edit(*this, QStringLiteral("貼り付け"));
-    const SIZE size = EstimateTextFrame(text, FALSE);
+    const SIZE size = EstimateTextFrame(text, FALSE, DefaultFontIsVertical());
     AddTextObject(FrameAt(VisibleCorner(), size), text);
     edit.Commit();
 }
@@ -271,8 +285,13 @@ void CPageCanvas::RepositionInPlaceEdit()
 
 void CPageCanvas::CreateImportedText(const std::string& text)
 {
-    SIZE size = EstimateTextFrame(text, TRUE);
-    size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
+    const bool vertical = DefaultFontIsVertical();
+    SIZE size = EstimateTextFrame(text, TRUE, vertical);
+    // Across the lines the page is the limit: further ones go to the next page.
+    if (vertical)
+        size.cx = std::min<LONG>(size.cx, kPageAreaWidth);
+    else
+        size.cy = std::min<LONG>(size.cy, kPageAreaHeight);
     const RECT frame{0, 0, size.cx, size.cy};
     CDocumentEdit edit(*this, QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ取り込み"));
     AddTextObject(frame, text);

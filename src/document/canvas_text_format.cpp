@@ -46,8 +46,21 @@ const char* StyleStepName(int kind, int value)
     case TEXTSTYLE_SIZE: return value ? "ﾌｫﾝﾄを大きく" : "ﾌｫﾝﾄを小さく";
     case TEXTSTYLE_JUSTFIT: return "ｼﾞｬｽﾄﾌｨｯﾄ";
     case TEXTSTYLE_FRAMEFIT: return "枠のﾌｨｯﾄ";
+    case TEXTSTYLE_VERTICAL: return "縦書きの変更";
     default: return "";
     }
+}
+
+// The font dialog knows faces, not writing directions: it is shown a font's
+// horizontal form, and what it gives back is written as the font was.
+bool ChooseFont(ICanvasPrompts* prompts, LOGFONT* lf, COLORREF* color, std::string* style)
+{
+    const bool vertical = IsVerticalFont(*lf);
+    LOGFONT shown = WithWritingDirection(*lf, false);
+    if (!prompts || !prompts->ChooseFont(&shown, color, style))
+        return false;
+    *lf = vertical ? WithWritingDirection(shown, true) : shown;
+    return true;
 }
 
 }  // namespace
@@ -71,12 +84,16 @@ void CPageCanvas::ApplyFont(int n)
         lf = first.Record().m_logFont;
         color = first.Record().m_crTextColor;
         style = first.StyleName();
-        if (!m_pPrompts || !m_pPrompts->ChooseFont(&lf, &color, &style))
+        if (!ChooseFont(m_pPrompts, &lf, &color, &style))
             return;
     }
+    // A font changes the look of a text, not the way it is written.
     CDocumentEdit edit(*this, QString::fromUtf8(FontStepName(n)));
-    for (const CPageObject* obj : texts)
-        m_book.Change(obj)->SetFont(&lf, style.c_str(), color);
+    for (const CPageObject* obj : texts) {
+        const bool vertical = IsVerticalFont(obj->Record().m_logFont);
+        const LOGFONT font = vertical == IsVerticalFont(lf) ? lf : WithWritingDirection(lf, vertical);
+        m_book.Change(obj)->SetFont(&font, style.c_str(), color);
+    }
     edit.Commit();
 }
 
@@ -117,6 +134,9 @@ int CPageCanvas::ApplyTextStyle(int kind, int value)
         case TEXTSTYLE_FRAMEFIT:
             FitFrameToText(obj);
             break;
+        case TEXTSTYLE_VERTICAL:
+            lf = WithWritingDirection(lf, value != 0);
+            break;
         default:
             break;
         }
@@ -141,7 +161,8 @@ BOOL CPageCanvas::AllSelectedTextsHave(int kind) const
         const LOGFONT& lf = obj->Record().m_logFont;
         const bool lacks = (kind == TEXTSTYLE_BOLD && lf.lfWeight == FW_NORMAL) ||
                            (kind == TEXTSTYLE_ITALIC && lf.lfItalic == 0) ||
-                           (kind == TEXTSTYLE_UNDERLINE && lf.lfUnderline == 0);
+                           (kind == TEXTSTYLE_UNDERLINE && lf.lfUnderline == 0) ||
+                           (kind == TEXTSTYLE_VERTICAL && !IsVerticalFont(lf));
         if (lacks)
             return FALSE;
     }
@@ -167,7 +188,7 @@ void CPageCanvas::ChangeUserFont(int n)
     LOGFONT lf = m_fonts.Font(n);
     COLORREF color = m_fonts.Color(n);
     std::string style = m_fonts.Style(n);
-    if (!m_pPrompts->ChooseFont(&lf, &color, &style))
+    if (!ChooseFont(m_pPrompts, &lf, &color, &style))
         return;
     m_fonts.Set(n, lf, style.c_str(), color);
     m_fonts.Save(n);

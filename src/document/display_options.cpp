@@ -16,6 +16,8 @@ CDisplayOptions CDisplayOptions::FromProfile()
     o.m_bGridView = GetProfileInt(kSettings, kViewGrid, 0);
     o.m_bFrameView = GetProfileInt(kSettings, kViewRect, 1);
     o.m_bGridPut = GetProfileInt(kSettings, kGridPut, 0);
+    o.m_bKinsoku = GetProfileInt(kSettings, kKinsoku, 0);
+    o.m_bRuby = GetProfileInt(kSettings, kRuby, 0);
     o.m_bSmoothPictures = GetProfileInt(kSettings, kSmoothPictures, 0);
     return o;
 }
@@ -23,6 +25,8 @@ CDisplayOptions CDisplayOptions::FromProfile()
 void CDisplayOptions::SaveGridView() const { WriteProfileInt(kSettings, kViewGrid, m_bGridView ? 1 : 0); }
 void CDisplayOptions::SaveFrameView() const { WriteProfileInt(kSettings, kViewRect, m_bFrameView ? 1 : 0); }
 void CDisplayOptions::SaveGridPut() const { WriteProfileInt(kSettings, kGridPut, m_bGridPut ? 1 : 0); }
+void CDisplayOptions::SaveKinsoku() const { WriteProfileInt(kSettings, kKinsoku, m_bKinsoku ? 1 : 0); }
+void CDisplayOptions::SaveRuby() const { WriteProfileInt(kSettings, kRuby, m_bRuby ? 1 : 0); }
 void CDisplayOptions::SaveSmoothPictures() const
 {
     WriteProfileInt(kSettings, kSmoothPictures, m_bSmoothPictures ? 1 : 0);

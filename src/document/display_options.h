@@ -10,6 +10,8 @@ namespace profile_keys {
 inline constexpr const char* kViewGrid = "View Grid";
 inline constexpr const char* kViewRect = "View Rect";
 inline constexpr const char* kGridPut = "Grid Put";
+inline constexpr const char* kKinsoku = "Kinsoku";
+inline constexpr const char* kRuby = "Ruby";
 inline constexpr const char* kSmoothPictures = "Smooth Pictures";
 // "Pen0 Style", "Pen0 Width", "Pen0 Color" ... "Pen5 Color"; what: Style, Width or Color.
 QString FramePenKey(int pen, const char* what);
@@ -19,6 +21,8 @@ struct CDisplayOptions {
     BOOL m_bGridView = FALSE;   // the grid is shown
     BOOL m_bFrameView = TRUE;   // frames of unselected objects are shown
     BOOL m_bGridPut = FALSE;    // objects snap to the grid
+    BOOL m_bKinsoku = FALSE;    // the line-breaking rules of Japanese text
+    BOOL m_bRuby = FALSE;       // readings shown over their bases
     // Scaled pictures are averaged when reduced and interpolated when enlarged,
     // rather than drawn to the nearest pixel.
     BOOL m_bSmoothPictures = FALSE;
@@ -28,6 +32,8 @@ struct CDisplayOptions {
     void SaveGridView() const;
     void SaveFrameView() const;
     void SaveGridPut() const;
+    void SaveKinsoku() const;
+    void SaveRuby() const;
     void SaveSmoothPictures() const;
 };
 

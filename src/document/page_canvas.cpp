@@ -293,6 +293,26 @@ void CPageCanvas::ToggleFrameView()
     RequestRepaint();
 }
 
+void CPageCanvas::SetTextRules(const TextRules& rules)
+{
+    m_display.m_bKinsoku = rules.kinsoku;
+    m_display.m_bRuby = rules.ruby;
+}
+
+void CPageCanvas::ToggleKinsoku()
+{
+    m_display.m_bKinsoku = !m_display.m_bKinsoku;
+    m_display.SaveKinsoku();
+    RequestRepaint();
+}
+
+void CPageCanvas::ToggleRuby()
+{
+    m_display.m_bRuby = !m_display.m_bRuby;
+    m_display.SaveRuby();
+    RequestRepaint();
+}
+
 void CPageCanvas::ToggleSmoothPictures()
 {
     m_display.m_bSmoothPictures = !m_display.m_bSmoothPictures;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "platform/logfont.h"
 #include "platform/status.h"
 #include "res/resource.h"
+#include "text/text_rules.h"
 
 class CArchive;
 class CDibHelper;
@@ -49,6 +51,7 @@ constexpr int TEXTSTYLE_ITALIC = 2;
 constexpr int TEXTSTYLE_UNDERLINE = 4;
 constexpr int TEXTSTYLE_SIZE = 8;
 constexpr int TEXTSTYLE_JUSTFIT = 16;
+constexpr int TEXTSTYLE_VERTICAL = 32;  // written in columns (value 1) or in rows
 constexpr int TEXTSTYLE_FRAMEFIT = ID_TEXT_FRAME_FIT;
 // Character heights the just fit chooses from: below the smallest, text is
 // too small to read on screen or paper; the largest is where the size
@@ -197,8 +200,11 @@ public:
     BOOL CanChooseLineColor(int command) const;
 
     // ---- Text entry (canvas_text_entry.cpp) ----
-    // The frame a text gets when the user drew none, from character counts.
-    SIZE EstimateTextFrame(const std::string& text, BOOL wrap) const;
+    // The frame a text gets when the user drew none, from character counts; for
+    // vertical text its columns count down the page.
+    SIZE EstimateTextFrame(const std::string& text, BOOL wrap, bool vertical = false) const;
+    // New texts are set in columns: the default font is a vertical one.
+    bool DefaultFontIsVertical() const;
     // The text tool's frame (m_rcDrag) is dragged: the dialog opens empty for a new text.
     void BeginNewText();
     void BeginTextEdit(const CPageObject* obj, const RECT& frame);
@@ -225,12 +231,13 @@ public:
     // ---- Text formatting and user fonts (canvas_text_format.cpp) ----
     // n 0 to 2: user font n; FONT_FROM_DIALOG: the font dialog on the backmost text.
     void ApplyFont(int n);
-    // kind TEXTSTYLE_*: bold, italic, underline (value the new state), size
-    // (value 1 larger, 0 smaller), just fit, frame fit. Returns how many texts
+    // kind TEXTSTYLE_*: bold, italic, underline, vertical (value the new state),
+    // size (value 1 larger, 0 smaller), just fit, frame fit. Returns how many texts
     // run past their frames after a just fit, even at the smallest height.
     int ApplyTextStyle(int kind, int value);
     void SetTextAlign(int align);
-    // TRUE when no selected text lacks bold, italic or underline (kind 1, 2, 4).
+    // TRUE when no selected text lacks bold, italic, underline or vertical
+    // writing (kind 1, 2, 4, 32).
     BOOL AllSelectedTextsHave(int kind) const;
     // 4: no text selected; 3: the alignments differ; else the common one.
     int GetSelectedTextAlign() const;
@@ -258,6 +265,13 @@ public:
     void ToggleGridView();
     void ToggleFrameView();
     void ToggleGridPut();
+    // How texts are set ("Kinsoku", "Ruby"): alike on every device, in the fits
+    // and in the estimated frames. Each toggle writes the profile and shows
+    // every page again; the book does not change.
+    TextRules GetTextRules() const { return TextRules{m_display.m_bKinsoku != 0, m_display.m_bRuby != 0}; }
+    void SetTextRules(const TextRules& rules);
+    void ToggleKinsoku();
+    void ToggleRuby();
     void ToggleSmoothPictures();
     void LoadFramePens() { m_framePens = CFramePens::FromProfile(); }
     void SetFramePens(const CFramePens& pens) { m_framePens = pens; }
@@ -382,8 +396,9 @@ private:
     void CloseTextEntry();
     // Into the open edit: what the text tool's press deselected.
     void RecordPressSelection();
-    // A new text object in the default style, in front, selected.
-    CPageObject* AddTextObject(const RECT& frame, std::string text);
+    // A new text object in the default style, in front, selected; written
+    // vertically or not when told, else as the default font is.
+    CPageObject* AddTextObject(const RECT& frame, std::string text, std::optional<bool> vertical = {});
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
     // The pages in `order` (every page once, in its new place), one step;

@@ -71,8 +71,17 @@ public:
     // same pixels as its normalised form.
     virtual void FillRect(const RECT& rect, CBrush* brush) = 0;
 
-    // Text with its cell's top-left corner at (x, y).
-    virtual BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) = 0;
+    // Text with its cell's top-left corner at (x, y). A vertical font
+    // (IsVerticalFont) sets it down a column whose top-right corner is (x, y), as
+    // GDI sets a font at an escapement of 270 degrees; advances are then down the
+    // column and the cell's height is the column's width. dx, when given, holds
+    // each character's advance in place of the font's (GDI's lpDx).
+    virtual BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                            std::span<const LONG> dx) = 0;
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text)
+    {
+        return ExtTextOut(x, y, options, rect, text, {});
+    }
     // Tabs expand to stops every eight average character widths from the start of
     // the text. An empty text measures (0, 0).
     virtual SIZE GetTabbedTextExtent(std::string_view text) const = 0;

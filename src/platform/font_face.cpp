@@ -159,7 +159,7 @@ std::vector<WindowsFace> WindowsJapaneseFaces()
 QString ResolveFontFamily(const QString& face, BYTE pitchAndFamily)
 {
     QString name = face.trimmed();
-    // "@" names the vertical form of a face; text here is horizontal.
+    // "@" names the vertical form of a face, which the face itself draws.
     if (name.startsWith(QLatin1Char('@')))
         name.remove(0, 1);
     auto it = AliasTable().find(name.toCaseFolded());
@@ -210,13 +210,14 @@ std::shared_ptr<FontFace> FontFace::Get(const LOGFONT& lf)
     const QString& family = r->second;
 
     int pixelSize = PixelSizeFor(lf);
-    QString cacheKey = QStringLiteral("%1|%2|%3|%4|%5|%6")
+    QString cacheKey = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
                            .arg(family)
                            .arg(pixelSize)
                            .arg(lf.lfWeight)
                            .arg(lf.lfItalic ? 1 : 0)
                            .arg(lf.lfWidth)
-                           .arg(lf.lfQuality);
+                           .arg(lf.lfQuality)
+                           .arg(IsVerticalFont(lf) ? 1 : 0);
     thread_local std::uint64_t clock = 0;
     auto& cache = FaceCache();
     auto hit = cache.find(cacheKey);
@@ -248,6 +249,7 @@ FontFace::FontFace(const QString& family, int pixelSize, const LOGFONT& lf)
     // ClearType qualities); the default draft quality draws plain pixels.
     m_antialias = lf.lfQuality >= 4 && lf.lfQuality <= 6;
     m_roman = (lf.lfPitchAndFamily & 0xF0) == FF_ROMAN || family.contains(QLatin1String("Mincho"));
+    m_vertical = IsVerticalFont(lf);
     m_slotFamilies[0] = family;
     m_raw = LoadRaw(family, 100, &m_synthetic[0]);
     if (!m_raw.isValid()) {
@@ -388,16 +390,42 @@ const GlyphInfo& FontFace::Glyph(unsigned code)
         return true;
     };
     lookUp(m_raw, 0);
-    if (g.glyph != 0)
-        return g;
-    if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
-        // A control character the font has no glyph for is a blank of a space's
-        // width, as Windows fonts draw CR and LF.
-        ch = QChar(u' ');
-        lookUp(m_raw, 0);
-    } else {
-        // Other characters the font lacks come from the IPA face of the same design.
-        lookUp(RawFont(1), 1);
+    if (g.glyph == 0) {
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7F) {
+            // A control character the font has no glyph for is a blank of a space's
+            // width, as Windows fonts draw CR and LF.
+            ch = QChar(u' ');
+            lookUp(m_raw, 0);
+        } else {
+            // Other characters the font lacks come from the IPA face of the same design.
+            lookUp(RawFont(1), 1);
+        }
     }
+    if (m_vertical && code > 0xFF)
+        SetUpright(g, ch.unicode());
     return g;
+}
+
+void FontFace::SetUpright(GlyphInfo& g, char32_t ch)
+{
+    g.upright = true;
+    g.across = g.advance;
+    // A character no font has keeps the font's own missing-glyph box, a whole
+    // cell down the column.
+    g.advance = m_metrics.tmHeight;
+    g.drop = m_metrics.tmAscent;
+    const int slot = g.slot == 1 ? 1 : 0;
+    const QRawFont& raw = RawFont(slot);
+    if (!raw.isValid())
+        return;
+    if (!m_forms[slot])
+        m_forms[slot] = std::make_unique<CVerticalForms>(raw);
+    CVerticalForms::Form form;
+    if (g.glyph == 0 || !m_forms[slot]->Find(ch, &form))
+        return;
+    g.glyph = form.glyph;
+    g.advance = std::max<LONG>(0, RoundToLong(form.advance));
+    g.drop = RoundToLong(form.drop);
+    // A vertical form may be wider than its character: a bracket turned.
+    g.across = std::max<LONG>(0, RoundToLong(form.width * m_stretch / 100.0));
 }

@@ -19,6 +19,7 @@
 #include "platform/cp932.h"
 #include "platform/gdi.h"
 #include "platform/logfont.h"
+#include "platform/vertical_forms.h"
 
 // Bold and italic that a font has no face of its own for, made from its regular
 // glyphs alike on every device: the font engine's own bold thickens thin strokes
@@ -33,9 +34,16 @@ constexpr double kSyntheticSlant = 0x366A / 65536.0;
 
 struct GlyphInfo {
     quint32 glyph = 0;
-    LONG advance = 0;
+    LONG advance = 0;  // along the line: down the column for a glyph set upright
     std::uint8_t slot = 0;  // 0: the font itself; 1: the fallback for characters it lacks
     bool resolved = false;
+    // Vertical text sets double-byte characters upright, in their vertical
+    // forms, and turns single-byte ones on their side, as Windows draws an "@"
+    // font. An upright glyph is centred across its column by its own width, its
+    // baseline `drop` below the top of its place.
+    bool upright = false;
+    LONG across = 0;
+    LONG drop = 0;
 };
 
 class FontFace {
@@ -44,6 +52,8 @@ public:
     static std::shared_ptr<FontFace> Get(const LOGFONT& lf);
 
     const QString& Family() const { return m_family; }
+    // Set in columns: made from a vertical font (IsVerticalFont).
+    bool Vertical() const { return m_vertical; }
     int PixelSize() const { return m_pixelSize; }
     const TEXTMETRIC& Metrics() const { return m_metrics; }
     bool Antialiased() const { return m_antialias; }
@@ -71,6 +81,8 @@ private:
     // family lacks of them in `synthetic`: regular weight for synthetic bold, and
     // for synthetic italic upright only if `upright`.
     QRawFont LoadRaw(const QString& family, int stretch, SyntheticStyle* synthetic, bool upright = false) const;
+    // Where a double-byte character goes in a column.
+    void SetUpright(GlyphInfo& g, char32_t ch);
 
     QString m_family;
     int m_pixelSize = 16;
@@ -89,6 +101,8 @@ private:
     std::array<std::optional<QRawFont>, 2> m_upright;
     std::array<SyntheticStyle, 2> m_synthetic;
     bool m_roman = false;
+    bool m_vertical = false;
+    std::array<std::unique_ptr<CVerticalForms>, 2> m_forms;  // per slot, made when first asked
     std::array<std::unique_ptr<std::array<GlyphInfo, 256>>, 256> m_pages;
 };
 

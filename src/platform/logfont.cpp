@@ -47,3 +47,17 @@ LOGFONT ReadLogFont(const BYTE* in)
     std::memcpy(lf.lfFaceName, in + 28, LF_FACESIZE);
     return lf;
 }
+
+bool IsVerticalFont(const LOGFONT& lf) { return lf.lfFaceName[0] == '@' && lf.lfEscapement == VERTICAL_ESCAPEMENT; }
+
+LOGFONT WithWritingDirection(LOGFONT lf, bool vertical)
+{
+    const std::string face = lf.FaceName();
+    const bool marked = !face.empty() && face[0] == '@';
+    if (vertical && !marked)
+        lf.SetFaceName("@" + face);
+    else if (!vertical && marked)
+        lf.SetFaceName(face.substr(1));
+    lf.lfEscapement = lf.lfOrientation = vertical ? VERTICAL_ESCAPEMENT : 0;
+    return lf;
+}

@@ -49,3 +49,12 @@ static_assert(offsetof(LOGFONT, lfFaceName) == 28);
 
 void WriteLogFont(const LOGFONT& lf, BYTE* out);  // exactly LOGFONT_SIZE bytes
 LOGFONT ReadLogFont(const BYTE* in);
+
+// Vertical text keeps its font as Windows names a vertical font: the face with
+// "@" before it, its lines at an escapement (and orientation) of 270 degrees.
+constexpr LONG VERTICAL_ESCAPEMENT = 2700;
+bool IsVerticalFont(const LOGFONT& lf);
+// The font for vertical or for horizontal text: "@" put before the face or taken
+// from it, escapement and orientation 2700 or 0; nothing else changes. A face
+// of 31 bytes loses its last character to the "@".
+LOGFONT WithWritingDirection(LOGFONT lf, bool vertical);

@@ -441,7 +441,8 @@ BOOL CQPainterDC::GetTextMetrics(TEXTMETRIC* tm) const
     return TRUE;
 }
 
-BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text)
+BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                             std::span<const LONG> dx)
 {
     auto* face = const_cast<FontFace*>(CurrentFace());
     if ((options & ETO_OPAQUE) && rect) {
@@ -451,33 +452,47 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     if (!face || text.empty())
         return face ? TRUE : FALSE;
     const TEXTMETRIC& tm = face->Metrics();
+    const bool vertical = face->Vertical();
 
     // Glyphs go where the integer advances put them, one run per font that draws
-    // them; glyphs far outside the device are left out.
+    // them (and in a column, per upright or sideways stretch); glyphs far outside
+    // the device are left out. A sideways run's positions are along its own
+    // baseline, which runs down the column from `y`.
     const QRectF area = LogicalArea();
     const double margin = 2.0 * std::max<LONG>(face->PixelSize(), tm.tmHeight);
-    const bool rowVisible = double(y) + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
+    const bool rowVisible = vertical ? double(x) + margin >= area.left() && x - tm.tmHeight - margin <= area.right()
+                                     : double(y) + tm.tmHeight + margin >= area.top() && y - margin <= area.bottom();
     struct Run {
         int slot;
+        bool sideways;
         QList<quint32> glyphs;
         QList<QPointF> positions;
     };
     std::vector<Run> runs;
-    std::int64_t pen = x;
+    std::int64_t pen = vertical ? y : x;
     const double baseline = double(y) + tm.tmAscent;
-    for (std::size_t i = 0; i < text.size();) {
+    const double lineStart = vertical ? area.top() : area.left(), lineEnd = vertical ? area.bottom() : area.right();
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < text.size(); ++k) {
         std::size_t n = Cp932CharLength(text, i);
         const GlyphInfo& g = face->Glyph(CharCode(text, i, n));
-        if (rowVisible && pen + g.advance + margin >= area.left() && pen - margin <= area.right()) {
-            if (runs.empty() || runs.back().slot != g.slot)
-                runs.push_back(Run{g.slot, {}, {}});
+        const LONG advance = k < dx.size() ? dx[k] : g.advance;
+        const bool sideways = vertical && !g.upright;
+        if (rowVisible && pen + std::max<LONG>(advance, g.advance) + margin >= lineStart && pen - margin <= lineEnd) {
+            if (runs.empty() || runs.back().slot != g.slot || runs.back().sideways != sideways)
+                runs.push_back(Run{g.slot, sideways, {}, {}});
+            QPointF at(double(pen), baseline);
+            if (sideways)
+                at = QPointF(double(pen - y), 0);
+            else if (vertical)
+                at = QPointF(double(std::int64_t(x) - (std::int64_t(tm.tmHeight) + g.across) / 2), double(pen + g.drop));
             runs.back().glyphs << g.glyph;
-            runs.back().positions << QPointF(double(pen), baseline);
+            runs.back().positions << at;
         }
-        pen += g.advance;
+        pen += advance;
         i += n;
     }
-    const LONG right = ClampLong(pen);
+    const LONG end = ClampLong(pen);
 
     bool clipped = (options & ETO_CLIPPED) && rect;
     if (clipped) {
@@ -486,9 +501,14 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         QRectF box = QRectF(QPointF(rect->left, rect->top), QPointF(rect->right, rect->bottom)).normalized();
         m_painter->setClipRect(box.intersected(area.adjusted(-1, -1, 1, 1)), Qt::IntersectClip);
     }
+    // The cells of the text, and the lines along it, in logical units.
+    auto along = [&](std::int64_t from, std::int64_t to) {
+        return vertical ? RECT{ClampLong(std::int64_t(x) - to), y, ClampLong(std::int64_t(x) - from), end}
+                        : RECT{x, ClampLong(std::int64_t(y) + from), end, ClampLong(std::int64_t(y) + to)};
+    };
     if (m_bkMode == OPAQUE) {
         CBrush bk(m_bkColor);
-        FillRect(RECT{x, y, right, ClampLong(std::int64_t(y) + tm.tmHeight)}, &bk);
+        FillRect(along(0, tm.tmHeight), &bk);
     }
     UseSpace(Space::logical);
     const QTransform& full = Map().full;
@@ -500,24 +520,46 @@ BOOL CQPainterDC::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         if (!raw.isValid())
             continue;
         const SyntheticStyle& style = face->Synthetic(run.slot);
-        if (m_printing && style.italic)
-            DrawLeaned(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, baseline, style.bold,
+        if (run.sideways) {
+            // Turned a quarter clockwise: the glyphs' tops face the column's right.
+            m_painter->save();
+            QTransform turn;
+            turn.translate(double(x) - tm.tmAscent, y);
+            turn.rotate(90);
+            m_painter->setWorldTransform(turn, true);
+        }
+        // The font engine leans glyphs only where it draws them upright.
+        const bool leaned = style.italic && (m_printing || run.sideways);
+        const double runBaseline = run.sideways ? 0.0 : baseline;
+        if (leaned && vertical && !run.sideways) {
+            // Each upright glyph leans about its own baseline.
+            for (qsizetype j = 0; j < run.glyphs.size(); ++j)
+                DrawLeaned(m_painter, face->UprightFont(run.slot), {run.glyphs[j]}, {run.positions[j]},
+                           run.positions[j].y(), style.bold, face->EmboldenWidth(), pixelsPerUnit);
+        } else if (leaned) {
+            DrawLeaned(m_painter, face->UprightFont(run.slot), run.glyphs, run.positions, runBaseline, style.bold,
                        face->EmboldenWidth(), pixelsPerUnit);
-        else if (style.bold)
+        } else if (style.bold) {
             DrawOverstruck(m_painter, raw, run.glyphs, run.positions, face->EmboldenWidth(), pixelsPerUnit);
-        else
+        } else {
             DrawGlyphs(m_painter, raw, run.glyphs, run.positions);
+        }
+        if (run.sideways)
+            m_painter->restore();
     }
     m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     CBrush ink(m_textColor);
     const LONG thickness = face->LineThickness();
+    // A column's underline runs down its right side, where Japanese sets side lines.
     if (m_underline) {
-        LONG top = ClampLong(std::int64_t(y) + tm.tmAscent + face->UnderlinePosition() - thickness / 2);
-        FillRect(RECT{x, top, right, ClampLong(std::int64_t(top) + thickness)}, &ink);
+        const std::int64_t top = std::int64_t(tm.tmAscent) + face->UnderlinePosition() - thickness / 2;
+        const std::int64_t from = vertical ? tm.tmHeight - top - thickness : top;
+        FillRect(along(from, from + thickness), &ink);
     }
     if (m_strikeOut) {
-        LONG top = ClampLong(std::int64_t(y) + tm.tmAscent - face->StrikeOutPosition() - thickness / 2);
-        FillRect(RECT{x, top, right, ClampLong(std::int64_t(top) + thickness)}, &ink);
+        const std::int64_t top = vertical ? (std::int64_t(tm.tmHeight) - thickness) / 2
+                                          : std::int64_t(tm.tmAscent) - face->StrikeOutPosition() - thickness / 2;
+        FillRect(along(top, top + thickness), &ink);
     }
     if (clipped) {
         m_painter->restore();

@@ -63,7 +63,9 @@ public:
     BOOL Chord(int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) override;
     void FillRect(const RECT& rect, CBrush* brush) override;
 
-    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text) override;
+    using CDC::ExtTextOut;
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text,
+                    std::span<const LONG> dx) override;
     SIZE GetTabbedTextExtent(std::string_view text) const override;
     SIZE GetTextExtent(std::string_view text) const override;
     BOOL GetTextMetrics(TEXTMETRIC* tm) const override;

@@ -71,15 +71,23 @@ QString GenericFamily(const QString& family)
 }
 
 // The characters of a line as they are drawn: control characters, which the
-// fonts draw as blanks, become spaces.
+// fonts draw as blanks, become spaces. In a column, single-byte characters lie
+// on their side, as drawing turns them.
 struct DrawnLine {
-    std::u16string text;
+    QString markup;               // escaped for the page
     std::u16string own, lacking;  // what the face draws, what its stand-in draws
 };
 
 DrawnLine Characters(FontFace& face, std::string_view bytes)
 {
     DrawnLine line;
+    std::u16string run;
+    bool sideways = false;
+    auto flush = [&] {
+        const QString text = XmlEscaped(QString::fromStdU16String(run));
+        line.markup += sideways && !text.isEmpty() ? QStringLiteral("<span class=\"s\">%1</span>").arg(text) : text;
+        run.clear();
+    };
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = Cp932CharLength(bytes, i);
         const auto b0 = static_cast<unsigned char>(bytes[i]);
@@ -87,56 +95,120 @@ DrawnLine Characters(FontFace& face, std::string_view bytes)
         char16_t u = Cp932CodeToUnicode(code);
         if (u < 0x20 || u == 0x7F)
             u = u' ';
-        line.text.push_back(u);
-        (face.Glyph(code).slot == 1 ? line.lacking : line.own).push_back(u);
+        const GlyphInfo& g = face.Glyph(code);
+        const bool turned = face.Vertical() && !g.upright;
+        if (turned != sideways) {
+            flush();
+            sideways = turned;
+        }
+        run.push_back(u);
+        (g.slot == 1 ? line.lacking : line.own).push_back(u);
         i += n;
     }
+    flush();
     return line;
 }
 
-void AddText(QString& out, const CPageObject& obj, const RECT& r, CEpubParts& parts)
+// A font of a text, with the style sheet's class for it.
+struct EpubFont {
+    CFont font;
+    TEXTMETRIC tm;
+    QString style;
+    bool Make(const LOGFONT& lf, COLORREF color, CEpubParts& parts)
+    {
+        if (!font.CreateFontIndirect(&lf) || !font.Face())
+            return false;
+        std::unique_ptr<CDC> dc = CreateMeasuringDC();
+        CSelectGuard<CFont> selected(dc.get(), &font);
+        dc->GetTextMetrics(&tm);
+        style = parts.TextStyle(lf, color, tm.tmHeight, Family(), Fallback());
+        return true;
+    }
+    QString Family() const { return font.Face()->RawFont(0).familyName(); }
+    QString Fallback() const { return font.Face()->RawFont(1).isValid() ? font.Face()->RawFont(1).familyName() : QString(); }
+    DrawnLine Shown(std::string_view bytes, CEpubParts& parts) const
+    {
+        DrawnLine drawn = Characters(*font.Face(), bytes);
+        parts.UseCharacters(Family(), drawn.own);
+        if (!Fallback().isEmpty())
+            parts.UseCharacters(Fallback(), drawn.lacking);
+        return drawn;
+    }
+};
+
+void AddText(QString& out, const CPageObject& obj, const RECT& r, const TextRules& rules, CEpubParts& parts)
 {
     const OBJECTRECORD& rec = obj.Record();
     const LOGFONT& lf = rec.m_logFont;
-    CFont font;
-    if (!font.CreateFontIndirect(&lf) || !font.Face())
+    EpubFont base;
+    if (!base.Make(lf, rec.m_crTextColor, parts))
         return;
     std::unique_ptr<CDC> dc = CreateMeasuringDC();
-    CSelectGuard<CFont> selected(dc.get(), &font);
-    TEXTMETRIC tm;
-    dc->GetTextMetrics(&tm);
+    CSelectGuard<CFont> selected(dc.get(), &base.font);
     // Lines break where every device breaks them.
     const std::string& text = obj.Text();
     const std::vector<VisualLine> lines =
-        LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf.lfHeight, rec.m_nAlign);
+        LayoutTextBox(dc.get(), text, r.left, r.top, r.right, r.bottom, lf, rec.m_nAlign, rules);
     if (lines.empty())
         return;
-    FontFace& face = *font.Face();
-    const QString family = face.RawFont(0).familyName();
-    const QString fallback = face.RawFont(1).isValid() ? face.RawFont(1).familyName() : QString();
-    const QString style = parts.TextStyle(lf, rec.m_crTextColor, tm.tmHeight, family, fallback);
+    const bool vertical = IsVerticalFont(lf);
     const bool opaque = rec.m_bTransparent != 1;
+    std::unique_ptr<EpubFont> reading;
+    // A piece of text at the point it is output from: a column's top-right corner
+    // is its box's right edge.
+    auto at = [&](const EpubFont& f, LONG x, LONG y) {
+        return QStringLiteral("left:%1;top:%2")
+            .arg(Px(vertical ? std::int64_t(x) - f.tm.tmHeight : x), Px(y));
+    };
 
     out += QStringLiteral("<div class=\"text\">\n");
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const VisualLine& v = lines[i];
-        const DrawnLine drawn = Characters(face, std::string_view(text).substr(v.begin, v.end - v.begin));
-        parts.UseCharacters(family, drawn.own);
-        if (!fallback.isEmpty())
-            parts.UseCharacters(fallback, drawn.lacking);
-        const QString shown = XmlEscaped(QString::fromStdU16String(drawn.text));
-        if (!opaque) {
-            if (!shown.isEmpty())
-                out += QStringLiteral("<div class=\"l %1\" style=\"left:%2;top:%3\">%4</div>\n")
-                           .arg(style, Px(v.x), Px(v.y), shown);
+        // Each opaque line backs the frame from its start up to the next line and
+        // shows nothing of itself outside that.
+        const RECT box = OpaqueLineBox(lines, i, r.left, r.top, r.right, r.bottom, vertical);
+        if (v.runs.empty()) {
+            const QString shown = base.Shown(std::string_view(text).substr(v.begin, v.end - v.begin), parts).markup;
+            if (!opaque) {
+                if (!shown.isEmpty())
+                    out += QStringLiteral("<div class=\"l %1\" style=\"%2\">%3</div>\n")
+                               .arg(base.style, at(base, v.x, v.y), shown);
+                continue;
+            }
+            const QString inset = vertical ? QStringLiteral("padding-top:") + Px(std::max<std::int64_t>(0, std::int64_t(v.y) - box.top))
+                                           : QStringLiteral("padding-left:") + Px(std::max<std::int64_t>(0, std::int64_t(v.x) - box.left));
+            out += QStringLiteral("<div class=\"l o %1\" style=\"%2;%3\">%4</div>\n")
+                       .arg(base.style, Placed(box), inset, shown);
             continue;
         }
-        // Each opaque line backs the frame from its top down to the next line,
-        // the last one to the bottom, and shows nothing of itself outside that.
-        const LONG end = i + 1 < lines.size() && lines[i + 1].y > v.y ? lines[i + 1].y : r.bottom;
-        const RECT box{r.left, v.y, r.right, end};
-        out += QStringLiteral("<div class=\"l o %1\" style=\"%2;padding-left:%3\">%4</div>\n")
-                   .arg(style, Placed(box), Px(std::max<std::int64_t>(0, std::int64_t(v.x) - r.left)), shown);
+        // A line with readings: its backing, then each run where drawing puts it,
+        // a spread base character by character.
+        if (opaque)
+            out += QStringLiteral("<div class=\"l o\" style=\"%1\"></div>\n").arg(Placed(box));
+        for (const TextRun& run : v.runs) {
+            if (run.reading && !reading) {
+                reading = std::make_unique<EpubFont>();
+                if (!reading->Make(RubyFont(lf), rec.m_crTextColor, parts))
+                    return;
+            }
+            const EpubFont& f = run.reading ? *reading : base;
+            const std::string_view bytes = std::string_view(text).substr(run.begin, run.end - run.begin);
+            if (run.dx.empty()) {
+                out += QStringLiteral("<div class=\"l %1\" style=\"%2\">%3</div>\n")
+                           .arg(f.style, at(f, run.x, run.y), f.Shown(bytes, parts).markup);
+                continue;
+            }
+            std::int64_t along = vertical ? run.y : run.x;
+            std::size_t k = 0;
+            for (std::size_t b = 0; b < bytes.size(); ++k) {
+                const std::size_t n = Cp932CharLength(bytes, b);
+                const LONG x = vertical ? run.x : ClampLong(along), y = vertical ? ClampLong(along) : run.y;
+                out += QStringLiteral("<div class=\"l %1\" style=\"%2\">%3</div>\n")
+                           .arg(f.style, at(f, x, y), f.Shown(bytes.substr(b, n), parts).markup);
+                along += k < run.dx.size() ? run.dx[k] : 0;
+                b += n;
+            }
+        }
     }
     out += QStringLiteral("</div>\n");
 }
@@ -357,6 +429,10 @@ QString CEpubParts::TextStyle(const LOGFONT& lf, COLORREF color, LONG lineHeight
                             .join(QLatin1Char(' '))
                             .trimmed());
     css += QStringLiteral(";color:") + CssColor(color);
+    // Columns right to left; the lines' single-byte characters are turned by a
+    // class of their own.
+    if (IsVerticalFont(lf))
+        css += QStringLiteral(";writing-mode:vertical-rl;text-orientation:mixed");
     m_characters[family];
     if (!fallback.isEmpty())
         m_characters[fallback];
@@ -402,6 +478,7 @@ void CEpubParts::AddFontsAndStyles(const QString& cssHref, COLORREF background)
                ".l { position: absolute; margin: 0; padding: 0; white-space: pre; font-kerning: none; "
                "font-variant-ligatures: none; }\n"
                ".o { overflow: hidden; box-sizing: border-box; background-color: %3; }\n"
+               ".s { text-orientation: sideways; }\n"
                ".p, .d { position: absolute; }\n"
                ".and { mix-blend-mode: darken; }\n")
                .arg(kPageAreaWidth)
@@ -427,7 +504,7 @@ QString EpubPageContent(const CPageCanvas& canvas, UINT page, const CRenderOptio
         const RECT r = DrawnRect(*obj, options);
         switch (obj->GetType()) {
         case OBJTYPE_TEXT:
-            AddText(out, *obj, r, parts);
+            AddText(out, *obj, r, options.m_textRules, parts);
             break;
         case OBJTYPE_BITMAP:
             AddBitmap(out, *obj, r, parts);

@@ -90,6 +90,7 @@ CRenderOptions CRenderOptions::ForScreen(const CPageCanvas& canvas)
     o.m_bFrameView = d.m_bFrameView;
     o.m_bGridPut = d.m_bGridPut;
     o.m_bMouseDown = canvas.IsMouseDown();
+    o.m_textRules = canvas.GetTextRules();
     o.m_bSmoothPictures = d.m_bSmoothPictures;
     return o;
 }
@@ -102,6 +103,7 @@ CRenderOptions CRenderOptions::ForPrint(const CDisplayOptions& display)
     o.m_bFrameView = FALSE;
     o.m_bSelectionMarks = FALSE;
     o.m_bGridPut = display.m_bGridPut;
+    o.m_textRules = TextRules{display.m_bKinsoku != 0, display.m_bRuby != 0};
     o.m_bSmoothPictures = display.m_bSmoothPictures;
     return o;
 }
@@ -288,7 +290,7 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
     switch (rec.m_nType) {
     case OBJTYPE_TEXT:
         DrawTextBox(dc, obj.Text(), r.left, r.top, r.right, r.bottom, rec.m_logFont, rec.m_crTextColor, rec.m_nAlign,
-                    rec.m_bTransparent, m_backgroundColor);
+                    rec.m_bTransparent, m_backgroundColor, m_options.m_textRules);
         break;
     case OBJTYPE_BITMAP:
         if (m_pComposing && AndsWithBelow(obj) && !m_options.m_bMouseDown) {

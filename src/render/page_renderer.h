@@ -26,6 +26,7 @@ struct CRenderOptions {
     BOOL m_bGridPut = FALSE;    // objects drawn at their snapped rectangles
     BOOL m_bSelectionMarks = TRUE;  // frames and handles of selected objects (screen only)
     BOOL m_bMouseDown = FALSE;  // transparent bitmaps draw opaque during a drag
+    TextRules m_textRules;      // how texts are set, alike on every device
     // Scaled pictures averaged or interpolated, else (and during a drag) to the
     // nearest pixel.
     BOOL m_bSmoothPictures = FALSE;

@@ -108,6 +108,9 @@ constexpr CommandInfo kCommands[] = {
     CMD(ID_OBJECT_FLIP_VERT, "ｵﾌﾞｼﾞｪｸﾄの上下を反転する\n上下反転", P),
     CMD(ID_OBJECT_ORIGINAL_SIZE, "画像を元の大きさに戻す\n元の大きさ", P),
     CMD(ID_OPTION_SMOOTH_PICTURES, "拡大・縮小した画像をなめらかに表示する\n画像をなめらかに表示", P),
+    CMD(ID_TEXT_VERTICAL, "ﾃｷｽﾄを縦書きに設定／解除する\n縦書きの変更", P),
+    CMD(ID_OPTION_KINSOKU, "行頭・行末に来てはいけない文字を避けて改行する\n禁則処理", P),
+    CMD(ID_OPTION_RUBY, "《》で書かれたﾙﾋﾞを文字の上に小さく表示する\nﾙﾋﾞ表示", P),
 
     CMD(ID_FILE_NEW, "新規にﾌｧｲﾙを作成\n新規ﾌｧｲﾙ", P),
     CMD(ID_FILE_OPEN, "既存のﾌｧｲﾙを開く\n開く", P),

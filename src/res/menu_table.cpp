@@ -102,6 +102,8 @@ constexpr MenuItem kText[] = {
     Item("中央(&C)", ID_TEXT_ALIGN_CENTER),
     Item("右寄せ(&R)", ID_TEXT_ALIGN_RIGHT),
     kSep,
+    Item("縦書き(&V)", ID_TEXT_VERTICAL),
+    kSep,
     Item("ﾌｫﾝﾄを大きく(&W)", ID_TEXT_LARGER),
     Item("ﾌｫﾝﾄを小さく(&D)", ID_TEXT_SMALLER),
     Item("ｼﾞｬｽﾄﾌｨｯﾄ(&J)", ID_TEXT_JUSTFIT),
@@ -198,6 +200,9 @@ constexpr MenuItem kOption[] = {
     Item("枠表示(&R)", ID_OPTION_FRAME_VIEW),
     Item("ｸﾞﾘｯﾄﾞへ配置(&P)", ID_OPTION_GRID_PUT),
     Item("画像をなめらかに表示(&S)", ID_OPTION_SMOOTH_PICTURES),
+    kSep,
+    Item("禁則処理(&K)", ID_OPTION_KINSOKU),
+    Item("ﾙﾋﾞ表示(&Y)", ID_OPTION_RUBY),
 };
 
 constexpr MenuItem kHelp[] = {
@@ -260,6 +265,8 @@ constexpr MenuItem kPopupText[] = {
     Item("左寄せ", ID_TEXT_ALIGN_LEFT),
     Item("中央", ID_TEXT_ALIGN_CENTER),
     Item("右寄せ", ID_TEXT_ALIGN_RIGHT),
+    kSep,
+    Item("縦書き", ID_TEXT_VERTICAL),
     kSep,
     Item("ﾌｫﾝﾄを大きく", ID_TEXT_LARGER),
     Item("ﾌｫﾝﾄを小さく", ID_TEXT_SMALLER),

@@ -133,6 +133,10 @@ constexpr int ID_OBJECT_FLIP_HORZ = 32924;
 constexpr int ID_OBJECT_FLIP_VERT = 32925;
 constexpr int ID_OBJECT_ORIGINAL_SIZE = 32926;
 constexpr int ID_OPTION_SMOOTH_PICTURES = 32927;
+// Japanese typesetting: vertical writing, the line-breaking rules, readings
+constexpr int ID_TEXT_VERTICAL = 32940;
+constexpr int ID_OPTION_KINSOKU = 32941;
+constexpr int ID_OPTION_RUBY = 32942;
 
 // Object type codes of the stored record
 constexpr int OBJTYPE_TEXT = ID_TOOL_TEXT;

@@ -186,6 +186,11 @@ void CKivelonView::BuildCommandMap()
     OnUpdate(ID_OPTION_FRAME_VIEW, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetFrameView() ? 1 : 0); });
     OnUpdate(ID_OPTION_GRID_PUT, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetGridPut() ? 1 : 0); });
     OnUpdate(ID_OPTION_SMOOTH_PICTURES, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetSmoothPictures() ? 1 : 0); });
+    // How texts are set: the pages show it at once; the book stays as it is.
+    OnCommand(ID_OPTION_KINSOKU, [this](int) { m_pCanvas->ToggleKinsoku(); });
+    OnCommand(ID_OPTION_RUBY, [this](int) { m_pCanvas->ToggleRuby(); });
+    OnUpdate(ID_OPTION_KINSOKU, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetTextRules().kinsoku ? 1 : 0); });
+    OnUpdate(ID_OPTION_RUBY, [this](CCmdUI* ui) { ui->SetCheck(m_pCanvas->GetTextRules().ruby ? 1 : 0); });
 
     // Tools: the mouse gestures of each tool live in the canvas.
     for (int id : {ID_TOOL_CURSOR, ID_TOOL_TEXT, ID_TOOL_BITMAP, ID_TOOL_LINE}) {

@@ -204,7 +204,7 @@ private:
     void BuildTextImportCommands();
     // Bold, italic or underline, each with its question and flag.
     struct Toggle;
-    static const Toggle kToggles[3];
+    static const Toggle kToggles[4];
     void OnTextToggle(int id);
     void OnTextAlign(int align);
     void OnFileImportText();
@@ -250,10 +250,12 @@ private:
     UINT m_wDeviceID = 0;
     // Made at the first play; a child of the view, so it goes with it.
     CMusicPlayer* m_pPlayer = nullptr;
-    // The states of the bold, italic and underline commands: the selected texts all have it.
+    // The states of the bold, italic, underline and vertical writing commands:
+    // the selected texts all have it.
     BOOL m_bBold = FALSE;
     BOOL m_bItalic = FALSE;
     BOOL m_bUnderline = FALSE;
+    BOOL m_bVertical = FALSE;
 
     QPointer<CReadingView> m_pReading;
     int m_nZoom = 100;

@@ -92,7 +92,7 @@ struct CKivelonView::Toggle {
     const char* askClear;
     const char* askSet;
 };
-const CKivelonView::Toggle CKivelonView::kToggles[3] = {
+const CKivelonView::Toggle CKivelonView::kToggles[4] = {
     {ID_TEXT_BOLD, TEXTSTYLE_BOLD, &CKivelonView::m_bBold, "選択されている全てのテキストのボルドを解除しますか？",
      "選択されている全てのテキストをボルドに設定しますか？"},
     {ID_TEXT_ITALIC, TEXTSTYLE_ITALIC, &CKivelonView::m_bItalic,
@@ -101,6 +101,9 @@ const CKivelonView::Toggle CKivelonView::kToggles[3] = {
     {ID_TEXT_UNDERLINE, TEXTSTYLE_UNDERLINE, &CKivelonView::m_bUnderline,
      "選択されている全てのテキストのアンダーバーを解除しますか？",
      "選択されている全てのテキストをアンダーバーに設定しますか？"},
+    {ID_TEXT_VERTICAL, TEXTSTYLE_VERTICAL, &CKivelonView::m_bVertical,
+     "選択されている全てのテキストの縦書きを解除しますか？",
+     "選択されている全てのテキストを縦書きに設定しますか？"},
 };
 
 void CKivelonView::BuildTextCommands()

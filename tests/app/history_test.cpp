@@ -297,6 +297,13 @@ std::vector<Row> Rows()
         {"bold", {kFirst, kSecond}, {Command("ﾎﾞﾙﾄﾞの変更", ID_TEXT_BOLD)}},
         {"italic", {kFirst}, {Command("ｲﾀﾘｯｸの変更", ID_TEXT_ITALIC)}},
         {"underline", {kFirst}, {Command("ｱﾝﾀﾞｰﾗｲﾝの変更", ID_TEXT_UNDERLINE)}},
+        {"vertical writing", {kFirst, kSecond}, {Command("縦書きの変更", ID_TEXT_VERTICAL)}},
+        {"vertical writing off", {kFirst},
+         {Command("縦書きの変更", ID_TEXT_VERTICAL), Command("縦書きの変更", ID_TEXT_VERTICAL)}},
+        // How texts are set is the user's, not the book's.
+        {"line-breaking rules and readings", {kFirst},
+         {Command(nullptr, ID_OPTION_KINSOKU), Command("縦書きの変更", ID_TEXT_VERTICAL),
+          Command(nullptr, ID_OPTION_RUBY)}},
         {"larger", {kFirst}, {Command("ﾌｫﾝﾄを大きく", ID_TEXT_LARGER)}},
         {"smaller", {kFirst}, {Command("ﾌｫﾝﾄを小さく", ID_TEXT_SMALLER)}},
         {"just fit", {kFirst}, {Command("ｼﾞｬｽﾄﾌｨｯﾄ", ID_TEXT_JUSTFIT)}},
@@ -685,6 +692,32 @@ TEST(History, WhatChangesNothingIsNoStep)
     }
     EXPECT_EQ(e.Capture(), before);
     EXPECT_EQ(e.canvas().History().Count(), 1);
+}
+
+TEST(CommandStates, TheVerticalWritingMarkFollowsTheSelection)
+{
+    Editor e;
+    MakeKnownBook(e);
+    QAction* vertical = e.frame()->CommandAction(ID_TEXT_VERTICAL);
+    e.Click(POINT{150, 120});
+    EXPECT_TRUE(vertical->isEnabled());
+    EXPECT_FALSE(vertical->isChecked());
+    ASSERT_TRUE(e.Run(ID_TEXT_VERTICAL));
+    EXPECT_TRUE(vertical->isChecked());
+    EXPECT_TRUE(IsVerticalFont(e.canvas().PageListObject(kFirst)->Record().m_logFont));
+    // Another text, written across: no mark; the first again: the mark.
+    e.Click(POINT{150, 320});
+    EXPECT_FALSE(vertical->isChecked());
+    e.Click(POINT{150, 120});
+    EXPECT_TRUE(vertical->isChecked());
+    // A picture is no text.
+    e.Click(POINT{450, 130});
+    EXPECT_FALSE(vertical->isEnabled());
+    // Undo takes the mark back with the writing.
+    e.Click(POINT{150, 120});
+    ASSERT_TRUE(e.Run(ID_EDIT_UNDO));
+    e.Click(POINT{150, 120});
+    EXPECT_FALSE(vertical->isChecked());
 }
 
 // Menus, tool bars and the popup take their states from the document's and the

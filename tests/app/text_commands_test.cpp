@@ -320,6 +320,11 @@ TEST(TextCommands, FormattingAsksBeforeItReachesSeveralTextsAndChecksWhatAllHave
          [](const CPageObject& t) { return t.Record().m_logFont.lfItalic == 1 && t.StyleName() == "Italic"; }},
         {ID_TEXT_UNDERLINE, "選択されている全てのテキストをアンダーバーに設定しますか？",
          [](const CPageObject& t) { return t.Record().m_logFont.lfUnderline == 1; }},
+        {ID_TEXT_VERTICAL, "選択されている全てのテキストを縦書きに設定しますか？",
+         [](const CPageObject& t) {
+             const LOGFONT& lf = t.Record().m_logFont;
+             return lf.FaceName() == Sjis("@ＭＳ 明朝") && lf.lfEscapement == 2700 && lf.lfOrientation == 2700;
+         }},
         {ID_TEXT_ALIGN_CENTER, "選択されている全てのテキストを中央に設定しますか？",
          [](const CPageObject& t) { return t.GetAlign() == 1; }},
         {ID_TEXT_ALIGN_RIGHT, "選択されている全てのテキストを右寄せに設定しますか？",

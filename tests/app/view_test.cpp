@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "document/page_canvas.h"
 #include "media/bmp_list_dlg.h"
 #include "media/bmp_list_options_dlg.h"
+#include "platform/cp932.h"
 #include "platform/profile.h"
 #include "res/resource.h"
 #include "support/test_env.h"
@@ -131,6 +133,45 @@ TEST(View, DisplayOptionsToggleAndStayInTheProfile)
     f.app.OnFileNew();
     EXPECT_TRUE(f.canvas().GetGridView());
     EXPECT_FALSE(f.canvas().GetFrameView());
+}
+
+TEST(View, TypesettingOptionsToggleStayInTheProfileAndShowAtOnce)
+{
+    ViewFixture f;
+    f.app.GetMainWnd()->show();
+    auto text = std::make_unique<CPageObject>();
+    text->SetTypeAndRect(OBJTYPE_TEXT, RECT{20, 20, 300, 100});
+    text->SetText(*UnicodeToCp932(QString::fromUtf8("昔《むかし》、")));
+    const LOGFONT lf = f.canvas().GetUserFont(0);
+    text->SetFont(&lf, "Regular", 0);
+    text->SetPage(1);
+    f.canvas().AddObject(std::move(text));
+    f.canvas().RebuildPageList();
+    f.canvas().RequestRepaint();
+    QApplication::processEvents();
+    CCommandRouter* r = f.app.GetRouter();
+    for (int id : {ID_OPTION_KINSOKU, ID_OPTION_RUBY}) {
+        CCmdUI ui(id);
+        r->Update(&ui);
+        EXPECT_EQ(ui.m_nCheck, 0) << id;
+    }
+    const QImage before = f.view()->viewport()->grab().toImage();
+    r->Execute(ID_OPTION_RUBY);
+    QApplication::processEvents();
+    EXPECT_NE(f.view()->viewport()->grab().toImage(), before);
+    r->Execute(ID_OPTION_KINSOKU);
+    for (int id : {ID_OPTION_KINSOKU, ID_OPTION_RUBY}) {
+        CCmdUI ui(id);
+        r->Update(&ui);
+        EXPECT_EQ(ui.m_nCheck, 1) << id;
+    }
+    EXPECT_EQ(GetProfileInt("Settings", "Kinsoku", -1), 1);
+    EXPECT_EQ(GetProfileInt("Settings", "Ruby", -1), 1);
+    EXPECT_FALSE(f.app.GetDocument()->IsModified());
+    f.app.OnFileNew();
+    EXPECT_EQ(f.canvas().GetTextRules(), (TextRules{true, true}));
+    r->Execute(ID_OPTION_RUBY);
+    EXPECT_EQ(GetProfileInt("Settings", "Ruby", -1), 0);
 }
 
 TEST(View, ACtrlReleasedElsewhereDoesNotStickDown)

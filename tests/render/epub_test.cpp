@@ -10,6 +10,7 @@
 #include "document/kivelon_doc.h"
 #include "fixture.h"
 #include "pixels.h"
+#include "platform/profile.h"
 #include "process.h"
 #include "render/epub_page.h"
 #include "render/page_renderer.h"
@@ -20,8 +21,8 @@ const RECT kTitle{20, 20, 520, 80};
 const RECT kPicture{40, 120, 167, 184};  // rgb24.bmp, 127 x 64, at 1:1
 const RECT kEllipse{300, 120, 500, 260};
 
-// Four pages: every kind of object, the picture on two of them, nothing but a
-// text on the last.
+// Four pages: every kind of object, the picture on two of them, nothing but
+// texts on the last, one of them vertical.
 QString WriteBook(const QString& name = "絵本")
 {
     ResetProfile();
@@ -51,6 +52,7 @@ QString WriteBook(const QString& name = "絵本")
     AddLine(c, RECT{260, 200, 460, 300}, ID_LINE_RECT, ID_LINE_WIDTH4, ID_LINE_SOLID, FALSE, 3);
     AddLine(c, RECT{480, 200, 680, 300}, ID_LINE_ELLIPSE_FILLED, ID_LINE_WIDTH1, ID_LINE_SOLID, FALSE, 3);
     AddText(c, RECT{40, 40, 600, 100}, Sjis("おしまい"), 4, TextFont("ＭＳ 明朝", -40));
+    AddText(c, RECT{500, 200, 700, 600}, Sjis("たてがき ABC"), 4, WithWritingDirection(TextFont("ＭＳ 明朝", -24), true));
     c.SetPageCount(4);
     QString path = TempDir() + "/" + name + ".kvn";
     EXPECT_TRUE(doc.OnSaveDocument(path).Ok());
@@ -202,6 +204,39 @@ const std::vector<QRect> kRegions[] = {
     {QRect(40, 40, 560, 60), QRect(40, 200, 200, 100), QRect(260, 200, 200, 100), QRect(480, 200, 200, 100)},
 };
 
+// Everything in its place: the ink of each object reaches as far (within the
+// smoothing of a browser), and no square of 8 x 8 pixels differs much.
+void ExpectLooksAsPrinted(const QImage& shown, const QImage& printed, const std::vector<QRect>& regions)
+{
+    for (const QRect& object : regions) {
+        SCOPED_TRACE(object.topLeft().x());
+        const QRect around = object.adjusted(-8, -8, 8, 8);
+        const QRect a = InkBox(printed.copy(around)), b = InkBox(shown.copy(around));
+        ASSERT_FALSE(a.isEmpty());
+        EXPECT_LE(std::abs(a.left() - b.left()), 2);
+        EXPECT_LE(std::abs(a.top() - b.top()), 2);
+        EXPECT_LE(std::abs(a.right() - b.right()), 2);
+        EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2);
+    }
+    const QImage x = Cells(printed, 8), y = Cells(shown, 8);
+    int worst = 0;
+    double total = 0;
+    for (int r = 0; r < x.height(); ++r)
+        for (int c = 0; c < x.width(); ++c) {
+            const int d = std::abs(int(x.constScanLine(r)[c]) - int(y.constScanLine(r)[c]));
+            worst = std::max(worst, d);
+            total += d;
+        }
+    EXPECT_LT(worst, 80);
+    EXPECT_LT(total / (x.width() * x.height()), 1.0);
+}
+
+// The page area of a printed page, without its margin.
+QImage PrintedPage(const QString& pngs, int page)
+{
+    return QImage(pngs + QString("/page-00%1.png").arg(page)).convertToFormat(QImage::Format_RGB32).copy(50, 50, 760, 1060);
+}
+
 TEST(Epub, PagesInABrowserLookAsThePngExportDrawsThem)
 {
     const QString book = WriteBook();
@@ -212,32 +247,7 @@ TEST(Epub, PagesInABrowserLookAsThePngExportDrawsThem)
         SCOPED_TRACE(page);
         const QImage shown = InBrowser(e.dir + QString("/OEBPS/page-00%1.xhtml").arg(page));
         ASSERT_EQ(shown.size(), QSize(760, 1060));
-        // The page area of the printed page, without its margin.
-        const QImage printed =
-            QImage(pngs + QString("/page-00%1.png").arg(page)).convertToFormat(QImage::Format_RGB32).copy(50, 50, 760, 1060);
-        // Everything in its place: the ink of each object reaches as far (within
-        // the smoothing of a browser), and no square of 8 x 8 pixels differs much.
-        for (const QRect& object : kRegions[page - 1]) {
-            SCOPED_TRACE(object.topLeft().x());
-            const QRect around = object.adjusted(-8, -8, 8, 8);
-            const QRect a = InkBox(printed.copy(around)), b = InkBox(shown.copy(around));
-            ASSERT_FALSE(a.isEmpty());
-            EXPECT_LE(std::abs(a.left() - b.left()), 2);
-            EXPECT_LE(std::abs(a.top() - b.top()), 2);
-            EXPECT_LE(std::abs(a.right() - b.right()), 2);
-            EXPECT_LE(std::abs(a.bottom() - b.bottom()), 2);
-        }
-        const QImage x = Cells(printed, 8), y = Cells(shown, 8);
-        int worst = 0;
-        double total = 0;
-        for (int r = 0; r < x.height(); ++r)
-            for (int c = 0; c < x.width(); ++c) {
-                const int d = std::abs(int(x.constScanLine(r)[c]) - int(y.constScanLine(r)[c]));
-                worst = std::max(worst, d);
-                total += d;
-            }
-        EXPECT_LT(worst, 80);
-        EXPECT_LT(total / (x.width() * x.height()), 1.0);
+        ExpectLooksAsPrinted(shown, PrintedPage(pngs, page), kRegions[page - 1]);
     }
 }
 
@@ -267,4 +277,39 @@ TEST(Epub, LineColoursAndPicturesWithAlphaGoIntoThePages)
     const QImage picture = QImage::fromData(parts.Files()[0].data, "PNG").convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
     EXPECT_EQ(picture.pixel(10, 10), qRgba(255, 0, 0, 255));
+}
+
+// Columns with readings to their right, a row with readings over it, marks
+// that hang past a line's end, as the line-breaking rules and readings of the
+// profile set them.
+TEST(Epub, VerticalTextReadingsAndHangingMarksLookAsThePngExportDrawsThem)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    const RECT column{420, 40, 700, 400}, row{40, 440, 400, 600}, sideways{40, 40, 300, 300};
+    AddText(c, column, Sjis("昔《むかし》、ある所に「お爺さん」と、おばあさんがいました。ABC ｱｲｳ ーっ…"), 1,
+            WithWritingDirection(TextFont("ＭＳ 明朝", -28), true), RGB(0, 0, 160), FALSE, 1);
+    AddText(c, row, Sjis("下人《げにん》が、羅生門《らしょうもん》の下で雨やみを待っていた。｜丹塗《にぬり》の柱"), 1,
+            TextFont("ＭＳ 明朝", -24), 0, TRUE, 1);
+    AddText(c, sideways, Sjis("縦書きの Latin と数字 2024、プロポーショナル。"), 1,
+            WithWritingDirection(TextFont("ＭＳ Ｐゴシック", -24), true), 0, TRUE, 2);
+    const QString book = TempDir() + "/typeset.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(book).Ok());
+
+    WriteProfileInt("Settings", "Kinsoku", 1);
+    WriteProfileInt("Settings", "Ruby", 1);
+    FlushProfile();
+    const Exported e = Export(book);
+    const QString pngs = TempDir() + "/typeset-pngs";
+    ASSERT_EQ(Execute(KivelonBinary(), {"--export-png", pngs, book}).status, 0);
+    ResetProfile();
+    const QString page = e.Text("page-001.xhtml");
+    EXPECT_FALSE(page.contains(u'《'));
+    EXPECT_TRUE(e.Text("book.css").contains("writing-mode:vertical-rl"));
+    const QImage shown = InBrowser(e.dir + "/OEBPS/page-001.xhtml");
+    ASSERT_EQ(shown.size(), QSize(760, 1060));
+    auto region = [](const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); };
+    ExpectLooksAsPrinted(shown, PrintedPage(pngs, 1), {region(column), region(row), region(sideways)});
 }

@@ -217,6 +217,39 @@ TEST(TextEntry, SplitMakesAnOffsetTextAndGivesTheRestAnEstimatedFrame)
     }
 }
 
+// A vertical text stays vertical through entry: its estimated frames count down
+// the page, and what is split off it is vertical too.
+TEST(TextEntry, VerticalTextsKeepTheirColumnsThroughEditingSplittingAndJoining)
+{
+    TextPage f;
+    CPageObject* obj = f.Text(RECT{100, 100, 105, 105}, "abc", 1, true);
+    const LOGFONT vertical = WithWritingDirection(f.c().GetUserFont(0), true);
+    obj->SetFont(&vertical, "Regular", 0);
+    f.c().EditSelectedText();
+    f.dialog()->typed = kAiu + "\r\nab";
+    EXPECT_TRUE(f.c().EndTextEdit());
+    // Two columns 17 wide, the longer six half widths long.
+    EXPECT_EQ(obj->GetRect(), (RECT{100, 100, 134, 148}));
+    EXPECT_EQ(obj->Record().m_logFont, vertical);
+
+    f.c().EditSelectedText();
+    f.dialog()->typed = "abc";
+    f.dialog()->split = "defgh";
+    f.c().SplitText();
+    ASSERT_EQ(f.c().GetPageListCount(), 2);
+    const CPageObject& made = *f.c().PageListObject(1);
+    EXPECT_EQ(made.Record().m_logFont, vertical);
+    EXPECT_EQ(made.GetRect(), (RECT{120, 120, 137, 160}));
+    EXPECT_EQ(obj->GetRect(), (RECT{100, 100, 117, 124}));
+
+    f.Select(obj);
+    f.Select(&made);
+    f.c().JoinTexts();
+    ASSERT_EQ(f.c().GetPageListCount(), 1);
+    EXPECT_EQ(obj->Text(), "abcdefgh");
+    EXPECT_EQ(obj->GetRect(), (RECT{100, 100, 117, 164}));
+}
+
 TEST(TextEntry, JoinPutsTheTextsTogetherInTheBackmostAndUndoSeparatesThem)
 {
     TextPage f;

@@ -168,6 +168,58 @@ TEST(TextFormat, FontsComeFromTheUserFontsOrTheDialogOnTheBackmostText)
     EXPECT_EQ(f.c().PageListObject(0)->Record().m_logFont, back);
 }
 
+// Vertical writing is kept in the font as Windows keeps it; changing the font
+// changes the look, not the way a text is written.
+TEST(TextFormat, VerticalWritingLivesInTheFontAndOutlastsFontChanges)
+{
+    TextPage f;
+    CPageObject* a = f.Text(RECT{0, 0, 100, 100}, "a", 1, true);
+    CPageObject* b = f.Text(RECT{0, 0, 100, 200}, "b", 1, true);
+    EXPECT_FALSE(f.c().AllSelectedTextsHave(TEXTSTYLE_VERTICAL));
+    f.c().ApplyTextStyle(TEXTSTYLE_VERTICAL, 1);
+    for (CPageObject* t : {a, b}) {
+        const LOGFONT& lf = t->Record().m_logFont;
+        EXPECT_EQ(lf.FaceName(), Sjis("@ＭＳ 明朝"));
+        EXPECT_EQ(lf.lfEscapement, 2700);
+        EXPECT_EQ(lf.lfOrientation, 2700);
+        EXPECT_EQ(t->StyleName(), "Regular");
+    }
+    EXPECT_EQ(b->GetRect(), (RECT{0, 0, 100, 200}));
+    EXPECT_TRUE(f.c().AllSelectedTextsHave(TEXTSTYLE_VERTICAL));
+
+    const LOGFONT font1 = TestLogFont("ＭＳ Ｐ明朝", -24, 18);
+    f.c().SetUserFont(1, font1, "Bold", 0);
+    f.c().ApplyFont(1);
+    EXPECT_EQ(a->Record().m_logFont, WithWritingDirection(font1, true));
+    // The font dialog shows the face as it is named, and what it gives is written down.
+    f.view.chooseFont = [&](LOGFONT* lf, COLORREF*, std::string*) {
+        EXPECT_EQ(*lf, font1);
+        lf->SetFaceName(Sjis("ＭＳ ゴシック"));
+        return true;
+    };
+    f.c().ApplyFont(FONT_FROM_DIALOG);
+    EXPECT_EQ(b->Record().m_logFont.FaceName(), Sjis("@ＭＳ ゴシック"));
+    EXPECT_TRUE(IsVerticalFont(b->Record().m_logFont));
+
+    // One of them across again: not all are vertical; then both are.
+    f.c().DeselectAll();
+    f.Select(a);
+    f.c().ApplyTextStyle(TEXTSTYLE_VERTICAL, 0);
+    EXPECT_EQ(a->Record().m_logFont.FaceName(), Sjis("ＭＳ ゴシック"));
+    EXPECT_EQ(a->Record().m_logFont.lfEscapement, 0);
+    EXPECT_EQ(a->Record().m_logFont.lfOrientation, 0);
+    f.Select(b);
+    EXPECT_FALSE(f.c().AllSelectedTextsHave(TEXTSTYLE_VERTICAL));
+    f.c().ApplyFont(0);
+    EXPECT_EQ(a->Record().m_logFont, f.c().GetUserFont(0));
+    EXPECT_EQ(b->Record().m_logFont, WithWritingDirection(f.c().GetUserFont(0), true));
+    // A font named "@" but not turned is drawn across, as Windows draws it.
+    LOGFONT marked = f.c().GetUserFont(0);
+    marked.SetFaceName(Sjis("@ＭＳ 明朝"));
+    EXPECT_FALSE(IsVerticalFont(marked));
+    EXPECT_EQ(WithWritingDirection(marked, true).FaceName(), Sjis("@ＭＳ 明朝"));
+}
+
 TEST(UserFonts, AChangeGoesToTheProfileAndNewTextsUseFontZero)
 {
     TextPage f;

@@ -342,6 +342,30 @@ TEST(TextImport, ModeZeroFitsANovelAsItWrapsOrSaysItRunsPast)
     }
 }
 
+// An e-text keeps its notation; with readings shown they stand over their
+// bases, and the fit makes room for them and for the line-breaking rules.
+TEST(TextImport, AnETextShowsItsReadingsWhenReadingsAreShown)
+{
+    const std::string file = ReadAll(TestDataPath("text-sjis/mujina.txt"));
+    TextPage f;
+    f.c().SetTextRules(TextRules{true, true});
+    const ImportPages pages = ImportTextLines(f.c(), file, 40, IMPORT_ONE_PAGE);
+    EXPECT_FALSE(pages.runsPast);
+    const CPageObject& text = *f.c().PageListObject(0);
+    EXPECT_EQ(text.Text(), file);
+    const LOGFONT& lf = text.Record().m_logFont;
+    EXPECT_EQ(ShownBytes(file, text.GetRect(), lf, f.c().GetTextRules()), file.size());
+    auto dc = CreateMeasuringDC();
+    CFontGuard font(dc.get(), lf);
+    const RECT& r = text.GetRect();
+    int readings = 0;
+    for (const VisualLine& v : LayoutTextBox(dc.get(), file, r.left, r.top, r.right, r.bottom, lf, 0, f.c().GetTextRules()))
+        for (const TextRun& run : v.runs)
+            readings += run.reading ? 1 : 0;
+    // 72 of them, less the notation's own explanation in the header.
+    EXPECT_GE(readings, 70);
+}
+
 TEST(TextImport, LfOnlyFilesAndLongLinesCountAsTheyAreRead)
 {
     TextPage f;

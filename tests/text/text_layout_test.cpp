@@ -43,7 +43,7 @@ std::vector<Line> Layout(const std::string& text, LONG left, LONG top, LONG righ
     font.CreateFontIndirect(&lf);
     dc->SelectObject(&font);
     std::vector<Line> out;
-    for (const VisualLine& v : LayoutTextBox(dc.get(), text, left, top, right, bottom, lf.lfHeight, align))
+    for (const VisualLine& v : LayoutTextBox(dc.get(), text, left, top, right, bottom, lf, align))
         out.push_back(Line{text.substr(v.begin, v.end - v.begin), v.x, v.y});
     return out;
 }
@@ -308,7 +308,7 @@ TEST(TextLayout, WidthFitMatchesCuttingOneCharacterAtATime)
             LONG bottom = top + LONG(rng() % 150);
             int align = int(rng() % 3);
             std::vector<Line> fast;
-            for (const VisualLine& v : LayoutTextBox(dc.get(), text, left, top, right, bottom, lf.lfHeight, align))
+            for (const VisualLine& v : LayoutTextBox(dc.get(), text, left, top, right, bottom, lf, align))
                 fast.push_back(Line{text.substr(v.begin, v.end - v.begin), v.x, v.y});
             ASSERT_EQ(fast, ReferenceLayout(dc.get(), text, left, top, right, bottom, lf.lfHeight, align))
                 << face << " round " << round << " width " << right - left;
