@@ -26,6 +26,17 @@ constexpr std::size_t kKeptPictures = 1000;
 constexpr int kDropLine = 3;
 constexpr int kAutoScrollStep = 12;
 constexpr int kAutoScrollMargin = 16;
+
+// What of the display options the pictures show, drawn as printing draws:
+// where Grid Put puts objects, how texts are set, how pictures are scaled.
+std::uint32_t PrintedLook(const CPageCanvas* canvas)
+{
+    if (!canvas)
+        return 0;
+    const CDisplayOptions& d = canvas->DisplayOptions();
+    return (d.m_bGridPut ? 1u : 0u) | (d.m_bKinsoku ? 2u : 0u) | (d.m_bRuby ? 4u : 0u) |
+           (d.m_bSmoothPictures ? 8u : 0u);
+}
 }  // namespace
 
 CPageSorter::CPageSorter(CKivelonDoc* doc, QWidget* parent) : QAbstractScrollArea(parent), m_pDocument(doc)
@@ -99,7 +110,7 @@ void CPageSorter::Reset()
     for (UINT p = 0; p < ListedCount(); ++p)
         m_slots.push_back(NewSlot());
     RebuildIndex();
-    m_bGridPut = m_pCanvas && m_pCanvas->GetGridPut();
+    m_nLook = PrintedLook(m_pCanvas);
     m_nShownCurrent = 0;
     FollowCurrentPage();
     UpdateScrollBars();
@@ -133,7 +144,7 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
     }
     // A gesture under way names no page: nothing here changes until it ends.
     if (change.touchedPages.empty() && change.pageOrigin.empty() && m_slots.size() == ListedCount() &&
-        m_pCanvas->GetCurPage() == m_nShownCurrent && m_bGridPut == bool(m_pCanvas->GetGridPut()))
+        m_pCanvas->GetCurPage() == m_nShownCurrent && m_nLook == PrintedLook(m_pCanvas))
         return;
     if (!change.pageOrigin.empty()) {
         // Pages that moved take their pictures and their choice with them.
@@ -169,9 +180,9 @@ void CPageSorter::OnBookChanged(const CBookChange& change)
     for (UINT page : change.touchedPages)
         if (page >= 1 && page <= m_slots.size())
             ++m_slots[page - 1].version;
-    // Pictures show objects where Grid Put puts them.
-    if (m_bGridPut != bool(m_pCanvas->GetGridPut())) {
-        m_bGridPut = m_pCanvas->GetGridPut();
+    // An option that changes how every page prints changes every picture.
+    if (m_nLook != PrintedLook(m_pCanvas)) {
+        m_nLook = PrintedLook(m_pCanvas);
         for (Slot& slot : m_slots)
             ++slot.version;
     }

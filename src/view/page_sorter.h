@@ -130,7 +130,8 @@ private:
     UINT m_nMark = 1;
     UINT m_nAnchor = 1;
     UINT m_nShownCurrent = 0;
-    bool m_bGridPut = false;
+    // The display options the pictures were drawn with (PrintedLook).
+    std::uint32_t m_nLook = 0;
 
     // The mouse.
     QPoint m_pressAt;

@@ -147,6 +147,12 @@ TEST(Sorter, PicturesAreDrawnAgainOnlyForThePagesAChangeTouched)
     e.canvas().SetCurPage(4);
     e.Pictures();
     EXPECT_EQ(e.sorter()->DrawnCount(), 7u);
+
+    // An option that changes how every page prints draws every picture again.
+    e.canvas().ToggleRuby();
+    EXPECT_FALSE(e.sorter()->IsPictureFresh(1));
+    e.Pictures();
+    EXPECT_EQ(e.sorter()->DrawnCount(), 12u);
 }
 
 TEST(Sorter, ClicksAndKeysChooseAndGoToPages)
