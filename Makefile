@@ -36,7 +36,7 @@ sanitize:
 # build-tsan/; export draws the pages of a book with every kind of object on
 # many threads. Qt and the libraries below it are not built for it: what they
 # do inside themselves is left out by tests/tsan.supp.
-TSAN_TESTS := ^(DeviceContext|DrawPage|Export|FramePens)\.
+TSAN_TESTS := ^(DeviceContext|DrawPage|Export|FramePens|Thumbnails)\.
 tsan:
 	$(MAKE) configure BUILD=build-tsan BUILD_TYPE=Debug CMAKE_FLAGS="-DKIVELON_TSAN=ON -DKIVELON_BENCH=OFF"
 	cmake --build build-tsan --target kivelon test_render

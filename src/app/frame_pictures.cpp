@@ -5,6 +5,17 @@
 
 QPixmap FrameButtonPicture(int commandId, QSize size) { return QPixmap::fromImage(ToolButtonPicture(commandId, size)); }
 
+QIcon FrameButtonIcon(int commandId, QSize size)
+{
+    QIcon icon;
+    for (int ratio : {1, 2, 3}) {
+        QPixmap picture = QPixmap::fromImage(ToolButtonPicture(commandId, size * ratio));
+        picture.setDevicePixelRatio(ratio);
+        icon.addPixmap(picture);
+    }
+    return icon;
+}
+
 QImage FrameSplashPicture() { return SplashPicture(); }
 
 QImage FrameAboutPicture(int resourceId) { return AboutPicture(resourceId); }

@@ -31,6 +31,7 @@
 #include "res/resource.h"
 #include "view/item_activation.h"
 #include "view/kivelon_view.h"
+#include "view/page_sorter.h"
 #include "view/print_setup.h"
 
 namespace {
@@ -156,6 +157,9 @@ bool CKivelonApp::InitInstance(const CCommandLineInfo& cmd)
     frame->setCentralWidget(m_pView);
     connect(m_pView, &CKivelonView::statusMessage, frame, &CMainFrame::SetMessageText);
     frame->FollowForCommands(m_pView, &CKivelonView::commandStatesChanged);
+    connect(m_pView, &CKivelonView::zoomChanged, frame, &CMainFrame::SetZoom);
+    frame->SetZoom(m_pView->GetZoom());
+    frame->AddPageSorter(new CPageSorter(m_pDocument.get()));
     connect(m_pView, &CKivelonView::openDocumentRequested, this, [this](const QString& path) { OpenDocumentFile(path); });
     connect(m_pView, &CKivelonView::importTextRequested, m_pView, &CKivelonView::ImportTextFile);
     m_router.SetTargets({m_pView, m_docCommands.get(), frame, m_pExport.get(), this});

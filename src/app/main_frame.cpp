@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -105,6 +106,14 @@ void CMainFrame::RegisterFrameCommands()
         OnCommand(id, [this](int cmd) { ToggleBar(cmd); });
         OnUpdate(id, [this](CCmdUI* ui) { UpdateBarCheck(ui); });
     }
+    OnCommand(ID_VIEW_PAGE_SORTER, [this](int) {
+        if (m_pSorterDock)
+            m_pSorterDock->setVisible(m_pSorterDock->isHidden());
+    });
+    OnUpdate(ID_VIEW_PAGE_SORTER, [this](CCmdUI* ui) {
+        ui->Enable(m_pSorterDock != nullptr);
+        ui->SetCheck(m_pSorterDock && !m_pSorterDock->isHidden() ? 1 : 0);
+    });
     OnCommand(ID_VIEW_STATUS_BAR, [this](int) { statusBar()->setVisible(statusBar()->isHidden()); });
     OnUpdate(ID_VIEW_STATUS_BAR, [this](CCmdUI* ui) { ui->SetCheck(!statusBar()->isHidden()); });
 }
@@ -116,6 +125,24 @@ QToolBar* CMainFrame::GetControlBar(int controlId) const
         if (bar->objectName() == name)
             return bar;
     return nullptr;
+}
+
+QDockWidget* CMainFrame::AddPageSorter(QWidget* sorter)
+{
+    m_pSorterDock = new QDockWidget(QStringLiteral("ﾍﾟｰｼﾞ一覧"), this);
+    m_pSorterDock->setObjectName(QString::number(ID_VIEW_PAGE_SORTER));
+    m_pSorterDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                               QDockWidget::DockWidgetFloatable);
+    m_pSorterDock->setAllowedAreas(Qt::AllDockWidgetAreas);
+    m_pSorterDock->setWidget(sorter);
+    // The layout was restored before the sorter came; a first start has it
+    // on the left, hidden.
+    if (!m_bBarStateLoaded || !restoreDockWidget(m_pSorterDock)) {
+        addDockWidget(Qt::LeftDockWidgetArea, m_pSorterDock);
+        m_pSorterDock->hide();
+    }
+    FollowForCommands(m_pSorterDock, &QDockWidget::visibilityChanged);
+    return m_pSorterDock;
 }
 
 void CMainFrame::ToggleBar(int controlId)
@@ -151,7 +178,7 @@ QToolBar* CMainFrame::CreateToolBar(const ToolBarResource& res)
             continue;
         }
         QAction* action = CommandAction(id);
-        action->setIcon(QIcon(FrameButtonPicture(id, res.buttonSize)));
+        action->setIcon(FrameButtonIcon(id, res.buttonSize));
         bar->addAction(action);
         if (QWidget* button = bar->widgetForAction(action))
             button->installEventFilter(this);
@@ -290,8 +317,7 @@ void CMainFrame::SaveBarState() const
 void CMainFrame::LoadBarState()
 {
     const QByteArray state = GetProfileBinary(main_frame::kBarStateSection, main_frame::kBarStateKey);
-    if (!state.isEmpty())
-        restoreState(state);
+    m_bBarStateLoaded = !state.isEmpty() && restoreState(state);
     statusBar()->setVisible(GetProfileInt(main_frame::kBarStateSection, main_frame::kStatusBarKey, 1) != 0);
 }
 

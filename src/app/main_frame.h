@@ -21,6 +21,7 @@
 class CFrameHelp;
 class CKivelonDoc;
 class QAction;
+class QDockWidget;
 class QLabel;
 class QMenu;
 class QTimer;
@@ -58,6 +59,9 @@ public:
     void SetPageInfo(UINT page, UINT count);
     // The document's music path for the music pane ("" when none).
     void SetMusicFile(const QString& path);
+    // The view's zoom in percent, for the zoom pane beside the page pane.
+    void SetZoom(int zoom);
+    QLabel* ZoomPane() const { return m_pZoomPane; }
     // Asked after the placement and bar layout are saved; false keeps the window open.
     void SetQueryClose(std::function<bool()> query) { m_fnQueryClose = std::move(query); }
     // Files dropped on the frame outside a widget that takes them (the view).
@@ -89,6 +93,11 @@ public:
     QAction* CommandAction(int id);
     // The bar whose control ID is given (59392 main bar, 32795 ... 32861), or null.
     QToolBar* GetControlBar(int controlId) const;
+    // The page sorter, docked on the left unless the saved layout says
+    // otherwise, hidden at first; shown and hidden by its command, and kept
+    // with the bar layout.
+    QDockWidget* AddPageSorter(QWidget* sorter);
+    QDockWidget* PageSorterDock() const { return m_pSorterDock; }
     QMenu* PopupMenu() const { return m_pPopupMenu; }
     // Opens popup menu 108 at a screen position.
     void ShowPopupMenu(const QPoint& globalPos);
@@ -151,7 +160,10 @@ private:
     QPoint m_ptLastPopup{-1, -1};
 
     std::vector<QToolBar*> m_bars;
+    QDockWidget* m_pSorterDock = nullptr;
+    bool m_bBarStateLoaded = false;
     QLabel* m_apPanes[main_frame::kPaneCount] = {};
+    QLabel* m_pZoomPane = nullptr;
     int m_nDatePane = 7;
     int m_nTimePane = 8;
     QTimer* m_pClockTimer = nullptr;

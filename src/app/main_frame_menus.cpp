@@ -223,6 +223,7 @@ void CMainFrame::OnMenuShown(QMenu* menu)
         m_bPanesHidden = true;
         for (int i = 1; i < main_frame::kPaneCount; ++i)
             m_apPanes[i]->hide();
+        m_pZoomPane->hide();
     }
     SetMessageText(QString());
 }
@@ -237,6 +238,7 @@ void CMainFrame::OnMenuHidden(QMenu* menu)
         m_bPanesHidden = false;
         for (int i = 1; i < main_frame::kPaneCount; ++i)
             m_apPanes[i]->show();
+        m_pZoomPane->show();
         SetMessageText(IdleMessage());
     });
 }

@@ -66,6 +66,11 @@ void CMainFrame::CreateStatusBar()
             bar->addPermanentWidget(pane);
         }
     }
+    // The zoom beside the page, outside the nine panes of old.
+    m_pZoomPane = new QLabel(bar);
+    m_pZoomPane->setObjectName(QStringLiteral("zoomPane"));
+    bar->insertPermanentWidget(2, m_pZoomPane);
+    SetZoom(100);
     m_nDatePane = 7;
     m_nTimePane = 8;
     for (int i = kFirstKeyPane; i <= kLastKeyPane; ++i)
@@ -118,6 +123,13 @@ void CMainFrame::SetPageInfo(UINT page, UINT count)
 }
 
 void CMainFrame::SetMusicFile(const QString& path) { SetPaneText(kMusicPane, MusicPaneText(path)); }
+
+void CMainFrame::SetZoom(int zoom)
+{
+    const QString text = QStringLiteral(" %1 % ").arg(zoom);
+    m_pZoomPane->setFixedWidth(QFontMetrics(statusBar()->font()).horizontalAdvance(text));
+    m_pZoomPane->setText(text);
+}
 
 void CMainFrame::UpdatePanes()
 {

@@ -4,6 +4,7 @@
 // changed. Each window maps the area to its own pixels.
 
 #include <QRect>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -16,4 +17,15 @@ struct CBookChange {
     bool selectionChanged = false;
     // Draw the whole page again, whatever the area says.
     bool wholePage = false;
+    // For windows that show every page: the pages whose objects changed,
+    // ascending, as they are numbered now. A change told while a gesture is
+    // still under way names none; its end does.
+    std::vector<UINT> touchedPages;
+    // When pages came, went or moved: for each page now (index 0 unused) the
+    // page it was before the change, 0 for a new one. Empty: every page kept
+    // its number.
+    std::vector<UINT> pageOrigin;
+    // Pages came or went in a book too large to follow page by page: every
+    // page may have changed.
+    bool everyPage = false;
 };

@@ -14,13 +14,13 @@ namespace {
 constexpr LONG kWiden = 2;
 constexpr LONG kAutoScrollStep = 10;
 
-// The eight handle squares of a rectangle, in handle order.
-std::array<RECT, 8> HandleSquares(const RECT& r)
+// The eight handle squares of a rectangle, in handle order, each s units wide.
+std::array<RECT, 8> HandleSquares(const RECT& r, LONG s)
 {
     auto at = [](std::int64_t base, std::int64_t delta) { return ClampLong(base + delta); };
     const std::int64_t mx = std::int64_t(r.left) + (std::int64_t(r.right) - r.left) / 2;
     const std::int64_t my = std::int64_t(r.top) + (std::int64_t(r.bottom) - r.top) / 2;
-    constexpr int s = kHandleSize, h = kHandleSize / 2;
+    const LONG h = std::max<LONG>(1, s / 2);
     return {RECT{r.left, r.top, at(r.left, s), at(r.top, s)},
             RECT{r.left, at(r.bottom, -s), at(r.left, s), r.bottom},
             RECT{at(r.right, -s), r.top, r.right, at(r.top, s)},
@@ -37,13 +37,14 @@ RECT CPageCanvas::HitRect(const CPageObject& obj, BOOL widened) const
 {
     RECT r = GetGridPut() ? SnapRectToGrid(obj.GetRect()) : obj.GetRect();
     if (widened) {
+        const LONG widen = ScreenUnits(kWiden, m_nZoom);
         if (r.right == r.left) {
-            r.left = ClampLong(std::int64_t(r.left) - kWiden);
-            r.right = ClampLong(std::int64_t(r.right) + kWiden);
+            r.left = ClampLong(std::int64_t(r.left) - widen);
+            r.right = ClampLong(std::int64_t(r.right) + widen);
         }
         if (r.bottom == r.top) {
-            r.top = ClampLong(std::int64_t(r.top) - kWiden);
-            r.bottom = ClampLong(std::int64_t(r.bottom) + kWiden);
+            r.top = ClampLong(std::int64_t(r.top) - widen);
+            r.bottom = ClampLong(std::int64_t(r.bottom) + widen);
         }
     }
     return r;
@@ -56,7 +57,7 @@ int CPageCanvas::HitTestHandle(POINT p, BOOL selectedOnly)
         const CPageObject* obj = GetObject(*it);
         if (selectedOnly && !obj->IsSelected())
             continue;
-        const std::array<RECT, 8> squares = HandleSquares(HitRect(*obj, FALSE));
+        const std::array<RECT, 8> squares = HandleSquares(HitRect(*obj, FALSE), ScreenUnits(kHandleSize, m_nZoom));
         for (int n = 0; n < 8; ++n)
             if (PtInRect(squares[std::size_t(n)], p)) {
                 Tools().m_cursor.m_pGrabObject = obj;

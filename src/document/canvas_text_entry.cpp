@@ -276,8 +276,11 @@ void CPageCanvas::RepositionInPlaceEdit()
         return;
     const RECT& drag = Tools().m_drag.m_rcDrag;
     const POINT scroll = VisibleCorner();
-    m_editor.TextDialog()->MoveOverViewPoint(
-        POINT{ClampLong(std::int64_t(drag.left) - scroll.x), ClampLong(std::int64_t(drag.top) - scroll.y)});
+    // In the view's pixels, at its zoom.
+    auto at = [this](LONG page, LONG corner) {
+        return ClampLong((std::int64_t(page) - corner) * m_nZoom / 100);
+    };
+    m_editor.TextDialog()->MoveOverViewPoint(POINT{at(drag.left, scroll.x), at(drag.top, scroll.y)});
 }
 
 void CPageCanvas::CreateImportedText(const std::string& text)

@@ -42,6 +42,9 @@ CBookChange CDocumentEdit::EndRecording(const QRect& area)
     change.pagesChanged = m_pRecord->ChangesPages();
     change.selectionChanged = m_pRecord->ChangesSelection();
     change.wholePage = m_bRepaintAll || change.pagesChanged;
+    change.touchedPages = m_pRecord->TouchedAfter();
+    change.pageOrigin = m_pRecord->OriginAfter();
+    change.everyPage = m_pRecord->LosesPages();
     return change;
 }
 
@@ -72,6 +75,10 @@ void CDocumentEdit::Abandon()
     CBookChange change = EndRecording(m_pRecord->TakeRecentArea() | m_pRecord->Area());
     const bool changed = !m_pRecord->IsEmpty();
     m_pRecord->Undo(m_pCanvas->m_book);
+    // Nobody heard of pages moving while the edit was open: they are back as
+    // they were, and only what was touched is drawn again.
+    change.touchedPages = m_pRecord->TouchedBefore();
+    change.pageOrigin.clear();
     m_pRecord.reset();
     change.page = m_pCanvas->m_book.CurPage();
     if (changed)

@@ -34,6 +34,7 @@ void CEditRecord::Recent(const CPageObject* obj)
 void CEditRecord::Touch(CPageObject* obj)
 {
     Recent(obj);
+    Dirty(obj->GetPage());
     if (!m_known.insert(obj).second)
         return;
     m_ops.push_back(TouchOp{obj, *obj});
@@ -42,6 +43,7 @@ void CEditRecord::Touch(CPageObject* obj)
 void CEditRecord::TouchAs(CPageObject* obj, CPageObject before)
 {
     Recent(obj);
+    Dirty(obj->GetPage());
     if (m_known.insert(obj).second)
         m_ops.push_back(TouchOp{obj, std::move(before)});
 }
@@ -52,6 +54,7 @@ void CEditRecord::Removed(std::vector<std::size_t> indices, PageObjectList objec
     op.indices = std::move(indices);
     for (PageObjectPtr& obj : objects) {
         Recent(obj.get());
+        Dirty(obj->GetPage());
         op.objects.push_back(obj.get());
         m_out.emplace(obj.get(), std::move(obj));
     }
@@ -63,6 +66,7 @@ void CEditRecord::Added(CPageObject* obj)
     // A new object needs no earlier state: taking the edit back takes it out.
     m_known.insert(obj);
     Recent(obj);
+    Dirty(obj->GetPage());
     m_ops.push_back(AddOp{obj});
 }
 
@@ -74,14 +78,97 @@ PageObjectPtr CEditRecord::Reappended(CPageObject* obj)
     PageObjectPtr owned = std::move(it->second);
     m_out.erase(it);
     Recent(obj);
+    Dirty(obj->GetPage());
     m_ops.push_back(AddOp{obj});
     return owned;
 }
 
-void CEditRecord::Shifted(std::vector<CPageObject*> objects, LONG delta)
+bool CEditRecord::KeepOrigin()
 {
+    if (m_bOriginLost)
+        return false;
+    if (!m_origin.empty())
+        return true;
+    if (m_nCount > MAX_FOLLOWED_PAGES) {
+        m_bOriginLost = true;
+        return false;
+    }
+    m_origin.resize(std::size_t(m_nCount) + 1);
+    for (std::size_t p = 0; p < m_origin.size(); ++p)
+        m_origin[p] = UINT(p);
+    return true;
+}
+
+void CEditRecord::Shifted(UINT from, std::vector<CPageObject*> objects, LONG delta)
+{
+    if (delta == 0)
+        return;
+    const bool kept = KeepOrigin();
+    const std::uint64_t gone = delta < 0 ? std::uint64_t(-std::int64_t(delta)) : 0;
+    std::set<UINT> dirty;
+    for (UINT p : m_dirty) {
+        if (p < from) {
+            // The pages that go with a negative delta were emptied before.
+            if (std::uint64_t(p) + gone < from)
+                dirty.insert(p);
+        } else if (delta > 0 && std::uint64_t(p) + std::uint64_t(delta) <= MAX_PAGE_COUNT) {
+            dirty.insert(UINT(p + UINT(delta)));
+        } else if (delta < 0 && p >= gone) {
+            dirty.insert(UINT(p - gone));
+        }
+    }
+    m_dirty = std::move(dirty);
+    if (!kept) {
+    } else if (delta > 0) {
+        if (from < m_origin.size())
+            m_origin.insert(m_origin.begin() + std::ptrdiff_t(from), std::size_t(delta), 0u);
+    } else {
+        const std::size_t last = std::min<std::size_t>(from, m_origin.size());
+        const std::size_t first = std::max<std::uint64_t>(1, from > gone ? from - gone : 1);
+        if (first < last)
+            m_origin.erase(m_origin.begin() + std::ptrdiff_t(first), m_origin.begin() + std::ptrdiff_t(last));
+    }
     if (!objects.empty())
         m_ops.push_back(ShiftOp{std::move(objects), delta});
+}
+
+void CEditRecord::Renumbered(std::vector<CPageObject*> objects, std::vector<UINT> newOf, UINT count)
+{
+    const bool kept = KeepOrigin() && count <= MAX_FOLLOWED_PAGES;
+    std::vector<UINT> origin(kept ? std::size_t(count) + 1 : 0, 0u);
+    std::vector<UINT> oldOf(std::size_t(count) + 1, 0u);
+    for (std::size_t p = 1; p < newOf.size(); ++p) {
+        const UINT to = newOf[p];
+        if (to == 0 || to > count)
+            continue;
+        oldOf[to] = UINT(p);
+        if (kept && p < m_origin.size())
+            origin[to] = m_origin[p];
+    }
+    m_origin = std::move(origin);
+    m_bOriginLost = !kept;
+    std::set<UINT> dirty;
+    for (UINT p : m_dirty) {
+        if (p >= newOf.size())
+            dirty.insert(p);
+        else if (newOf[p] != 0)
+            dirty.insert(newOf[p]);
+    }
+    m_dirty = std::move(dirty);
+    m_ops.push_back(RenumberOp{std::move(objects), std::move(newOf), std::move(oldOf)});
+}
+
+void CEditRecord::CountChanged(UINT count)
+{
+    if (count != m_nCount || !m_origin.empty()) {
+        if (count > MAX_FOLLOWED_PAGES) {
+            m_bOriginLost = true;
+            m_origin.clear();
+        } else if (KeepOrigin()) {
+            m_origin.resize(std::size_t(count) + 1, 0u);
+        }
+    }
+    m_nCount = count;
 }
 
 void CEditRecord::StorageReplaced(CKivelonCntrItem* item)
@@ -95,12 +182,58 @@ void CEditRecord::PagesBefore(UINT cur, UINT count)
     m_nCountBefore = count;
     m_nCurAfter = cur;
     m_nCountAfter = count;
+    m_nCount = count;
 }
 
 void CEditRecord::PagesAfter(UINT cur, UINT count)
 {
     m_nCurAfter = cur;
     m_nCountAfter = count;
+    // Objects changed or added may have gone to another page since.
+    for (const Op& op : m_ops) {
+        const CPageObject* obj = nullptr;
+        if (const TouchOp* touch = std::get_if<TouchOp>(&op))
+            obj = touch->object;
+        else if (const AddOp* add = std::get_if<AddOp>(&op))
+            obj = add->object;
+        if (obj && !m_out.count(obj))
+            Dirty(obj->GetPage());
+    }
+    m_touchedAfter.clear();
+    for (UINT p : m_dirty)
+        if (p >= 1 && p <= count)
+            m_touchedAfter.push_back(p);
+    m_originAfter.clear();
+    if (!m_origin.empty() && !m_bOriginLost) {
+        m_origin.resize(std::size_t(count) + 1, 0u);
+        bool same = count == m_nCountBefore;
+        for (std::size_t p = 1; same && p < m_origin.size(); ++p)
+            same = m_origin[p] == p;
+        if (!same)
+            m_originAfter = m_origin;
+    }
+}
+
+std::vector<UINT> CEditRecord::TouchedBefore() const
+{
+    if (m_originAfter.empty())
+        return m_touchedAfter;
+    std::set<UINT> before;
+    for (UINT p : m_touchedAfter)
+        if (m_originAfter[p] != 0)
+            before.insert(m_originAfter[p]);
+    return std::vector<UINT>(before.begin(), before.end());
+}
+
+std::vector<UINT> CEditRecord::OriginBefore() const
+{
+    if (m_originAfter.empty())
+        return {};
+    std::vector<UINT> origin(std::size_t(m_nCountBefore) + 1, 0u);
+    for (std::size_t p = 1; p < m_originAfter.size(); ++p)
+        if (const UINT was = m_originAfter[p]; was != 0 && was <= m_nCountBefore)
+            origin[was] = UINT(p);
+    return origin;
 }
 
 bool CEditRecord::ChangesContent() const
@@ -127,10 +260,10 @@ bool CEditRecord::ChangesSelection() const
 
 bool CEditRecord::ChangesPages() const
 {
-    if (m_nCountBefore != m_nCountAfter || m_nCurBefore != m_nCurAfter)
+    if (m_nCountBefore != m_nCountAfter || m_nCurBefore != m_nCurAfter || !m_originAfter.empty() || m_bOriginLost)
         return true;
     for (const Op& op : m_ops) {
-        if (std::holds_alternative<ShiftOp>(op))
+        if (std::holds_alternative<ShiftOp>(op) || std::holds_alternative<RenumberOp>(op))
             return true;
         if (const TouchOp* touch = std::get_if<TouchOp>(&op); touch && touch->object->GetPage() != touch->other.GetPage())
             return true;
@@ -202,6 +335,11 @@ void CEditRecord::Undo(CPageBook& book)
                            o.item->SetSharedStorage(std::move(o.other));
                            o.other = std::move(now);
                        },
+                       [&](RenumberOp& o) {
+                           for (CPageObject* obj : o.objects)
+                               if (const UINT p = obj->GetPage(); p < o.oldOf.size() && o.oldOf[p] != 0)
+                                   obj->SetPage(o.oldOf[p]);
+                       },
                    },
                    *it);
     book.m_nPageCount = m_nCountBefore;
@@ -241,6 +379,11 @@ void CEditRecord::Redo(CPageBook& book)
                            std::shared_ptr<const CStorageNode> now = o.item->SharedStorage();
                            o.item->SetSharedStorage(std::move(o.other));
                            o.other = std::move(now);
+                       },
+                       [&](RenumberOp& o) {
+                           for (CPageObject* obj : o.objects)
+                               if (const UINT p = obj->GetPage(); p < o.newOf.size() && o.newOf[p] != 0)
+                                   obj->SetPage(o.newOf[p]);
                        },
                    },
                    op);

@@ -11,6 +11,7 @@
 
 #include <QRect>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -40,9 +41,18 @@ public:
     void Added(CPageObject* obj);
     // A removed object put back at the end of the array: the record hands it over.
     PageObjectPtr Reappended(CPageObject* obj);
-    void Shifted(std::vector<CPageObject*> objects, LONG delta);
+    // The objects of page `from` and later moved by `delta` pages; with a
+    // negative delta the -delta pages before `from` are gone.
+    void Shifted(UINT from, std::vector<CPageObject*> objects, LONG delta);
+    // Pages 1 .. newOf.size() - 1 renumbered: page p became newOf[p] (0: it went,
+    // its objects taken out before); `objects` are those whose page changed.
+    void Renumbered(std::vector<CPageObject*> objects, std::vector<UINT> newOf, UINT count);
+    // The page count is about to become `count`.
+    void CountChanged(UINT count);
     // An embedded item's storage is about to be replaced.
     void StorageReplaced(CKivelonCntrItem* item);
+    // A page whose picture changes though none of its objects does (an item's storage).
+    void TouchPage(UINT page) { Dirty(page); }
     void PagesBefore(UINT cur, UINT count);
     void PagesAfter(UINT cur, UINT count);
 
@@ -60,6 +70,18 @@ public:
     QRect TakeRecentArea();
     UINT CurPageBefore() const { return m_nCurBefore; }
     UINT CurPageAfter() const { return m_nCurAfter; }
+    // Once the edit has ended: the pages whose objects changed, ascending, in
+    // the numbering after the edit (TouchedAfter) or before it (TouchedBefore);
+    // and, when pages came, went or moved, for each page after (before) the
+    // edit the page it was before (after) it, 0 for a page that was not there
+    // (index 0 unused). Empty when every page kept its number.
+    const std::vector<UINT>& TouchedAfter() const { return m_touchedAfter; }
+    const std::vector<UINT>& OriginAfter() const { return m_originAfter; }
+    std::vector<UINT> TouchedBefore() const;
+    std::vector<UINT> OriginBefore() const;
+    // Pages came or went in a book too large to follow each: every page may
+    // have changed.
+    bool LosesPages() const { return m_bOriginLost; }
 
     // ---- Taking back and doing again ----
     void Undo(CPageBook& book);
@@ -85,9 +107,19 @@ private:
         CKivelonCntrItem* item;
         std::shared_ptr<const CStorageNode> other;
     };
-    using Op = std::variant<TouchOp, RemoveOp, AddOp, ShiftOp, StorageOp>;
+    struct RenumberOp {
+        std::vector<CPageObject*> objects;
+        std::vector<UINT> newOf;  // old page -> new page
+        std::vector<UINT> oldOf;  // new page -> old page
+    };
+    using Op = std::variant<TouchOp, RemoveOp, AddOp, ShiftOp, StorageOp, RenumberOp>;
 
     void Recent(const CPageObject* obj);
+    // A page whose objects change, in the numbering of the moment.
+    void Dirty(UINT page) { m_dirty.insert(page); }
+    // Pages come, go or move from here on: where each page came from is kept,
+    // unless the book is too large for that (false).
+    bool KeepOrigin();
 
     std::vector<Op> m_ops;
     // Objects with their state before kept, and objects new in this edit.
@@ -98,6 +130,14 @@ private:
     UINT m_nCurAfter = 0, m_nCountAfter = 0;
     QRect m_recentArea;
     std::vector<const CPageObject*> m_recent;
+    // While recording: the pages touched, in the numbering of the moment, and
+    // for each page of the moment the page it was when the edit began.
+    std::set<UINT> m_dirty;
+    std::vector<UINT> m_origin;
+    UINT m_nCount = 0;
+    std::vector<UINT> m_touchedAfter;
+    std::vector<UINT> m_originAfter;
+    bool m_bOriginLost = false;
 };
 
 // An object rectangle as an area of the page; a line of no width or height

@@ -236,6 +236,15 @@ CKivelonCntrItem* CKivelonDoc::AddItem()
     return m_items.back().get();
 }
 
+CKivelonCntrItem* CKivelonDoc::CopyItem(const CKivelonCntrItem& item)
+{
+    CKivelonCntrItem* copy = AddItem();
+    copy->ShareFrom(item);
+    copy->SetStorage(CStorageNode(item.Storage()));
+    copy->SetItemNumber(GetNewItemNumber());
+    return copy;
+}
+
 void CKivelonDoc::RemoveItem(CKivelonCntrItem* item)
 {
     auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& p) { return p.get() == item; });

@@ -69,6 +69,9 @@ public:
 
     // Embedded items belong to the document and outlive the objects that show them.
     CKivelonCntrItem* AddItem();
+    // An item of its own for a copied object, as a paste makes one: a number
+    // no item uses and its own copy of the storage.
+    CKivelonCntrItem* CopyItem(const CKivelonCntrItem& item);
     void RemoveItem(CKivelonCntrItem* item);
     const std::vector<std::unique_ptr<CKivelonCntrItem>>& Items() const { return m_items; }
     // A number that no item uses (never 0).

@@ -9,6 +9,12 @@ Q_LOGGING_CATEGORY(lcBook, "kivelon.book", QtWarningMsg)
 
 CPageBook::CPageBook() = default;
 
+CPageBook::CPageBook(PageObjectList objects, UINT page, UINT count)
+    : m_objects(std::move(objects)), m_nCurPage(page), m_nPageCount(count)
+{
+    RebuildPageList();
+}
+
 // The objects go before the records that may hold pointers to them.
 CPageBook::~CPageBook()
 {
@@ -106,8 +112,7 @@ void CPageBook::SetPageCount(UINT n)
     if (n == m_nPageCount)
         return;
     // The edit reads the count when it ends; outside one the change is not kept.
-    if (!m_pRecord)
-        Recorder();
+    Recorder().CountChanged(n);
     m_nPageCount = n;
 }
 
@@ -124,7 +129,21 @@ void CPageBook::ShiftPages(UINT from, LONG delta)
         obj->SetPage(UINT(page + UINT(delta)));
         shifted.push_back(obj.get());
     }
-    Recorder().Shifted(std::move(shifted), delta);
+    Recorder().Shifted(from, std::move(shifted), delta);
+}
+
+void CPageBook::RenumberPages(const std::vector<UINT>& newOf, UINT count)
+{
+    std::vector<CPageObject*> moved;
+    for (auto& obj : m_objects) {
+        const UINT page = obj->GetPage();
+        if (page == 0 || page >= newOf.size() || newOf[page] == page || newOf[page] == 0)
+            continue;
+        obj->SetPage(newOf[page]);
+        moved.push_back(obj.get());
+    }
+    Recorder().Renumbered(std::move(moved), newOf, count);
+    SetPageCount(count);
 }
 
 bool CPageBook::InsertPage()

@@ -23,6 +23,9 @@ using PageObjectList = std::vector<PageObjectPtr>;
 
 // More pages than a document can be asked to add.
 constexpr UINT MAX_PAGE_COUNT = 0xFFFFFFFF;
+// Books of more pages than this (only damaged files claim so many) are not
+// followed page by page: their pages are not moved or copied as a whole.
+constexpr UINT MAX_FOLLOWED_PAGES = 1u << 20;
 
 // Serialization modes
 constexpr int SERIALIZE_DOCUMENT = 0;
@@ -46,6 +49,9 @@ struct CBookStream {
 class CPageBook {
 public:
     CPageBook();
+    // A book made whole at once, outside any edit, to be only read from then
+    // on (a frozen copy of some pages): `page` is its current page.
+    CPageBook(PageObjectList objects, UINT page, UINT count);
     ~CPageBook();
     CPageBook(const CPageBook&) = delete;
     CPageBook& operator=(const CPageBook&) = delete;
@@ -95,6 +101,9 @@ public:
     void SetPageCount(UINT n);
     // Moves the objects of page `from` and later by `delta` pages.
     void ShiftPages(UINT from, LONG delta);
+    // Page p (1 .. newOf.size() - 1) becomes page newOf[p], and the book has
+    // `count` pages. A page mapped to 0 goes: its objects must be taken out first.
+    void RenumberPages(const std::vector<UINT>& newOf, UINT count);
     // Both refuse when the count cannot grow or shrink; they return whether
     // anything changed.
     bool InsertPage();

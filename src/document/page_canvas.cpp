@@ -168,7 +168,7 @@ void CPageCanvas::DropSingleStep()
         History().Clear();
 }
 
-void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
+void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage, bool undone)
 {
     CBookChange change;
     change.page = GetCurPage();
@@ -176,6 +176,9 @@ void CPageCanvas::AnnounceUndone(const CEditRecord* record, UINT shownPage)
     change.pagesChanged = record->ChangesPages() || shownPage != GetCurPage();
     change.selectionChanged = true;
     change.wholePage = change.pagesChanged;
+    change.touchedPages = undone ? record->TouchedBefore() : record->TouchedAfter();
+    change.pageOrigin = undone ? record->OriginBefore() : record->OriginAfter();
+    change.everyPage = record->LosesPages();
     Announce(change);
 }
 
@@ -185,7 +188,7 @@ void CPageCanvas::Undo()
         return;
     const UINT shown = GetCurPage();
     if (const CEditRecord* record = History().Undo())
-        AnnounceUndone(record, shown);
+        AnnounceUndone(record, shown, true);
 }
 
 void CPageCanvas::Redo()
@@ -194,7 +197,7 @@ void CPageCanvas::Redo()
         return;
     const UINT shown = GetCurPage();
     if (const CEditRecord* record = History().Redo())
-        AnnounceUndone(record, shown);
+        AnnounceUndone(record, shown, false);
 }
 
 void CPageCanvas::SetCurPage(UINT n)
@@ -262,6 +265,9 @@ void CPageCanvas::ReplaceItemStorage(CKivelonCntrItem* item, const std::shared_p
         return;
     CDocumentEdit edit(*this, stepName);
     m_book.Record()->StorageReplaced(item);
+    for (const PageObjectPtr& obj : Objects())
+        if (obj->GetItem() == item)
+            m_book.Record()->TouchPage(obj->GetPage());
     item->SetSharedStorage(storage);
     edit.RepaintAll();
     edit.Commit();

@@ -78,12 +78,18 @@ public:
     ICanvasPrompts* GetPrompts() const { return m_pPrompts; }
     void SetDocument(CKivelonDoc* doc) { m_pDocument = doc; }
     CKivelonDoc* GetDocument() const { return m_pDocument; }
-    // The part of the page the window shows, in page units, as the window says
-    // whenever it scrolls or changes size. Pasted and dropped objects go to its
-    // top-left corner; a drag beyond it scrolls.
-    void SetVisibleArea(const QRect& area) { m_rcVisible = area; }
+    // The part of the page the window shows, in page units, and its zoom in
+    // percent, as the window says whenever it scrolls, zooms or changes size.
+    // Pasted and dropped objects go to its top-left corner; a drag beyond it
+    // scrolls; handles keep their size on the screen.
+    void SetVisibleArea(const QRect& area, int zoom = 100)
+    {
+        m_rcVisible = area;
+        m_nZoom = zoom;
+    }
     const QRect& VisibleArea() const { return m_rcVisible; }
     POINT VisibleCorner() const { return POINT{m_rcVisible.x(), m_rcVisible.y()}; }
+    int VisibleZoom() const { return m_nZoom; }
 
     // Tools and line settings
     // Each setter tells the document, so the commands' check marks follow.
@@ -299,6 +305,22 @@ public:
     void SetPageCount(UINT n);
     void InsertPage();
     void DeletePage();
+    // Pages as a whole (canvas_pages.cpp), each one step. Page numbers outside
+    // the book and repeated ones are left out; the current page follows its page.
+    // The pages, in their order, put together so that the first becomes page
+    // `to` (held to the book); the others keep their order around them.
+    void MovePages(std::vector<UINT> pages, UINT to, const QString& stepName);
+    // Each of the pages passes the page before it (step -1) or after it (+1)
+    // that is not one of them; false when none can.
+    BOOL MovePagesBy(std::vector<UINT> pages, int step);
+    BOOL CanMovePagesBy(std::vector<UINT> pages, int step) const;
+    // A copy of each page right after it, with a copy of each of its objects:
+    // bitmap blocks shared, embedded items with numbers and storages of their
+    // own. The copy of the first page becomes the current page.
+    void DuplicatePages(std::vector<UINT> pages);
+    // The pages and their objects go; one empty page stays when all go. The
+    // current page, if it went, becomes the page that took its place.
+    void DeletePages(std::vector<UINT> pages);
 
     // Page list and selection. The count is of the selected objects of the
     // current page, always as the flags say.
@@ -362,7 +384,8 @@ private:
     friend class CDocumentEdit;
     // The document tells its windows.
     void Announce(const CBookChange& change);
-    void AnnounceUndone(const CEditRecord* record, UINT shownPage);
+    // undone: the record was taken back, else done again.
+    void AnnounceUndone(const CEditRecord* record, UINT shownPage, bool undone);
     void PagesChanged();
     void EditorChanged();
     enum class StackMove { forward, backward, toFront, toBack };
@@ -378,6 +401,9 @@ private:
     CPageObject* AddTextObject(const RECT& frame, std::string text, std::optional<bool> vertical = {});
     // Renumbers the current page's drawing positions in `order` (back to front).
     void Renumber(const std::vector<int>& order);
+    // The pages in `order` (every page once, in its new place), one step;
+    // false when that is the order they have.
+    BOOL ReorderPages(const std::vector<UINT>& order, const QString& stepName);
 
     CPageBook m_book;
     CCanvasEditor m_editor;
@@ -390,6 +416,7 @@ private:
     ICanvasView* m_pView = nullptr;
     ICanvasPrompts* m_pPrompts = nullptr;
     QRect m_rcVisible{0, 0, 0, 0};
+    int m_nZoom = 100;
     CKivelonDoc* m_pDocument = nullptr;
     int m_nLoadedVersion = 0;
 };

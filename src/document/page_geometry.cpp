@@ -1,5 +1,7 @@
 #include "document/page_geometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 RECT SnapRectToGrid(RECT r)
@@ -43,4 +45,10 @@ void NormalizeRect(RECT& r)
         std::swap(r.left, r.right);
     if (r.bottom < r.top)
         std::swap(r.top, r.bottom);
+}
+
+LONG ScreenUnits(int pixels, int zoom)
+{
+    const int z = std::clamp(zoom, kMinZoom, kMaxZoom);
+    return std::max<LONG>(1, LONG(std::lround(pixels * double(kActualZoom) / z)));
 }

@@ -15,6 +15,10 @@ constexpr int kGridSize = 20;
 constexpr int kPrintOffset = 50;
 // Resize handles are squares of this size.
 constexpr int kHandleSize = 6;
+// The screen shows the page at a zoom, in percent of one unit per pixel.
+constexpr int kMinZoom = 25;
+constexpr int kMaxZoom = 400;
+constexpr int kActualZoom = 100;
 
 // Each coordinate to the nearest multiple of the grid, a remainder of exactly
 // half rounding down; negative values go toward zero.
@@ -23,3 +27,6 @@ RECT SnapRectToGrid(RECT r);
 BOOL RectsMeet(const RECT& a, const RECT& b);
 // Orders left/right and top/bottom of a rectangle spanned by two points.
 void NormalizeRect(RECT& r);
+// A length of the screen in page units at a zoom, at least one unit: handles
+// and the reach of a click keep their size on the screen.
+LONG ScreenUnits(int pixels, int zoom);

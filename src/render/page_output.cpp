@@ -8,6 +8,7 @@
 #include "platform/qpainter_dc.h"
 #include "render/export_progress.h"
 #include "render/page_renderer.h"
+#include "render/screen_mapping.h"
 
 Status OutputRange(const CPageCanvas& canvas, UINT* first, UINT* last, bool* empty)
 {
@@ -113,12 +114,17 @@ RECT PrintedPageArea()
 
 void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase)
 {
+    DrawScreenArea(canvas, painter, CScreenMapping(kActualZoom, QPoint(scroll.x, scroll.y)), area, erase);
+}
+
+void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, const CScreenMapping& mapping, const RECT& area,
+                    bool erase)
+{
     CQPainterDC dc(&painter);
-    dc.SetMapMode(MM_ANISOTROPIC);
-    dc.SetWindowExt(kPageExtentWidth, kPageExtentHeight);
-    dc.SetViewportExt(kPageExtentWidth, kPageExtentHeight);
-    dc.SetViewportOrg(-scroll.x, -scroll.y);
-    CPageRenderer renderer(canvas, CRenderOptions::ForScreen(canvas));
+    mapping.Apply(&dc);
+    CRenderOptions options = CRenderOptions::ForScreen(canvas);
+    options.m_dMarkPixelRatio = mapping.PixelRatio();
+    CPageRenderer renderer(canvas, options);
     if (erase)
         renderer.FillBackground(&dc, area);
     renderer.DrawPage(&dc, canvas.GetCurPage(), &area);

@@ -13,6 +13,7 @@
 
 class CExportProgress;
 class CPageCanvas;
+class CScreenMapping;
 class IPictureSink;
 struct CRenderOptions;
 
@@ -62,7 +63,9 @@ RECT PrintedPageArea();
 
 // The screen: `area` (page coordinates) erased with the background colour, unless
 // `erase` is false, and the current page drawn over it, on a painter whose device
-// shows the page scrolled by `scroll`.
+// shows the page as `mapping` says (at 100 %, scrolled by `scroll`).
+void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, const CScreenMapping& mapping, const RECT& area,
+                    bool erase = true);
 void DrawScreenArea(const CPageCanvas& canvas, QPainter& painter, POINT scroll, const RECT& area, bool erase = true);
 
 // A device that makes pages with newPage() (QPrinter, QPdfWriter).

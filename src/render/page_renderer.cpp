@@ -108,6 +108,41 @@ CRenderOptions CRenderOptions::ForPrint(const CDisplayOptions& display)
     return o;
 }
 
+// While it lasts the context draws in the view's pixels: frames, handles and
+// the grid keep their size on the screen at any zoom.
+class CViewPixelSpace {
+public:
+    CViewPixelSpace(CDC* dc, double ratio) : m_dc(dc)
+    {
+        const int device = int(std::lround(kUnits * ratio));
+        m_mode = dc->SetMapMode(MM_ANISOTROPIC);
+        m_windowExt = dc->SetWindowExt(kUnits, kUnits);
+        m_viewportExt = dc->SetViewportExt(device, device);
+        m_windowOrg = dc->SetWindowOrg(0, 0);
+        m_viewportOrg = dc->SetViewportOrg(0, 0);
+    }
+    ~CViewPixelSpace()
+    {
+        m_dc->SetWindowOrg(m_windowOrg.x, m_windowOrg.y);
+        m_dc->SetViewportOrg(m_viewportOrg.x, m_viewportOrg.y);
+        if (m_mode == MM_ANISOTROPIC) {
+            m_dc->SetWindowExt(m_windowExt.cx, m_windowExt.cy);
+            m_dc->SetViewportExt(m_viewportExt.cx, m_viewportExt.cy);
+        } else {
+            m_dc->SetMapMode(m_mode);
+        }
+    }
+    CViewPixelSpace(const CViewPixelSpace&) = delete;
+    CViewPixelSpace& operator=(const CViewPixelSpace&) = delete;
+
+private:
+    static constexpr int kUnits = 100;
+    CDC* m_dc;
+    int m_mode;
+    SIZE m_windowExt, m_viewportExt;
+    POINT m_windowOrg, m_viewportOrg;
+};
+
 bool AndsWithBelow(const CPageObject& obj)
 {
     return obj.GetType() == OBJTYPE_BITMAP && obj.Record().m_bTransparent == 1 &&
@@ -115,9 +150,13 @@ bool AndsWithBelow(const CPageObject& obj)
 }
 
 CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& options)
-    : m_canvas(canvas), m_options(options)
+    : CPageRenderer(canvas.Book(), canvas.FramePens(), options)
 {
-    const CFramePens& pens = canvas.FramePens();
+}
+
+CPageRenderer::CPageRenderer(const CPageBook& book, const CFramePens& pens, const CRenderOptions& options)
+    : m_book(book), m_options(options)
+{
     for (int n = 0; n < FRAME_PEN_COUNT; ++n)
         m_framePens[n].CreatePen(pens.Pen(n).style, pens.Pen(n).width, pens.Pen(n).color);
     m_handleBrush.CreateSolidBrush(pens.Pen(PEN_SELECTION).color);
@@ -128,9 +167,15 @@ CPageRenderer::CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& op
 std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const std::vector<int>& list,
                                              const CPageObject** selectedBitmap)
 {
+    return DrawingOrder(canvas.Book(), list, selectedBitmap);
+}
+
+std::vector<const CPageObject*> DrawingOrder(const CPageBook& book, const std::vector<int>& list,
+                                             const CPageObject** selectedBitmap)
+{
     const CPageObject* selected = nullptr;
     for (int index : list) {
-        const CPageObject* obj = canvas.GetObject(index);
+        const CPageObject* obj = book.Object(std::size_t(index));
         if (obj->IsSelected() && obj->GetType() == OBJTYPE_BITMAP) {
             selected = obj;
             break;
@@ -139,8 +184,8 @@ std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const st
     std::vector<const CPageObject*> sequence;
     sequence.reserve(list.size());
     for (int index : list)
-        if (canvas.GetObject(index) != selected)
-            sequence.push_back(canvas.GetObject(index));
+        if (book.Object(std::size_t(index)) != selected)
+            sequence.push_back(book.Object(std::size_t(index)));
     if (selected)
         sequence.push_back(selected);
     if (selectedBitmap)
@@ -157,21 +202,17 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
 {
     if (!m_options.Printing()) {
         dc->SetBkColor(m_backgroundColor);
-        {
-            PenGuard pen(dc, &m_framePens[PEN_GRID]);
-            DrawFrameRect(dc, 0, 0, kPageAreaWidth, kPageAreaHeight);
-        }
+        DrawMarkFrame(dc, RECT{0, 0, kPageAreaWidth, kPageAreaHeight}, PEN_GRID);
         if (m_options.m_bGridView)
             DrawGrid(dc, 0);
     }
     dc->SetBkMode(TRANSPARENT);
 
     std::vector<int> built;
-    const std::vector<int>& list = page == m_canvas.GetCurPage() ? m_canvas.PageList()
-                                                                 : (built = m_canvas.BuildPageList(page));
+    const std::vector<int>& list = page == m_book.CurPage() ? m_book.PageList() : (built = m_book.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.
     const CPageObject* selectedBitmap = nullptr;
-    const std::vector<const CPageObject*> sequence = DrawingOrder(m_canvas, list, &selectedBitmap);
+    const std::vector<const CPageObject*> sequence = DrawingOrder(m_book, list, &selectedBitmap);
     const std::size_t others = sequence.size() - (selectedBitmap ? 1 : 0);
 
     // Where raster operations are ignored, transparent bitmaps are composed in
@@ -217,7 +258,9 @@ void CPageRenderer::DrawObject(CDC* dc, const RECT* clip, const CPageObject& obj
 
 RECT CPageRenderer::PlacedRect(const CPageObject& obj, int offsetMode) const
 {
-    RECT r = obj.GetRect();
+    // Snapped before it is moved, so that an object drawn while the view is
+    // scrolled stays where the page has it.
+    RECT r = m_options.m_bGridPut ? SnapRectToGrid(obj.GetRect()) : obj.GetRect();
     if (offsetMode == 1) {
         const POINT scroll = m_options.m_ptScroll;
         r = RECT{ClampLong(std::int64_t(r.left) - scroll.x), ClampLong(std::int64_t(r.top) - scroll.y),
@@ -231,8 +274,6 @@ RECT CPageRenderer::DrawnRect(const CPageObject& obj, int offsetMode) const
     // Snapped in page units, then scaled and moved, so that paper shows each
     // object where the screen does.
     RECT r = PlacedRect(obj, offsetMode);
-    if (m_options.m_bGridPut)
-        r = SnapRectToGrid(r);
     ScaleRect(r);
     return r;
 }
@@ -291,13 +332,44 @@ void CPageRenderer::DrawObjectAt(CDC* dc, const RECT* clip, const CPageObject& o
     if (m_pComposing)
         m_pComposing->AndPending();
     if (obj.IsSelected() && m_options.m_bSelectionMarks) {
-        PenGuard pen(dc, &m_framePens[PEN_SELECTION]);
-        DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
-        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &m_handleBrush);
+        DrawMarkFrame(dc, r, PEN_SELECTION);
+        DrawMarkHandles(dc, r, &m_handleBrush);
     } else if (m_options.m_bFrameView) {
-        PenGuard pen(dc, &m_framePens[rec.m_bTransparent == 1 ? PEN_TRANSPARENT_FRAME : PEN_FRAME]);
-        DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
+        DrawMarkFrame(dc, r, rec.m_bTransparent == 1 ? PEN_TRANSPARENT_FRAME : PEN_FRAME);
     }
+}
+
+RECT CPageRenderer::ViewPixels(CDC* dc, const RECT& r) const
+{
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    dc->LPtoDP(corners, 2);
+    const double ratio = m_options.m_dMarkPixelRatio;
+    auto px = [ratio](LONG v) { return ClampLong(std::llround(v / ratio)); };
+    return RECT{px(corners[0].x), px(corners[0].y), px(corners[1].x), px(corners[1].y)};
+}
+
+void CPageRenderer::DrawMarkFrame(CDC* dc, const RECT& r, int pen)
+{
+    if (!MarksInPixels()) {
+        PenGuard selected(dc, &m_framePens[pen]);
+        DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    const RECT v = ViewPixels(dc, r);
+    CViewPixelSpace space(dc, m_options.m_dMarkPixelRatio);
+    PenGuard selected(dc, &m_framePens[pen]);
+    DrawFrameRect(dc, v.left, v.top, v.right, v.bottom);
+}
+
+void CPageRenderer::DrawMarkHandles(CDC* dc, const RECT& r, CBrush* brush)
+{
+    if (!MarksInPixels()) {
+        DrawHandles(dc, r.left, r.top, r.right, r.bottom, brush);
+        return;
+    }
+    const RECT v = ViewPixels(dc, r);
+    CViewPixelSpace space(dc, m_options.m_dMarkPixelRatio);
+    DrawHandles(dc, v.left, v.top, v.right, v.bottom, brush);
 }
 
 void CPageRenderer::ComposeTarget::AndPending()
@@ -383,20 +455,17 @@ void CPageRenderer::DrawComposed(CDC* dc, const RECT& box, std::span<const RECT>
         dc->StretchImageWithin(area.left, area.top, lw, lh, backdrop, backdrop.rect(), rects);
 }
 
-void CPageRenderer::DrawSelectionMarks(CDC* dc, int offsetMode) { DrawMarks(dc, m_canvas.PageList(), offsetMode); }
+void CPageRenderer::DrawSelectionMarks(CDC* dc, int offsetMode) { DrawMarks(dc, m_book.PageList(), offsetMode); }
 
 void CPageRenderer::DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode)
 {
     for (int index : list) {
-        const CPageObject& obj = *m_canvas.GetObject(index);
+        const CPageObject& obj = *m_book.Object(std::size_t(index));
         if (!obj.IsSelected())
             continue;
-        RECT r = PlacedRect(obj, offsetMode);
-        if (m_options.m_bGridPut)
-            r = SnapRectToGrid(r);
-        PenGuard pen(dc, &m_framePens[PEN_SELECTION]);
-        DrawFrameRect(dc, r.left, r.top, r.right, r.bottom);
-        DrawHandles(dc, r.left, r.top, r.right, r.bottom, &m_handleBrush);
+        const RECT r = PlacedRect(obj, offsetMode);
+        DrawMarkFrame(dc, r, PEN_SELECTION);
+        DrawMarkHandles(dc, r, &m_handleBrush);
     }
 }
 
@@ -528,8 +597,23 @@ void CPageRenderer::FillBackground(CDC* dc, const RECT& r) { dc->FillRect(r, &m_
 
 void CPageRenderer::DrawGrid(CDC* dc, int offsetMode)
 {
-    PenGuard pen(dc, &m_framePens[PEN_GRID]);
     const POINT s = offsetMode == 1 ? m_options.m_ptScroll : POINT{};
+    if (MarksInPixels()) {
+        // Each line where the page has it, one view pixel wide.
+        std::vector<RECT> lines;
+        for (int x = 0; x < kPageAreaWidth; x += kGridSize)
+            lines.push_back(ViewPixels(dc, RECT{x - s.x, 0, x - s.x, kPageAreaHeight}));
+        for (int y = 0; y < kPageAreaHeight; y += kGridSize)
+            lines.push_back(ViewPixels(dc, RECT{0, y - s.y, kPageAreaWidth, y - s.y}));
+        CViewPixelSpace space(dc, m_options.m_dMarkPixelRatio);
+        PenGuard pen(dc, &m_framePens[PEN_GRID]);
+        for (const RECT& line : lines) {
+            dc->MoveTo(line.left, line.top);
+            dc->LineTo(line.right, line.bottom);
+        }
+        return;
+    }
+    PenGuard pen(dc, &m_framePens[PEN_GRID]);
     for (int x = 0; x < kPageAreaWidth; x += kGridSize) {
         dc->MoveTo(x - s.x, 0);
         dc->LineTo(x - s.x, kPageAreaHeight);

@@ -32,6 +32,10 @@ struct CRenderOptions {
     BOOL m_bSmoothPictures = FALSE;
     // The view's scroll position, for drawing in its client coordinates (offset mode 1).
     POINT m_ptScroll{};
+    // On the screen at any zoom: frames, handles, the page frame and the grid
+    // keep their size in the view's pixels, each that many device pixels. 0:
+    // they are drawn in page units like everything else.
+    double m_dMarkPixelRatio = 0;
 
     // The screen, with the canvas's display options and drag state.
     static CRenderOptions ForScreen(const CPageCanvas& canvas);
@@ -43,6 +47,8 @@ struct CRenderOptions {
 class CPageRenderer {
 public:
     CPageRenderer(const CPageCanvas& canvas, const CRenderOptions& options);
+    // A book alone, as a frozen copy of some of its pages is, with the pens to draw it.
+    CPageRenderer(const CPageBook& book, const CFramePens& pens, const CRenderOptions& options);
 
     // Draws page `page` (the current page's prebuilt list when it is current).
     // clip is the area to draw in the logical units of dc, or null for all.
@@ -60,6 +66,10 @@ public:
     void FillBackground(CDC* dc, const RECT& r);
     // The output scale and, on paper, the print offset.
     void ScaleRect(RECT& r) const;
+    // Outlines r (page units, as drawn) with a frame pen, or fills its handles
+    // with a brush: in the view's pixels when the options say.
+    void DrawMarkFrame(CDC* dc, const RECT& r, int pen);
+    void DrawMarkHandles(CDC* dc, const RECT& r, CBrush* brush);
     // The pens and brushes made from the frame pen table.
     CPen* FramePen(int n) { return &m_framePens[n]; }
     CBrush* HandleBrush() { return &m_handleBrush; }
@@ -90,12 +100,17 @@ private:
     void DrawComposed(CDC* dc, const RECT& box, std::span<const RECT> rects,
                       std::span<const CPageObject* const> objects);
     void DrawMarks(CDC* dc, const std::vector<int>& list, int offsetMode);
+    // An object's rectangle, snapped in page units with Grid Put, then moved to
+    // client coordinates in offset mode 1.
     RECT PlacedRect(const CPageObject& obj, int offsetMode) const;
+    // A rectangle of dc's logical units in the view's pixels.
+    RECT ViewPixels(CDC* dc, const RECT& r) const;
+    bool MarksInPixels() const { return m_options.m_dMarkPixelRatio > 0 && !m_options.Printing(); }
     // Where an object is drawn on dc: snapped to the grid with Grid Put, then scaled
     // and, on paper, moved by the print offset.
     RECT DrawnRect(const CPageObject& obj, int offsetMode) const;
 
-    const CPageCanvas& m_canvas;
+    const CPageBook& m_book;
     CRenderOptions m_options;
     CPen m_framePens[FRAME_PEN_COUNT];
     CBrush m_handleBrush;
@@ -132,6 +147,8 @@ bool AndsWithBelow(const CPageObject& obj);
 // a selected bitmap (the backmost one) comes last, over all the others; it is
 // also *selectedBitmap.
 std::vector<const CPageObject*> DrawingOrder(const CPageCanvas& canvas, const std::vector<int>& list,
+                                             const CPageObject** selectedBitmap = nullptr);
+std::vector<const CPageObject*> DrawingOrder(const CPageBook& book, const std::vector<int>& list,
                                              const CPageObject** selectedBitmap = nullptr);
 
 // The entry point: one page of a canvas, drawn on dc as the options say.

@@ -158,6 +158,9 @@ constexpr MenuItem kPage[] = {
     kSep,
     Item("ページ追加(&A)", ID_PAGE_ADD),
     Item("ページ削除(&D)", ID_PAGE_DELETE),
+    Item("ﾍﾟｰｼﾞを前へ移動(&F)\tCtrl+Shift+Up", ID_PAGE_MOVE_FORWARD),
+    Item("ﾍﾟｰｼﾞを後ろへ移動(&B)\tCtrl+Shift+Down", ID_PAGE_MOVE_BACKWARD),
+    Item("ﾍﾟｰｼﾞの複製(&C)", ID_PAGE_DUPLICATE),
 };
 
 constexpr MenuItem kView[] = {
@@ -168,6 +171,13 @@ constexpr MenuItem kView[] = {
     Item("ｵﾌﾞｼﾞｪｸﾄ ﾊﾞｰ(&O)", ID_VIEW_OBJECTBAR),
     Item("ﾃｷｽﾄ編集 ﾊﾞｰ(&E)", ID_VIEW_TEXTBAR),
     Item("Drawﾂｰﾙ ﾊﾞｰ(&D)", ID_VIEW_DRAWTOOLBAR),
+    Item("ﾍﾟｰｼﾞ一覧(&L)", ID_VIEW_PAGE_SORTER),
+    kSep,
+    Item("拡大(&I)\tCtrl++", ID_VIEW_ZOOM_IN),
+    Item("縮小(&U)\tCtrl+-", ID_VIEW_ZOOM_OUT),
+    Item("等倍(&1)\tCtrl+0", ID_VIEW_ZOOM_ACTUAL),
+    Item("ﾍﾟｰｼﾞ全体(&W)", ID_VIEW_ZOOM_PAGE),
+    Item("幅に合わせる(&H)", ID_VIEW_ZOOM_WIDTH),
     kSep,
     Item("ｽﾗｲﾄﾞｼｮｰ(&P)\tF5", ID_VIEW_SLIDESHOW),
 };
@@ -385,6 +395,14 @@ constexpr Accelerator kMainAccelerators[] = {
     {QKeyCombination(Qt::Key_F6), ID_NEXT_PANE},
     {Shift | Qt::Key_F6, ID_PREV_PANE},
     {QKeyCombination(Qt::Key_F5), ID_VIEW_SLIDESHOW},
+    {Ctrl | Shift | Qt::Key_Up, ID_PAGE_MOVE_FORWARD},
+    {Ctrl | Shift | Qt::Key_Down, ID_PAGE_MOVE_BACKWARD},
+    // "+" is Shift+"=" on most keyboards: Ctrl with either comes to zoom in.
+    {Ctrl | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+    {Ctrl | Shift | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+    {Ctrl | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+    {Ctrl | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+    {Ctrl | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL},
 };
 
 constexpr Accelerator kInPlaceAccelerators[] = {

@@ -114,6 +114,16 @@ constexpr int ID_FILE_EXPORT_EPUB = 32882;
 constexpr int ID_FILE_EXPORT_BOOKLET = 32883;
 constexpr int ID_VIEW_SLIDESHOW = 32884;
 
+// The book as a whole: page moves and copies, the page sorter, zoom
+constexpr int ID_PAGE_MOVE_FORWARD = 32900;
+constexpr int ID_PAGE_MOVE_BACKWARD = 32901;
+constexpr int ID_PAGE_DUPLICATE = 32902;
+constexpr int ID_VIEW_PAGE_SORTER = 32903;
+constexpr int ID_VIEW_ZOOM_IN = 32904;
+constexpr int ID_VIEW_ZOOM_OUT = 32905;
+constexpr int ID_VIEW_ZOOM_ACTUAL = 32906;
+constexpr int ID_VIEW_ZOOM_PAGE = 32907;
+constexpr int ID_VIEW_ZOOM_WIDTH = 32908;
 // Pictures and colour: line colours, turning and mirroring, sizes, smoothing
 constexpr int ID_LINE_COLOR = 32920;
 constexpr int ID_LINE_FILL_COLOR = 32921;

@@ -28,20 +28,19 @@
 #include "view/item_activation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 using profile::kSettings;
-// How far outside its rectangle an object's frame, handles and pens may draw.
+// How far outside its rectangle an object's frame, handles and pens may draw:
+// in page units (wide pens) and in the view's pixels (frames and handles).
 constexpr int kAreaMargin = 6;
 using profile::kOptTextCheck;
 using profile::kOptTextLine;
 using profile::kOptTextMode;
+}  // namespace
 
-RECT PageArea(const QRect& client, POINT scroll)
-{
-    return RECT{client.left() + scroll.x, client.top() + scroll.y, client.right() + 1 + scroll.x,
-                client.bottom() + 1 + scroll.y};
-}
+namespace {
 
 // A device context on the back buffer; what was drawn shows when it goes.
 struct PainterOn {
@@ -98,6 +97,7 @@ CKivelonView::CKivelonView(CKivelonDoc* doc, QWidget* parent)
     viewport()->setMouseTracking(true);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    m_nZoom = std::clamp(GetProfileInt(kSettings, profile::kZoom, kActualZoom), kMinZoom, kMaxZoom);
     BuildCommandMap();
     m_pCanvas = doc->GetCanvas();
     m_pCanvas->SetView(this);
@@ -114,10 +114,10 @@ void CKivelonView::OnBookChanged(const CBookChange& change)
     }
     if (change.area.isEmpty())
         return;
-    // Page units are pixels here; frames, handles and wide pens reach a little
-    // outside an object's rectangle.
-    const POINT scroll = GetScrollOffset();
-    const QRect r = change.area.adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin).translated(-scroll.x, -scroll.y);
+    // Frames, handles and wide pens reach a little outside an object's rectangle.
+    const QRect r = Mapping()
+                        .ToView(change.area.adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin))
+                        .adjusted(-kAreaMargin, -kAreaMargin, kAreaMargin, kAreaMargin);
     InvalidateClientRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1}, true);
 }
 
@@ -169,6 +169,16 @@ void CKivelonView::BuildCommandMap()
     OnUpdate(ID_PAGE_NEXT, [](CCmdUI* ui) { ui->Enable(true); });
     OnUpdate(ID_PAGE_PREV, [this](CCmdUI* ui) { ui->Enable(m_pCanvas->GetCurPage() > 1); });
     OnUpdate(ID_PAGE_GOTO, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(ID_PAGE_MOVE_FORWARD, [this](int) { m_pCanvas->MovePagesBy({m_pCanvas->GetCurPage()}, -1); });
+    // Pages of a book too large to renumber stay where they are.
+    auto movable = [this] { return m_pCanvas->GetPageCount() <= MAX_FOLLOWED_PAGES; };
+    OnUpdate(ID_PAGE_MOVE_FORWARD, [this, movable](CCmdUI* ui) { ui->Enable(movable() && m_pCanvas->GetCurPage() > 1); });
+    OnCommand(ID_PAGE_MOVE_BACKWARD, [this](int) { m_pCanvas->MovePagesBy({m_pCanvas->GetCurPage()}, 1); });
+    OnUpdate(ID_PAGE_MOVE_BACKWARD, [this, movable](CCmdUI* ui) {
+        ui->Enable(movable() && m_pCanvas->GetCurPage() < m_pCanvas->GetPageCount());
+    });
+    OnCommand(ID_PAGE_DUPLICATE, [this](int) { m_pCanvas->DuplicatePages({m_pCanvas->GetCurPage()}); });
+    OnUpdate(ID_PAGE_DUPLICATE, [movable](CCmdUI* ui) { ui->Enable(movable()); });
 
     for (int id : {ID_OPTION_GRID_VIEW, ID_OPTION_FRAME_VIEW, ID_OPTION_GRID_PUT, ID_OPTION_SMOOTH_PICTURES})
         OnCommand(id, [this](int cmd) { ToggleDisplayOption(cmd); });
@@ -225,6 +235,7 @@ void CKivelonView::BuildCommandMap()
     BuildReadingCommands();
     BuildTextCommands();
     BuildTextImportCommands();
+    BuildZoomCommands();
 }
 
 void CKivelonView::ToggleDisplayOption(int id)
@@ -282,6 +293,12 @@ POINT CKivelonView::GetScrollOffset() const
     return POINT{horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
+CScreenMapping CKivelonView::Mapping() const
+{
+    const POINT scroll = GetScrollOffset();
+    return CScreenMapping(m_nZoom, QPoint(scroll.x, scroll.y), viewport()->devicePixelRatioF());
+}
+
 void CKivelonView::InvalidateClientRect(const RECT& r, bool erase)
 {
     QRect rect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
@@ -299,14 +316,15 @@ void CKivelonView::InvalidateAll(bool erase)
 
 void CKivelonView::UpdateScrollBars()
 {
-    QSize vp = viewport()->size();
-    horizontalScrollBar()->setRange(0, std::max(0, kPageAreaWidth - vp.width()));
-    verticalScrollBar()->setRange(0, std::max(0, kPageAreaHeight - vp.height()));
+    const QSize vp = viewport()->size();
+    const QSize page = Mapping().PageSize();
+    horizontalScrollBar()->setRange(0, std::max(0, page.width() - vp.width()));
+    verticalScrollBar()->setRange(0, std::max(0, page.height() - vp.height()));
     // The framework's defaults: a page is a tenth of the size, a line a tenth of a page.
-    horizontalScrollBar()->setPageStep(kPageAreaWidth / 10);
-    verticalScrollBar()->setPageStep(kPageAreaHeight / 10);
-    horizontalScrollBar()->setSingleStep(kPageAreaWidth / 100);
-    verticalScrollBar()->setSingleStep(kPageAreaHeight / 100);
+    horizontalScrollBar()->setPageStep(std::max(1, page.width() / 10));
+    verticalScrollBar()->setPageStep(std::max(1, page.height() / 10));
+    horizontalScrollBar()->setSingleStep(std::max(1, page.width() / 100));
+    verticalScrollBar()->setSingleStep(std::max(1, page.height() / 100));
 }
 
 void CKivelonView::resizeEvent(QResizeEvent* event)
@@ -325,16 +343,10 @@ void CKivelonView::scrollContentsBy(int, int)
 
 void CKivelonView::TellVisibleArea()
 {
-    const POINT scroll = GetScrollOffset();
-    m_pCanvas->SetVisibleArea(QRect(QPoint(scroll.x, scroll.y), viewport()->size()));
+    m_pCanvas->SetVisibleArea(Mapping().ToPage(viewport()->rect()), m_nZoom);
 }
 
-POINT CKivelonView::PagePoint(const QPointF& client) const
-{
-    const POINT scroll = GetScrollOffset();
-    const QPoint at = client.toPoint();
-    return POINT{ClampLong(std::int64_t(at.x()) + scroll.x), ClampLong(std::int64_t(at.y()) + scroll.y)};
-}
+POINT CKivelonView::PagePoint(const QPointF& client) const { return Mapping().ToPage(client); }
 
 bool CKivelonView::viewportEvent(QEvent* event)
 {
@@ -346,10 +358,12 @@ bool CKivelonView::viewportEvent(QEvent* event)
 
 void CKivelonView::EnsureBackBuffer()
 {
-    const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (m_backBuffer.size() != size) {
+    const CScreenMapping mapping = Mapping();
+    const QSize size = mapping.ToDevice(viewport()->size().expandedTo(QSize(1, 1)));
+    if (m_backBuffer.size() != size || m_dBufferRatio != mapping.PixelRatio()) {
         m_backBuffer = QImage(size, QImage::Format_RGB32);
-        m_dirtyErase = QRegion(m_backBuffer.rect());
+        m_dBufferRatio = mapping.PixelRatio();
+        m_dirtyErase = QRegion(viewport()->rect());
         m_dirtyDraw = QRegion();
     }
 }
@@ -359,14 +373,15 @@ void CKivelonView::RenderDirty()
     EnsureBackBuffer();
     if (m_dirtyErase.isEmpty() && m_dirtyDraw.isEmpty())
         return;
-    const POINT scroll = GetScrollOffset();
+    const CScreenMapping mapping = Mapping();
     QPainter painter(&m_backBuffer);
     // Objects that reach outside an area must not cover what lies above them there.
     auto paint = [&](const QRegion& region, bool erase) {
         for (const QRect& r : region) {
             painter.save();
-            painter.setClipRect(r);
-            DrawScreenArea(*m_pCanvas, painter, scroll, PageArea(r, scroll), erase);
+            painter.setClipRect(mapping.ToDevice(r));
+            const QRect page = mapping.ToPage(r);
+            DrawScreenArea(*m_pCanvas, painter, mapping, FromPageRect(page.adjusted(0, 0, 1, 1)), erase);
             painter.restore();
         }
     };
@@ -380,8 +395,10 @@ void CKivelonView::paintEvent(QPaintEvent* event)
 {
     RenderDirty();
     QPainter p(viewport());
+    // The buffer's device pixels one to one on the screen's.
+    const CScreenMapping mapping = Mapping();
     for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), m_backBuffer, r);
+        p.drawImage(QRectF(r), m_backBuffer, QRectF(mapping.ToDevice(r)));
 }
 
 void CKivelonView::SetScrollPos(Qt::Orientation bar, int pos)
@@ -398,8 +415,6 @@ void CKivelonView::keyPressEvent(QKeyEvent* event)
     // The modifiers come with every event: a Ctrl released while another window
     // had the keys must not stay down here.
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    const int v = verticalScrollBar()->value();
-    const int hz = horizontalScrollBar()->value();
     switch (event->key()) {
     case Qt::Key_Control:
         return;
@@ -408,17 +423,18 @@ void CKivelonView::keyPressEvent(QKeyEvent* event)
         if (!event->isAutoRepeat())
             m_bCtrlEnter = ctrl;
         return;
+    // Steps in page units at any zoom; the bars hold the position in range.
     case Qt::Key_PageUp:
-        SetScrollPos(Qt::Vertical, v > 200 ? v - 200 : 0);
+        ScrollByUnits(0, -200);
         break;
     case Qt::Key_PageDown:
-        SetScrollPos(Qt::Vertical, v < 860 ? v + 200 : 1060);
+        ScrollByUnits(0, 200);
         break;
     case Qt::Key_End:
         if (ctrl)
             c->SetCurPage(c->GetPageCount());
         else
-            SetScrollPos(Qt::Vertical, 1060);
+            SetScrollPos(Qt::Vertical, verticalScrollBar()->maximum());
         break;
     case Qt::Key_Home:
         if (ctrl)
@@ -427,22 +443,16 @@ void CKivelonView::keyPressEvent(QKeyEvent* event)
             SetScrollPos(Qt::Vertical, 0);
         break;
     case Qt::Key_Left:
-        if (ctrl)
-            SetScrollPos(Qt::Horizontal, hz > 100 ? hz - 100 : 0);
-        else
-            SetScrollPos(Qt::Horizontal, hz > 0 ? hz - 1 : hz);
+        ScrollByUnits(ctrl ? -100 : -1, 0);
         break;
     case Qt::Key_Right:
-        if (ctrl)
-            SetScrollPos(Qt::Horizontal, hz < 660 ? hz + 100 : 760);
-        else
-            SetScrollPos(Qt::Horizontal, hz < 760 ? hz + 1 : hz);
+        ScrollByUnits(ctrl ? 100 : 1, 0);
         break;
     case Qt::Key_Up:
-        SetScrollPos(Qt::Vertical, v > 0 ? v - 1 : v);
+        ScrollByUnits(0, -1);
         break;
     case Qt::Key_Down:
-        SetScrollPos(Qt::Vertical, v < 1060 ? v + 1 : v);
+        ScrollByUnits(0, 1);
         break;
     default:
         QAbstractScrollArea::keyPressEvent(event);
@@ -504,11 +514,15 @@ Status CKivelonView::PrintPages(QPrinter* printer, bool booklet)
     return s;
 }
 
-void CKivelonView::ScrollBy(QPoint step)
+void CKivelonView::ScrollBy(QPoint step) { ScrollByUnits(step.x(), step.y()); }
+
+void CKivelonView::ScrollByUnits(int dx, int dy)
 {
     // The bars hold the position within the range; scrolling draws the view again.
-    SetScrollPos(Qt::Horizontal, horizontalScrollBar()->value() + step.x());
-    SetScrollPos(Qt::Vertical, verticalScrollBar()->value() + step.y());
+    const double scale = Mapping().Scale();
+    auto pixels = [scale](int units) { return units == 0 ? 0 : std::max(1, int(std::lround(std::abs(units) * scale))) * (units < 0 ? -1 : 1); };
+    SetScrollPos(Qt::Horizontal, horizontalScrollBar()->value() + pixels(dx));
+    SetScrollPos(Qt::Vertical, verticalScrollBar()->value() + pixels(dy));
 }
 
 std::unique_ptr<CDC> CKivelonView::BackBufferDC()

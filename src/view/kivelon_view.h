@@ -1,13 +1,15 @@
 #pragma once
-// The window that shows the current page at 100 % and scrolls over the page
+// The window that shows the current page at a zoom and scrolls over the page
 // area. It keeps no model: it shows the document's canvas, which it learns of
-// from the document's canvasChanged signal.
+// from the document's canvasChanged signal. One mapping (render/screen_mapping.h)
+// takes page units to its pixels and back, for the mouse and for drawing.
 
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
 #include <functional>
+#include <optional>
 
 #include "command/command_routing.h"
 #include "document/canvas_prompts.h"
@@ -16,6 +18,12 @@
 #include "media/audio_output.h"
 #include "platform/status.h"
 #include "platform/win_types.h"
+#include "render/screen_mapping.h"
+
+namespace profile {
+// "Settings": the zoom in percent.
+inline constexpr const char* kZoom = "Zoom";
+}  // namespace profile
 
 class CDC;
 class CItemActivation;
@@ -45,14 +53,26 @@ public:
     Status PrintPages(QPrinter* printer, bool booklet = false);
     bool IsPrinting() const { return m_bPrinting; }
 
-    // The scroll position: page coordinates minus this are client coordinates.
+    // The scroll position in the view's pixels; at 100 % page coordinates minus
+    // this are client coordinates.
     POINT GetScrollOffset() const;
+    // Page units to the view's pixels and to the back buffer's, as shown now.
+    CScreenMapping Mapping() const;
+    // The zoom in percent (25 .. 400), kept in the profile. A view point given
+    // stays over the same page point; else the middle of the window does.
+    int GetZoom() const { return m_nZoom; }
+    void SetZoom(int zoom, std::optional<QPointF> anchor = std::nullopt);
+    // The zooms that show the whole page, and the page's width, in the window.
+    int ZoomForPage() const;
+    int ZoomForWidth() const;
     // Client coordinates; erase repaints the background first.
     void InvalidateClientRect(const RECT& rect, bool erase);
     void InvalidateAll(bool erase);
     // A device context on the back buffer, in client coordinates; what is drawn
     // on it shows when it goes.
     std::unique_ptr<CDC> BackBufferDC();
+    // What the view has drawn, in device pixels (tests).
+    const QImage& BackBuffer() const { return m_backBuffer; }
 
     // ICanvasView: the feedback of gestures (view_feedback.cpp), the cursor,
     // scrolling and posted commands.
@@ -119,6 +139,8 @@ signals:
     // What the command update handlers read of the view's own may have changed:
     // the clipboard, the music. (The document tells of the rest.)
     void commandStatesChanged();
+    // The zoom changed (percent).
+    void zoomChanged(int zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -131,6 +153,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -152,6 +175,12 @@ private:
     // Draws the invalid parts of the back buffer: background, then the page.
     void RenderDirty();
     void SetScrollPos(Qt::Orientation bar, int pos);
+    // Scrolls by page units, at the zoom; the bars hold the position in range.
+    void ScrollByUnits(int dx, int dy);
+    // The zoom commands (view_zoom.cpp).
+    void BuildZoomCommands();
+    // The next zoom step up or down from the present zoom; the same at the ends.
+    int NextZoomStep(int direction) const;
 
     void OnPageNext();
     void OnPagePrev();
@@ -229,7 +258,10 @@ private:
     BOOL m_bVertical = FALSE;
 
     QPointer<CReadingView> m_pReading;
+    int m_nZoom = 100;
+    // In device pixels: two to a view pixel on a screen of device pixel ratio 2.
     QImage m_backBuffer;
-    QRegion m_dirtyErase;  // to be erased, then drawn
+    double m_dBufferRatio = 1.0;
+    QRegion m_dirtyErase;  // view pixels to be erased, then drawn
     QRegion m_dirtyDraw;   // to be drawn over what is there
 };

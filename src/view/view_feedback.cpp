@@ -1,7 +1,7 @@
 // What a gesture draws straight on the view until the proper repaint comes:
 // the rubber band, the grid and marks while something is held, objects on
 // their way, a placed picture. The editor says it in page units; this draws it
-// on the back buffer at the scroll position, with the canvas's pens.
+// on the back buffer through the view's mapping, with the canvas's pens.
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/dc.h"
@@ -10,32 +10,21 @@
 
 namespace {
 
-// Drawing on the view's back buffer with the canvas's pens, in client coordinates.
+// Drawing on the view's back buffer in page units, with the canvas's pens;
+// frames, handles and the grid keep their size in the view's pixels.
 struct FeedbackPainter {
-    FeedbackPainter(const CPageCanvas& canvas, POINT scroll, std::unique_ptr<CDC> context)
-        : renderer(canvas, Options(canvas, scroll)), scroll(scroll), dc(std::move(context))
+    FeedbackPainter(const CPageCanvas& canvas, const CScreenMapping& mapping, std::unique_ptr<CDC> context)
+        : renderer(canvas, Options(canvas, mapping)), dc(std::move(context))
     {
+        mapping.Apply(dc.get());
     }
-    static CRenderOptions Options(const CPageCanvas& canvas, POINT scroll)
+    static CRenderOptions Options(const CPageCanvas& canvas, const CScreenMapping& mapping)
     {
         CRenderOptions o = CRenderOptions::ForScreen(canvas);
-        o.m_ptScroll = scroll;
+        o.m_dMarkPixelRatio = mapping.PixelRatio();
         return o;
     }
-    RECT OnScreen(const QRect& r) const
-    {
-        const RECT p = FromPageRect(r);
-        return RECT{ClampLong(std::int64_t(p.left) - scroll.x), ClampLong(std::int64_t(p.top) - scroll.y),
-                    ClampLong(std::int64_t(p.right) - scroll.x), ClampLong(std::int64_t(p.bottom) - scroll.y)};
-    }
-    void Frame(const QRect& r, int pen)
-    {
-        CSelectGuard<CPen> guard(dc.get(), renderer.FramePen(pen));
-        const RECT s = OnScreen(r);
-        CPageRenderer::DrawFrameRect(dc.get(), s.left, s.top, s.right, s.bottom);
-    }
     CPageRenderer renderer;
-    POINT scroll;
     std::unique_ptr<CDC> dc;
 };
 
@@ -43,47 +32,47 @@ struct FeedbackPainter {
 
 void CKivelonView::ShowBand(const QRect* wipe, const QRect* draw)
 {
-    FeedbackPainter paint(*m_pCanvas, GetScrollOffset(), BackBufferDC());
+    FeedbackPainter paint(*m_pCanvas, Mapping(), BackBufferDC());
     if (wipe)
-        paint.Frame(*wipe, PEN_BACKGROUND);
+        paint.renderer.DrawMarkFrame(paint.dc.get(), FromPageRect(*wipe), PEN_BACKGROUND);
     if (draw) {
         paint.dc->SetBkMode(TRANSPARENT);
-        paint.Frame(*draw, PEN_RANGE);
+        paint.renderer.DrawMarkFrame(paint.dc.get(), FromPageRect(*draw), PEN_RANGE);
     }
 }
 
 void CKivelonView::ShowHeld()
 {
-    FeedbackPainter paint(*m_pCanvas, GetScrollOffset(), BackBufferDC());
-    paint.renderer.DrawSelectionMarks(paint.dc.get(), 1);
+    FeedbackPainter paint(*m_pCanvas, Mapping(), BackBufferDC());
+    paint.renderer.DrawSelectionMarks(paint.dc.get(), 0);
     // The grid shows while something is held, whether or not it is on.
-    paint.renderer.DrawGrid(paint.dc.get(), 1);
+    paint.renderer.DrawGrid(paint.dc.get(), 0);
 }
 
 void CKivelonView::ShowMoved(const std::vector<CMovedObject>& moved)
 {
-    FeedbackPainter paint(*m_pCanvas, GetScrollOffset(), BackBufferDC());
+    FeedbackPainter paint(*m_pCanvas, Mapping(), BackBufferDC());
     for (const CMovedObject& m : moved) {
-        RECT s = paint.OnScreen(m.before);
+        // Where it was drawn: snapped in page units, as the page has it.
+        RECT s = FromPageRect(m.before);
         if (m_pCanvas->GetGridPut())
             s = SnapRectToGrid(s);
         paint.renderer.FillBackground(paint.dc.get(), s);
-        CPageRenderer::DrawHandles(paint.dc.get(), s.left, s.top, s.right, s.bottom, paint.renderer.BackgroundBrush());
+        paint.renderer.DrawMarkHandles(paint.dc.get(), s, paint.renderer.BackgroundBrush());
     }
     for (const CMovedObject& m : moved)
-        paint.renderer.DrawObject(paint.dc.get(), nullptr, *m.object, 1);
-    paint.renderer.DrawGrid(paint.dc.get(), 1);
+        paint.renderer.DrawObject(paint.dc.get(), nullptr, *m.object, 0);
+    paint.renderer.DrawGrid(paint.dc.get(), 0);
 }
 
 void CKivelonView::ShowPlaced(const CPageObject& obj)
 {
-    FeedbackPainter paint(*m_pCanvas, GetScrollOffset(), BackBufferDC());
-    paint.renderer.DrawBitmap(paint.dc.get(), paint.OnScreen(ToPageRect(obj.GetRect())), obj.GetDibBlock(),
-                              obj.GetPalette(), 0);
+    FeedbackPainter paint(*m_pCanvas, Mapping(), BackBufferDC());
+    paint.renderer.DrawBitmap(paint.dc.get(), obj.GetRect(), obj.GetDibBlock(), obj.GetPalette(), 0);
 }
 
 void CKivelonView::WipeArea(const QRect& area)
 {
-    FeedbackPainter paint(*m_pCanvas, GetScrollOffset(), BackBufferDC());
-    paint.renderer.FillBackground(paint.dc.get(), paint.OnScreen(area));
+    FeedbackPainter paint(*m_pCanvas, Mapping(), BackBufferDC());
+    paint.renderer.FillBackground(paint.dc.get(), FromPageRect(area));
 }

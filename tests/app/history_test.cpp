@@ -7,9 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,6 +39,8 @@
 #include "text/font_dlg.h"
 #include "text/text_edit_dlg.h"
 #include "view/kivelon_view.h"
+#include "view/page_sorter.h"
+#include "sorter_mouse.h"
 
 namespace {
 
@@ -100,6 +104,17 @@ struct Editor {
         QApplication::processEvents();
     }
     void Click(POINT p) { Drag(p, p); }
+    // The page sorter, shown at its first use.
+    CPageSorter* Sorter()
+    {
+        QDockWidget* dock = frame()->PageSorterDock();
+        if (dock->isHidden()) {
+            Run(ID_VIEW_PAGE_SORTER);
+            QApplication::processEvents();
+        }
+        return static_cast<CPageSorter*>(dock->widget());
+    }
+    QRect SorterCell(UINT page) { return Sorter()->CellRect(page); }
     void DoubleClick(POINT p)
     {
         Click(p);
@@ -352,6 +367,30 @@ std::vector<Row> Rows()
         {"page added", {kFirst}, {Command("ページ追加", ID_PAGE_ADD)}},
         {"new last page", {kFirst}, {Command(nullptr, ID_PAGE_NEXT), Command("ページ追加", ID_PAGE_NEXT)}},
         {"page deleted", {kFirst}, {Command("ページ削除", ID_PAGE_DELETE)}},
+        {"page moved forward", {kFirst}, {Command("ﾍﾟｰｼﾞを前へ移動", ID_PAGE_MOVE_FORWARD)}},
+        {"page moved backward twice", {kSecond},
+         {Command("ﾍﾟｰｼﾞを後ろへ移動", ID_PAGE_MOVE_BACKWARD), Command(nullptr, ID_PAGE_PREV),
+          Command("ﾍﾟｰｼﾞを後ろへ移動", ID_PAGE_MOVE_BACKWARD)}},
+        {"page duplicated", {kFirst, kPicture}, {Command("ﾍﾟｰｼﾞの複製", ID_PAGE_DUPLICATE)}},
+        {"page with an item duplicated", {},
+         {Command(nullptr, ID_PAGE_NEXT), Command("ﾍﾟｰｼﾞの複製", ID_PAGE_DUPLICATE)}},
+        // Through the page sorter: a page turned by a click is no step.
+        {"pages dragged together to the front", {kSecond},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 3, Qt::ControlModifier); }},
+          {"ﾍﾟｰｼﾞの移動", [](Editor& e) { SorterDrag(e.Sorter(), e.SorterCell(3).center(), e.SorterCell(1).center()); }}}},
+        {"a page dragged to the end", {kFirst},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 1); }},
+          {"ﾍﾟｰｼﾞの移動",
+           [](Editor& e) {
+               const QRect last = e.SorterCell(3);
+               SorterDrag(e.Sorter(), last.center() - QPoint(0, 2 * last.height()), last.center() + QPoint(0, last.height()));
+           }}}},
+        {"pages deleted together in the sorter", {kFirst},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 1, Qt::ShiftModifier); }},
+          {"ページ削除", [](Editor& e) { SorterKey(e.Sorter(), Qt::Key_Delete); }}}},
+        {"pages copied in the sorter", {kFirst},
+         {{nullptr, [](Editor& e) { SorterClick(e.Sorter(), 3, Qt::ControlModifier); }},
+          {"ﾍﾟｰｼﾞの複製", [](Editor& e) { e.Sorter()->DuplicateSelected(); }}}},
         {"grid put", {}, {Command("ｸﾞﾘｯﾄﾞへ配置", ID_OPTION_GRID_PUT)}},
         {"text import by lines", {kSecond},
          {{"ﾃｷｽﾄﾌｧｲﾙ取り込み",

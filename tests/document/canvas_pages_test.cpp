@@ -2,6 +2,7 @@
 
 #include "document/book_change.h"
 #include "document/cntr_item.h"
+#include "document/dib_block.h"
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/profile.h"
@@ -287,4 +288,170 @@ TEST(Canvas, TheDocumentAnnouncesPageChanges)
     f.c().DeletePage();
     EXPECT_EQ(pages, (std::vector<UINT>{2, 3, 2}));
     EXPECT_EQ(counts, (std::vector<UINT>{2, 3, 2}));
+}
+
+namespace {
+
+// Five pages, each holding objects tagged with its own number (page 3 two of
+// them), shown on page `current`.
+struct FivePages : Fixture {
+    explicit FivePages(UINT current = 2)
+    {
+        c().SetPageCount(5);
+        for (UINT p = 1; p <= 5; ++p)
+            Add(p, 0, LONG(p));
+        Add(3, 1, 3);
+        c().SetCurPage(current);
+        c().History().Clear();
+    }
+    // The tag of the first object of each page in order, 0 for an empty page.
+    std::vector<LONG> Order()
+    {
+        std::vector<LONG> tags;
+        for (UINT p = 1; p <= c().GetPageCount(); ++p) {
+            const std::vector<int> list = c().BuildPageList(p);
+            tags.push_back(list.empty() ? 0 : c().GetObject(list.front())->GetRect().left);
+        }
+        return tags;
+    }
+    void Watch()
+    {
+        QObject::connect(&doc, &CKivelonDoc::bookChanged, [this](const CBookChange& ch) { changes.push_back(ch); });
+    }
+    std::vector<CBookChange> changes;
+};
+
+}  // namespace
+
+TEST(PageCommands, MoveDuplicateAndDeletePagesAsOneStepEach)
+{
+    struct Case {
+        const char* name;
+        UINT current;
+        std::function<void(CPageCanvas&)> act;
+        std::vector<LONG> order;
+        UINT curAfter;
+    };
+    const QString move = QStringLiteral("ﾍﾟｰｼﾞの移動");
+    const Case cases[] = {
+        {"back one", 2, [](CPageCanvas& c) { c.MovePagesBy({2}, 1); }, {1, 3, 2, 4, 5}, 3},
+        {"forward one", 2, [](CPageCanvas& c) { c.MovePagesBy({2}, -1); }, {2, 1, 3, 4, 5}, 1},
+        {"the first cannot go forward", 1, [](CPageCanvas& c) { c.MovePagesBy({1}, -1); }, {1, 2, 3, 4, 5}, 1},
+        {"a run goes forward whole", 3, [](CPageCanvas& c) { c.MovePagesBy({3, 4}, -1); }, {1, 3, 4, 2, 5}, 2},
+        {"only those that can", 3, [](CPageCanvas& c) { c.MovePagesBy({1, 3}, -1); }, {1, 3, 2, 4, 5}, 2},
+        {"onto the first", 2, [&](CPageCanvas& c) { c.MovePages({4}, 1, move); }, {4, 1, 2, 3, 5}, 3},
+        {"to the end", 1, [&](CPageCanvas& c) { c.MovePages({1}, 5, move); }, {2, 3, 4, 5, 1}, 5},
+        {"several to the front", 5, [&](CPageCanvas& c) { c.MovePages({4, 2}, 1, move); }, {2, 4, 1, 3, 5}, 5},
+        {"several to the end", 3, [&](CPageCanvas& c) { c.MovePages({1, 3}, 9, move); }, {2, 4, 5, 1, 3}, 5},
+        {"duplicated", 2, [](CPageCanvas& c) { c.DuplicatePages({2}); }, {1, 2, 2, 3, 4, 5}, 3},
+        {"two duplicated", 4, [](CPageCanvas& c) { c.DuplicatePages({5, 1}); }, {1, 1, 2, 3, 4, 5, 5}, 2},
+        {"two deleted", 2, [](CPageCanvas& c) { c.DeletePages({2, 4}); }, {1, 3, 5}, 2},
+        {"the current and the last deleted", 5, [](CPageCanvas& c) { c.DeletePages({4, 5}); }, {1, 2, 3}, 3},
+        {"all deleted", 3, [](CPageCanvas& c) { c.DeletePages({1, 2, 3, 4, 5}); }, {0}, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        FivePages f(k.current);
+        const std::vector<LONG> before = f.Order();
+        const std::vector<UINT> pages = f.Pages();
+        k.act(f.c());
+        EXPECT_EQ(f.Order(), k.order);
+        EXPECT_EQ(f.c().GetCurPage(), k.curAfter);
+        EXPECT_EQ(f.c().GetPageCount(), UINT(k.order.size()));
+        const bool changed = k.order != before;
+        ASSERT_EQ(f.c().History().Count(), changed ? 1 : 0);
+        if (!changed)
+            continue;
+        EXPECT_TRUE(f.doc.IsModified());
+        // Undo puts every object back on its page and the current page back.
+        f.c().Undo();
+        EXPECT_EQ(f.Order(), before);
+        EXPECT_EQ(f.Pages(), pages);
+        EXPECT_EQ(f.c().GetCurPage(), k.current);
+        EXPECT_EQ(f.c().GetPageCount(), 5u);
+        f.c().Redo();
+        EXPECT_EQ(f.Order(), k.order);
+        EXPECT_EQ(f.c().GetCurPage(), k.curAfter);
+    }
+}
+
+TEST(PageCommands, ACopiedPageSharesItsBitmapsAndGivesItsItemsTheirOwn)
+{
+    FivePages f(2);
+    CPageObject* picture = f.Add(2, 1, 50);
+    picture->SetTypeAndRect(OBJTYPE_BITMAP, RECT{50, 50, 60, 60});
+    auto block = std::make_shared<CDibBlock>(std::vector<std::uint8_t>(64, 7));
+    picture->SetDib(block, 64);
+    CPageObject* embedded = f.Add(2, 2, 80);
+    embedded->SetTypeAndRect(OBJTYPE_OLE, RECT{80, 80, 90, 90});
+    CKivelonCntrItem* item = f.doc.AddItem();
+    item->SetItemNumber(f.doc.GetNewItemNumber());
+    CStorageNode storage;
+    storage.isStorage = true;
+    storage.children.push_back(CStorageNode{"Ole10Native", false, {1, 2, 3}, {}, {}});
+    item->SetStorage(storage);
+    embedded->SetItem(item);
+    f.c().RebuildPageList();
+    f.c().DuplicatePages({2});
+    ASSERT_EQ(f.c().GetCurPage(), 3u);
+    ASSERT_EQ(f.c().GetPageListCount(), 3);
+    const CPageObject& copy = *f.c().PageListObject(1);
+    EXPECT_EQ(copy.GetDibBlock(), block);
+    const CKivelonCntrItem* copied = f.c().PageListObject(2)->GetItem();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied, item);
+    EXPECT_NE(copied->GetItemNumber(), item->GetItemNumber());
+    EXPECT_EQ(copied->Storage(), item->Storage());
+    EXPECT_NE(&copied->Storage(), &item->Storage());
+}
+
+TEST(PageCommands, TheChangeNamesThePagesItTouchedAndWhereEachPageCameFrom)
+{
+    FivePages f(2);
+    f.Watch();
+    auto last = [&f]() -> const CBookChange& { return f.changes.back(); };
+    const std::vector<UINT> none;
+
+    // An object changed: its page, no page moved.
+    f.c().SelectObject(f.c().PageListObject(0), true);
+    EXPECT_EQ(last().touchedPages, std::vector<UINT>{2});
+    EXPECT_TRUE(last().pageOrigin.empty());
+    f.c().DeleteSelected();
+    EXPECT_EQ(last().touchedPages, std::vector<UINT>{2});
+    f.c().Undo();
+    EXPECT_EQ(last().touchedPages, std::vector<UINT>{2});
+
+    // Pages moved: only where each came from; their pictures stay good.
+    f.c().MovePages({4}, 1, QString());
+    EXPECT_EQ(last().touchedPages, none);
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 4, 1, 2, 3, 5}));
+    f.c().Undo();
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 2, 3, 4, 1, 5}));
+    f.c().Redo();
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 4, 1, 2, 3, 5}));
+    f.c().Undo();
+
+    // A copy is a new page; an inserted page too, a deleted one leaves its place.
+    f.c().DuplicatePages({2});
+    EXPECT_EQ(last().touchedPages, std::vector<UINT>{3});
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 1, 2, 0, 3, 4, 5}));
+    f.c().Undo();
+    EXPECT_EQ(last().touchedPages, none);
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 1, 2, 4, 5, 6}));
+    f.c().InsertPage();
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 1, 0, 2, 3, 4, 5}));
+    f.c().Undo();
+    f.c().SetCurPage(3);
+    f.c().DeletePage();
+    EXPECT_EQ(last().touchedPages, none);
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 1, 2, 4, 5}));
+    f.c().Undo();
+    EXPECT_EQ(last().pageOrigin, (std::vector<UINT>{0, 1, 2, 0, 3, 4}));
+    EXPECT_EQ(last().touchedPages, none);
+
+    // Turning the page touches none.
+    f.c().SetCurPage(4);
+    EXPECT_TRUE(last().pagesChanged);
+    EXPECT_EQ(last().touchedPages, none);
+    EXPECT_TRUE(last().pageOrigin.empty());
 }

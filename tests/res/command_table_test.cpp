@@ -188,7 +188,15 @@ TEST(Menus, WhereCommandsAppear)
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Commands(view->children),
               (std::vector<int>{ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_DRAWBAR, ID_VIEW_MUSICBAR,
-                                ID_VIEW_OBJECTBAR, ID_VIEW_TEXTBAR, ID_VIEW_DRAWTOOLBAR, ID_VIEW_SLIDESHOW}));
+                                ID_VIEW_OBJECTBAR, ID_VIEW_TEXTBAR, ID_VIEW_DRAWTOOLBAR, ID_VIEW_PAGE_SORTER,
+                                ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_ACTUAL, ID_VIEW_ZOOM_PAGE,
+                                ID_VIEW_ZOOM_WIDTH, ID_VIEW_SLIDESHOW}));
+    // The page commands follow the page deletion.
+    const MenuItem* page = FindPopup(MenuResource(IDR_MAINFRAME), QStringLiteral("ﾍﾟｰｼﾞ(&P)"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(Commands(page->children),
+              (std::vector<int>{ID_PAGE_PREV, ID_PAGE_NEXT, ID_PAGE_GOTO, ID_PAGE_ADD, ID_PAGE_DELETE,
+                                ID_PAGE_MOVE_FORWARD, ID_PAGE_MOVE_BACKWARD, ID_PAGE_DUPLICATE}));
     // The exports follow the text import in the File menu, in a sub-menu of their own.
     const MenuItem* file = FindPopup(MenuResource(IDR_MAINFRAME), QStringLiteral("ﾌｧｲﾙ(&F)"));
     ASSERT_NE(file, nullptr);
@@ -320,10 +328,16 @@ TEST(Accelerators, Tables)
         {Qt::ControlModifier | Qt::Key_Y, ID_EDIT_REDO},
         {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z, ID_EDIT_REDO},
         {QKeyCombination(Qt::Key_F5), ID_VIEW_SLIDESHOW},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Up, ID_PAGE_MOVE_FORWARD},
+        {Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Down, ID_PAGE_MOVE_BACKWARD},
+        {Qt::ControlModifier | Qt::Key_Plus, ID_VIEW_ZOOM_IN},
+        {Qt::ControlModifier | Qt::Key_Equal, ID_VIEW_ZOOM_IN},
+        {Qt::ControlModifier | Qt::Key_Minus, ID_VIEW_ZOOM_OUT},
+        {Qt::ControlModifier | Qt::Key_0, ID_VIEW_ZOOM_ACTUAL},
     };
     for (const auto& row : main)
         EXPECT_EQ(lookup(IDR_MAINFRAME, row.key), std::vector<int>{row.command}) << row.command;
-    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 23u);
+    EXPECT_EQ(AcceleratorTable(IDR_MAINFRAME).size(), 30u);
 
     EXPECT_EQ(AcceleratorTable(IDR_CNTR_INPLACE).size(), 9u);
     EXPECT_TRUE(lookup(IDR_CNTR_INPLACE, Qt::ControlModifier | Qt::Key_C).empty());
