@@ -111,7 +111,7 @@ bool CExportCommands::Start(ExportKind kind, const QString& target)
         return false;
     CEpubOptions epub;
     epub.title = BookName(*doc);
-    m_pJob = std::make_unique<CExportJob>(kind, *doc, target, epub);
+    m_pJob = std::make_unique<CExportJob>(kind, *doc, target, epub, m_pfnAfterStep);
     connect(m_pJob.get(), &CExportJob::finished, this, &CExportCommands::OnFinished);
 
     m_pProgress = new QProgressDialog(

@@ -31,6 +31,8 @@ public:
 
     // Tests: (kind, suggested path) -> the chosen file or folder, empty to give up.
     std::function<QString(ExportKind kind, const QString& suggested)> m_pfnAskTarget;
+    // Tests: runs on the export's thread after each page, e.g. to hold it there.
+    std::function<void(const CExportProgress&)> m_pfnAfterStep;
 
 signals:
     // After the message, if any, was shown.

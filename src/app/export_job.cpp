@@ -8,15 +8,17 @@
 #include "render/page_renderer.h"
 
 CExportJob::CExportJob(ExportKind kind, const CKivelonDoc& doc, const QString& target, const CEpubOptions& epub,
-                       QObject* parent)
+                       std::function<void(const CExportProgress&)> afterStep, QObject* parent)
     : QObject(parent), m_kind(kind), m_strTarget(target), m_epub(epub),
       m_pSnapshot(std::make_unique<CBookSnapshot>(doc))
 {
     // Face names are mapped on this thread, before the export's threads draw.
     InstallFontSubstitutions();
-    m_progress.SetListener([this](std::size_t done, std::size_t total) {
+    m_progress.SetListener([this, afterStep = std::move(afterStep)](std::size_t done, std::size_t total) {
         QMetaObject::invokeMethod(
             this, [this, done, total] { emit progressed(done, total); }, Qt::QueuedConnection);
+        if (afterStep)
+            afterStep(m_progress);
     });
     m_thread = std::thread([this] { Run(); });
 }

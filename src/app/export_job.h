@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -20,8 +21,9 @@ class CExportJob : public QObject {
     Q_OBJECT
 public:
     // Takes the copy and starts. target: the file, or the folder of the PNG pages.
+    // afterStep, if any, runs on the export's thread after each step.
     CExportJob(ExportKind kind, const CKivelonDoc& doc, const QString& target, const CEpubOptions& epub,
-               QObject* parent = nullptr);
+               std::function<void(const CExportProgress&)> afterStep = {}, QObject* parent = nullptr);
     // A job still running is cancelled and waited for.
     ~CExportJob() override;
 

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "app/export_commands.h"
 #include "app/kivelon_app.h"
@@ -201,6 +203,12 @@ TEST(BooksOut, ACancelledExportLeavesNoFile)
         const QString dir = TempDir();
         const QString target = dir + "/out";
         a.exports().m_pfnAskTarget = [&](ExportKind, const QString&) { return target; };
+        // Each page waits for the click, so the export cannot end before it, however
+        // slow the window's thread is.
+        a.exports().m_pfnAfterStep = [](const CExportProgress& progress) {
+            for (int i = 0; i < 12000 && !progress.Cancelled(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
         MessageBoxRecorder boxes;
         ASSERT_TRUE(a.app.GetRouter()->Execute(command));
         ASSERT_NE(a.exports().Job(), nullptr);
