@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 #include <canberra.h>
 #include <dlfcn.h>
+#include <initializer_list>
 #include <thread>
+#include <utility>
 
 namespace {
 void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
@@ -47,12 +49,35 @@ void PlayStartSound()
     std::thread([file = path.toUtf8()] {
         static ca_context* context = nullptr;
         QuietAlsa();
-        if (!context && ca_context_create(&context) != CA_SUCCESS) {
+        // Opened here, not linked: the sound library and its decoders would
+        // otherwise load before every start, batch commands included.
+        static void* const lib = dlopen(KV_CANBERRA_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!lib)
+            return;
+        auto create = reinterpret_cast<decltype(&ca_context_create)>(dlsym(lib, "ca_context_create"));
+        auto newProps = reinterpret_cast<decltype(&ca_proplist_create)>(dlsym(lib, "ca_proplist_create"));
+        auto setProp = reinterpret_cast<decltype(&ca_proplist_sets)>(dlsym(lib, "ca_proplist_sets"));
+        auto freeProps = reinterpret_cast<decltype(&ca_proplist_destroy)>(dlsym(lib, "ca_proplist_destroy"));
+        auto changeProps =
+            reinterpret_cast<decltype(&ca_context_change_props_full)>(dlsym(lib, "ca_context_change_props_full"));
+        auto play = reinterpret_cast<decltype(&ca_context_play_full)>(dlsym(lib, "ca_context_play_full"));
+        if (!create || !newProps || !setProp || !freeProps || !changeProps || !play)
+            return;
+        if (!context && create(&context) != CA_SUCCESS) {
             context = nullptr;
             return;
         }
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Kivelon", nullptr);
-        ca_context_play(context, 0, CA_PROP_MEDIA_FILENAME, file.constData(), CA_PROP_EVENT_DESCRIPTION,
-                        "start", nullptr);
+        auto withProps = [&](std::initializer_list<std::pair<const char*, const char*>> props, auto use) {
+            ca_proplist* p = nullptr;
+            if (newProps(&p) != CA_SUCCESS)
+                return;
+            for (const auto& [key, value] : props)
+                setProp(p, key, value);
+            use(p);
+            freeProps(p);
+        };
+        withProps({{CA_PROP_APPLICATION_NAME, "Kivelon"}}, [&](ca_proplist* p) { changeProps(context, p); });
+        withProps({{CA_PROP_MEDIA_FILENAME, file.constData()}, {CA_PROP_EVENT_DESCRIPTION, "start"}},
+                  [&](ca_proplist* p) { play(context, 0, p, nullptr, nullptr); });
     }).detach();
 }
