@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -179,13 +180,16 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     if (!status.Ok())
         return Status(Status::cannotDraw, status.Detail(), path);
     CPdfPictures pictures(store);
-    const std::size_t threads = std::max(parts, jobs);
+    // Fewer threads than parts draw the parts one after another; more make
+    // pictures beside them from the start.
+    const std::size_t threads = jobs;
+    const std::size_t tasks = std::max(parts, jobs);
     {
         std::deque<CRowEncoder> encoders;
         for (std::size_t t = 0; t < threads; ++t)
             encoders.emplace_back(kPdfPictureLevel);
         pictures.ExpectParts(parts);
-        status = RunJobs(threads, int(threads), [&](std::size_t worker, std::size_t task) {
+        status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {
                 pictures.MakeQueued(encoders[worker]);
                 return Status();
@@ -228,6 +232,9 @@ CBatchDrawing::CBatchDrawing()
     m_argv[1] = platform;
     m_argv[2] = offscreen;
     m_argv[3] = nullptr;
+    // The PDF writer lists its fonts in hash order: a seed of its own for each
+    // run would make the same book give a different file each time.
+    QHashSeed::setDeterministicGlobalSeed();
     if (!QCoreApplication::instance())
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
 }
@@ -309,8 +316,9 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
     const QString title = QFileInfo(path).completeBaseName();
     const std::size_t pages = empty ? 0 : std::size_t(last) - first + 1;
     // Pages are dealt round to the parts, so that each part gets its share of
-    // heavy and light pages; each part embeds its own font subsets.
-    const std::size_t parts = std::min({pages, std::size_t(JobsOrDefault(jobs)), kMaxPdfParts});
+    // heavy and light pages; each part embeds its own font subsets. How many
+    // parts depends on the pages alone, so the file is the same for any --jobs.
+    const std::size_t parts = std::min(pages, kMaxPdfParts);
     return WriteExportFile(path, [&](CAtomicFile& file) {
         if (parts == 0) {
             QPdfWriter writer(&file);

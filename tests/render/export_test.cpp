@@ -620,12 +620,19 @@ TEST(Export, PagesAreTheSameForAnyNumberOfJobs)
     for (const QString& page : pages)
         EXPECT_EQ(ReadAll(one + "/" + page), ReadAll(many + "/" + page)) << page.toStdString();
 
-    // PDF: written whole, or in eight parts joined; the pages look the same and
-    // come in order, with their text as text.
-    const QString pdf1 = TempDir() + "/jobs1.pdf", pdfMany = TempDir() + "/jobs8.pdf";
+    // PDF: drawn by one thread or by eight, the same file but for the moment
+    // it was made; the pages come in order, with their text as text.
+    const QString pdf1 = TempDir() + "/pdfJobs1/book.pdf", pdfMany = TempDir() + "/pdfJobs8/book.pdf";
+    QDir().mkpath(QFileInfo(pdf1).path());
+    QDir().mkpath(QFileInfo(pdfMany).path());
     ASSERT_EQ(Execute(KivelonBinary(), {"--export-pdf", pdf1, doc, "--jobs", "1"}).status, 0);
     ProcessRun joined = Execute(KivelonBinary(), {"--export-pdf", pdfMany, doc, "--jobs", "8"});
     ASSERT_EQ(joined.status, 0) << joined.err.toStdString();
+    const QRegularExpression date("/CreationDate \\(D:[0-9]{14}");
+    QByteArray bytes1 = ReadAll(pdf1), bytesMany = ReadAll(pdfMany);
+    bytes1 = QString::fromLatin1(bytes1).replace(date, "/CreationDate (D:00000000000000").toLatin1();
+    bytesMany = QString::fromLatin1(bytesMany).replace(date, "/CreationDate (D:00000000000000").toLatin1();
+    EXPECT_TRUE(bytes1 == bytesMany) << bytes1.size() << " against " << bytesMany.size() << " bytes";
     ProcessRun info = Execute("pdfinfo", {pdfMany});
     EXPECT_TRUE(QString::fromUtf8(info.out).contains(QRegularExpression("Pages:\\s+9\\b"))) << info.out.toStdString();
     EXPECT_TRUE(info.out.contains("(A4)")) << info.out.toStdString();
