@@ -26,11 +26,13 @@ const char* const kRunnableTypes[] = {
     "application/x-ruby",            "text/x-python",               "application/x-batch",
     "application/x-ms-shortcut",     "application/x-deb",           "application/x-rpm",
     "application/vnd.flatpak",       "application/vnd.flatpak.ref", "application/vnd.flatpak.repo",
+    "application/x-python-bytecode",
 };
-const char* const kRunnableSuffixes[] = {"sh",   "bash", "zsh", "csh",  "py",  "pyw",     "pl",  "rb",
-                                         "desktop", "exe", "com", "bat", "cmd", "msi",    "jar", "run",
-                                         "bin",  "appimage", "ps1", "vbs", "js", "scr",   "lnk", "deb",
-                                         "rpm",  "so",   "flatpak", "flatpakref", "flatpakrepo"};
+const char* const kRunnableSuffixes[] = {
+    "sh",  "bash", "zsh", "csh", "py",  "pyw", "pyc", "pyo", "pyz", "pyzw", "pl",  "rb",      "desktop",
+    "exe", "com",  "bat", "cmd", "msi", "jar", "run", "bin", "ps1", "vbs",  "js",  "scr",     "lnk",
+    "deb", "rpm",  "so",  "appimage", "flatpak", "flatpakref", "flatpakrepo",
+};
 // The private copies' folders in the runtime folder.
 constexpr char kCopyPrefix[] = "kivelon-item-";
 

@@ -133,6 +133,8 @@ TEST(Items, ProgramsAndScriptsAreNeverRun)
         {"launch.desktop", "[Desktop Entry]\nExec=sh\n"},
         {"run.sh", "echo hi\n"},
         {"tool.pyw", "import os\n"},
+        {"tool.pyz", QByteArray("PK\x03\x04", 4)},
+        {"cached.pyc", QByteArray("\xa7\x0d\x0d\x0a\0\0\0\0", 8)},
         {"app.flatpakref", "[Flatpak Ref]\nName=org.example.App\nUrl=https://example.org/repo/\n"},
     };
     for (const Case& c : cases) {
