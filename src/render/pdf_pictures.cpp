@@ -108,7 +108,7 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
 
 class CPdfPictures::Sink : public IPictureSink {
 public:
-    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel) {}
+    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel, kPdfPictureDeflater) {}
 
     QImage StandIn(const CPictureSource& p) override
     {
