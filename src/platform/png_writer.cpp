@@ -23,8 +23,8 @@ constexpr std::size_t kMaxChunk = 0x7FFFFFFF;
 constexpr std::size_t kIgzipLargest = 0xF0000000;
 
 // igzip's working memory for a level. At level 1 its size sets how many
-// symbols make a block: 32 K blocks deflate pages' pictures as fast as 64 K
-// or 128 K ones and about 0.1 % smaller.
+// symbols make a block: blocks of 32 K deflate a book's pictures as fast as
+// blocks of 64 K or 128 K and a little smaller (0.1 to 0.4 %).
 std::size_t IgzipLevelBuffer(int level)
 {
     switch (level) {
