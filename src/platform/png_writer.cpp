@@ -1,5 +1,6 @@
 #include "platform/png_writer.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -16,6 +17,31 @@ constexpr std::size_t kBefore = kSignature + kChunkFrame + kHeaderData + 8;
 // The CRC of the last IDAT, and IEND.
 constexpr std::size_t kAfter = 4 + kChunkFrame;
 constexpr std::size_t kMaxChunk = 0x7FFFFFFF;
+
+// igzip counts in 32 bits: larger images, which no book is likely to hold, go
+// to libdeflate.
+constexpr std::size_t kIgzipLargest = 0xF0000000;
+
+// igzip's working memory for a level. At level 1 its size sets how many
+// symbols make a block: blocks of 32 K deflate a book's pictures as fast as
+// blocks of 64 K or 128 K and a little smaller (0.1 to 0.4 %).
+std::size_t IgzipLevelBuffer(int level)
+{
+    switch (level) {
+    case 1:
+        return ISAL_DEF_LVL1_MEDIUM;
+    case 2:
+        return ISAL_DEF_LVL2_DEFAULT;
+    case 3:
+        return ISAL_DEF_LVL3_DEFAULT;
+    default:
+        return 0;
+    }
+}
+
+// What the stream takes at most: igzip falls back to stored blocks of up to
+// 65535 bytes, 5 bytes of header each, inside the zlib header and checksum.
+std::size_t IgzipBound(std::size_t in) { return in + 5 * (in / 65535 + 1) + 6 + 8; }
 
 // Sizes only grow: a buffer that held one page holds the next.
 bool Grow(std::vector<std::uint8_t>& buffer, std::size_t size)
@@ -60,7 +86,10 @@ std::uint8_t* PutHeader(std::uint8_t* at, std::size_t w, std::size_t h)
 
 }  // namespace
 
-CRowEncoder::CRowEncoder(int level) : m_level(level), m_compressor(nullptr, libdeflate_free_compressor) {}
+CRowEncoder::CRowEncoder(int level, Deflater deflater)
+    : m_level(level), m_deflater(deflater), m_compressor(nullptr, libdeflate_free_compressor)
+{
+}
 
 CRowEncoder::~CRowEncoder() = default;
 
@@ -75,7 +104,16 @@ bool CRowEncoder::Start(std::size_t width, std::size_t height)
         return false;
     if (!Grow(m_filtered, (n + 1) * height) || !Grow(m_lines, 2 * n))
         return false;
-    if (!m_compressor) {
+    if (m_deflater == Deflater::igzip && (n + 1) * height <= kIgzipLargest) {
+        try {
+            if (!m_igzip)
+                m_igzip = std::make_unique<isal_zstream>();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (!Grow(m_igzipLevel, IgzipLevelBuffer(m_level)))
+            return false;
+    } else if (!m_compressor) {
         m_compressor.reset(libdeflate_alloc_compressor(m_level));
         if (!m_compressor)
             return false;
@@ -135,21 +173,54 @@ void CRowEncoder::PutRow(const QRgb* pixels)
 
 std::span<std::uint8_t> CRowEncoder::Finish(std::size_t before, std::size_t after)
 {
-    if (!m_compressor || !m_row)
+    if (!m_row)
         return {};
     const std::size_t in = (m_width * 3 + 1) * m_height;
     // Rows never put stay as the previous image left them: cleared instead.
     if (m_rows < m_height)
         std::fill(m_filtered.begin() + std::ptrdiff_t((m_width * 3 + 1) * m_rows), m_filtered.begin() + std::ptrdiff_t(in),
                   0);
-    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), in);
-    if (!Grow(m_out, before + bound + after))
-        return {};
-    const std::size_t z =
-        libdeflate_zlib_compress(m_compressor.get(), m_filtered.data(), in, m_out.data() + before, bound);
-    if (z == 0)
+    std::size_t z = 0;
+    const bool done = m_deflater == Deflater::igzip && in <= kIgzipLargest ? DeflateIgzip(in, before, after, &z)
+                                                                           : Deflate(in, before, after, &z);
+    if (!done)
         return {};
     return std::span(m_out.data(), before + z + after);
+}
+
+bool CRowEncoder::Deflate(std::size_t in, std::size_t before, std::size_t after, std::size_t* size)
+{
+    if (!m_compressor)
+        return false;
+    const std::size_t bound = libdeflate_zlib_compress_bound(m_compressor.get(), in);
+    if (!Grow(m_out, before + bound + after))
+        return false;
+    *size = libdeflate_zlib_compress(m_compressor.get(), m_filtered.data(), in, m_out.data() + before, bound);
+    return *size != 0;
+}
+
+bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t after, std::size_t* size)
+{
+    const std::size_t bound = IgzipBound(in);
+    if (!m_igzip || !Grow(m_out, before + bound + after))
+        return false;
+    isal_zstream& s = *m_igzip;
+    isal_deflate_stateless_init(&s);
+    s.level = std::uint32_t(m_level);
+    s.level_buf = m_igzipLevel.empty() ? nullptr : m_igzipLevel.data();
+    s.level_buf_size = std::uint32_t(m_igzipLevel.size());
+    s.gzip_flag = IGZIP_ZLIB;
+    s.end_of_stream = 1;
+    s.flush = NO_FLUSH;
+    s.next_in = m_filtered.data();
+    s.avail_in = std::uint32_t(in);
+    s.next_out = m_out.data() + before;
+    s.avail_out = std::uint32_t(bound);
+    // Anything but the whole input taken is a failure, never a short picture.
+    if (isal_deflate_stateless(&s) != COMP_OK || s.avail_in != 0 || s.total_out == 0 || s.total_out > bound)
+        return false;
+    *size = s.total_out;
+    return true;
 }
 
 std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& image)

@@ -2,7 +2,8 @@
 // PNG files of opaque images, made fast: 8-bit RGB rows, each given as its
 // difference from the row above (the format's "Up" filter), deflated by
 // libdeflate. A PDF picture holds the same filtered rows under the PNG
-// predictors, so both are made by one encoder.
+// predictors, so both are made by one encoder; pictures, of which a book
+// holds many, may be deflated by igzip instead.
 
 #include <QByteArray>
 #include <QImage>
@@ -13,6 +14,7 @@
 #include <vector>
 
 struct libdeflate_compressor;
+struct isal_zstream;
 
 // Deflate effort from 1 (fastest) to 12. On pages with pictures, level 6 writes
 // files about 2.5 % larger than the usual encoder (zlib's level 6, the best of
@@ -22,12 +24,18 @@ struct libdeflate_compressor;
 // times slower.
 constexpr int kPngDeflateLevel = 6;
 
+// What deflates the rows. igzip at level 1 is about three times as fast as
+// libdeflate's level 1 on pictures and writes streams no larger, but knows no
+// higher levels worth having: levels 2 and 3 are slower and larger still.
+enum class Deflater { libdeflate, igzip };
+
 // Rows of 8-bit RGB, filtered and deflated into one zlib stream. The buffers
 // stay from one image to the next, so that a worker encoding page after page
 // takes no fresh memory from the system for each.
 class CRowEncoder {
 public:
-    explicit CRowEncoder(int level = kPngDeflateLevel);
+    // The level is libdeflate's (1 to 12) or igzip's (0 or 1).
+    explicit CRowEncoder(int level = kPngDeflateLevel, Deflater deflater = Deflater::libdeflate);
     ~CRowEncoder();
     CRowEncoder(const CRowEncoder&) = delete;
     CRowEncoder& operator=(const CRowEncoder&) = delete;
@@ -51,8 +59,14 @@ public:
     std::size_t Height() const { return m_height; }
 
 private:
+    bool Deflate(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
+    bool DeflateIgzip(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
+
     int m_level;
+    Deflater m_deflater;
     std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> m_compressor;
+    std::unique_ptr<isal_zstream> m_igzip;
+    std::vector<std::uint8_t> m_igzipLevel;  // igzip's working memory, kept for the next image
     std::size_t m_width = 0, m_height = 0, m_rows = 0;
     std::vector<std::uint8_t> m_filtered;    // filter byte and filtered bytes of each row
     std::vector<std::uint8_t> m_lines;       // this row and the one above, unfiltered

@@ -187,7 +187,7 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     {
         std::deque<CRowEncoder> encoders;
         for (std::size_t t = 0; t < threads; ++t)
-            encoders.emplace_back(kPdfPictureLevel);
+            encoders.emplace_back(kPdfPictureLevel, kPdfPictureDeflater);
         pictures.ExpectParts(parts);
         status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {

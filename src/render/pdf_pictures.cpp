@@ -69,6 +69,14 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
         // Most bitmaps: blue, green, red as stored, straight into the row.
         if (const std::uint8_t* bgr = rows.Stored24(y)) {
             const std::uint8_t* __restrict from = bgr + 3 * std::size_t(r.left());
+            // Rows mostly lie bottom-up, against what the processor foresees:
+            // the next one is fetched while this one is turned.
+            if (oy + 1 < h) {
+                const int next = r.top() + (p.mirrorY ? h - 2 - oy : oy + 1);
+                if (const std::uint8_t* ahead = rows.Stored24(next))
+                    for (std::size_t i = 0; i < 3 * std::size_t(w); i += 64)
+                        __builtin_prefetch(ahead + 3 * std::size_t(r.left()) + i);
+            }
             std::uint8_t* __restrict out = encoder.Row();
             if (p.mirrorX) {
                 for (int ox = 0; ox < w; ++ox) {
@@ -108,7 +116,7 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
 
 class CPdfPictures::Sink : public IPictureSink {
 public:
-    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel) {}
+    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel, kPdfPictureDeflater) {}
 
     QImage StandIn(const CPictureSource& p) override
     {

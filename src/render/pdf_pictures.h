@@ -2,7 +2,7 @@
 // The pictures of a PDF drawn in parts side by side. Each distinct picture (a
 // bitmap, a composed region) is made once for the whole book, by whichever
 // thread is free: its rows filtered as PNG predicts them and deflated by
-// libdeflate, into a scratch file beside the output. The parts draw small
+// igzip, into a scratch file beside the output. The parts draw small
 // stand-ins instead, which the join replaces by the pictures.
 
 #include <QImage>
@@ -16,15 +16,16 @@
 #include <vector>
 
 #include "platform/picture_sink.h"
+#include "platform/png_writer.h"
 #include "platform/status.h"
 
 class CAtomicFile;
-class CRowEncoder;
 class CScratchFile;
 
-// Deflate effort for pictures: below the pages' level, as photographs hardly
+// Deflate effort for pictures: the fastest there is, as photographs hardly
 // shrink further and a book holds many of them.
 constexpr int kPdfPictureLevel = 1;
+constexpr Deflater kPdfPictureDeflater = Deflater::igzip;
 
 class CPdfPictures {
 public:

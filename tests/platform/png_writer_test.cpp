@@ -107,3 +107,59 @@ TEST(PngWriter, AnEncoderUsedAgainWritesWhatAFreshOneWrites)
     EXPECT_EQ(qUncompress(QByteArray("\0\0\0\x27", 4) + QByteArray(reinterpret_cast<const char*>(z.data()), qsizetype(z.size()))),
               QByteArray("\x02\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff", 13) + QByteArray(26, '\0'));
 }
+
+namespace {
+
+// The stream of an image's rows, put one by one, and the rows it inflates to.
+QByteArray Deflated(CRowEncoder& encoder, const QImage& image)
+{
+    if (!encoder.Start(std::size_t(image.width()), std::size_t(image.height())))
+        return {};
+    for (int y = 0; y < image.height(); ++y)
+        encoder.PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
+    const std::span<std::uint8_t> z = encoder.Finish();
+    return QByteArray(reinterpret_cast<const char*>(z.data()), qsizetype(z.size()));
+}
+
+QByteArray Inflated(const QByteArray& z, const QImage& image)
+{
+    const quint32 n = quint32((3 * image.width() + 1) * image.height());
+    const char size[4] = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    return qUncompress(QByteArray(size, 4) + z);
+}
+
+}  // namespace
+
+// A PDF's pictures: igzip's streams hold the very rows libdeflate's do, the
+// ones that do not compress and the ones of many blocks too, and an encoder
+// used again writes the same bytes.
+TEST(PngWriter, IgzipStreamsHoldTheRowsLibdeflateDeflates)
+{
+    const struct Case {
+        const char* what;
+        QImage image;
+    } cases[] = {
+        {"one pixel", Noise(1, 1)},
+        {"one column", Noise(1, 40)},
+        {"odd width", Gradient(333, 77)},
+        {"noise, stored blocks", Noise(700, 500)},
+        {"a page, many blocks", Page()},
+    };
+    CRowEncoder reused(1, Deflater::igzip);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRowEncoder fresh(1, Deflater::igzip), reference(1);
+        const QByteArray z = Deflated(fresh, c.image);
+        ASSERT_FALSE(z.isEmpty());
+        const QByteArray rows = Inflated(Deflated(reference, c.image), c.image);
+        ASSERT_EQ(rows.size(), (3 * c.image.width() + 1) * c.image.height());
+        EXPECT_EQ(Inflated(z, c.image), rows);
+        EXPECT_EQ(Deflated(reused, c.image), z);
+        // Noise is stored as it is, within a few bytes a block.
+        EXPECT_LT(z.size(), rows.size() + rows.size() / 1000 + 16);
+    }
+    // Nothing to deflate is refused, not written as an empty stream.
+    EXPECT_FALSE(reused.Start(0, 3));
+    EXPECT_TRUE(reused.Finish().empty());
+    EXPECT_FALSE(reused.Start(3, 0));
+}
