@@ -248,8 +248,10 @@ void OnBusFault(int, siginfo_t* info, void*)
             ::_exit(notice->status);
         }
     }
-    // Not a mapped file's: the fault comes again and kills as if nothing had caught it.
+    // Not a mapped file's: it kills as if nothing had caught it, once the
+    // handler returns (a fault would come again; a sent signal would not).
     ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
 }
 }  // namespace
 
