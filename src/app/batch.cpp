@@ -10,6 +10,7 @@
 #include "document/kivelon_doc.h"
 #include "document/page_canvas.h"
 #include "platform/cp932.h"
+#include "platform/file_io.h"
 #include <QFileInfo>
 
 #include "render/booklet.h"
@@ -37,9 +38,16 @@ const char* TypeName(int type)
 }
 
 // Opens a document for a batch command; reports failures and returns their exit status.
+// The book is mapped, not copied: the command reads it once and exits. Should
+// somebody cut the file short meanwhile, touching what went ends the command
+// at once. Nothing is lost by that: every output is written to a temporary
+// file and renamed into place only when whole, so an output file being made
+// is left as it was, and of PNG pages only those finished before are there.
 int OpenForBatch(CKivelonDoc& doc, const QString& path)
 {
-    Status r = doc.OnOpenDocument(path);
+    ExitWhenMappedBytesGo(QStringLiteral("%1 の読み込み中にファイルが短くなったため、中止しました。").arg(path),
+                          kExitFailed);
+    Status r = doc.OnOpenDocument(path, DocumentReading::mapped);
     switch (r.GetCode()) {
     case Status::ok:
         for (DWORD n : doc.MissingItems())
@@ -193,8 +201,13 @@ int Info(const QString& path)
     json.BeginObject();
     json.Key("objects");
     json.BeginArray();
-    for (const auto& obj : canvas.Objects())
+    const CFileBytes* mapped = doc.MappedFile();
+    for (const auto& obj : canvas.Objects()) {
         Describe(json, *obj);
+        // Only a bitmap's header was wanted, but the system brings in more around it.
+        if (mapped && obj->GetDibBlock())
+            mapped->Release(obj->GetDibBlock()->bytes());
+    }
     json.EndArray();
     json.Key("pageCount");
     json.Value(std::int64_t(canvas.GetPageCount()));
@@ -242,10 +255,10 @@ int ExportPages(const QString& in, const QString& out, Export kind, const CComma
     Status s;
     switch (kind) {
     case Export::png:
-        s = ExportPagesToPng(canvas, out, options, cmd.jobs);
+        s = ExportPagesToPng(canvas, out, options, cmd.jobs, nullptr, doc.MappedFile());
         break;
     case Export::pdf:
-        s = ExportPagesToPdf(canvas, out, options, cmd.jobs);
+        s = ExportPagesToPdf(canvas, out, options, cmd.jobs, nullptr, doc.MappedFile());
         break;
     case Export::booklet:
         s = ExportBookletToPdf(canvas, out, options);

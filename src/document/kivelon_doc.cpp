@@ -41,6 +41,7 @@ void CKivelonDoc::ResetCanvas()
     // Objects must not keep pointers to items that are about to go.
     m_pCanvas.reset();
     DeleteContents();
+    m_pMappedFile.reset();
     m_pCanvas = std::make_unique<CPageCanvas>();
     m_pCanvas->SetDocument(this);
 }
@@ -65,15 +66,19 @@ BOOL CKivelonDoc::OnNewDocument()
     return TRUE;
 }
 
-Status CKivelonDoc::OnOpenDocument(const QString& path)
+Status CKivelonDoc::OnOpenDocument(const QString& path, DocumentReading reading)
 {
     ResetCanvas();
     Status status = [&]() -> Status {
         // The bytes read stay as they are, shared by the bitmaps that refer to
         // them, so a book is in memory once.
         std::shared_ptr<const CFileBytes> bytes;
-        if (Status s = ReadFileBytes(path, kMaxDocumentFileSize, &bytes); !s.Ok())
+        if (Status s = reading == DocumentReading::mapped ? MapFileBytes(path, kMaxDocumentFileSize, &bytes)
+                                                          : ReadFileBytes(path, kMaxDocumentFileSize, &bytes);
+            !s.Ok())
             return s;
+        if (reading == DocumentReading::mapped)
+            m_pMappedFile = bytes;
         CStorageNode root;
         std::span<const std::uint8_t> contents = bytes->Bytes();
         std::shared_ptr<const void> owner = bytes;
@@ -95,11 +100,13 @@ Status CKivelonDoc::OnOpenDocument(const QString& path)
             }
         }
         CArchive ar(contents, std::move(owner));
-        bytes.reset();
+        ar.ReleasePassed(m_pMappedFile.get());
         m_pLoadingRoot = compound ? &root : nullptr;
         Status s = m_pCanvas->Serialize(ar, SERIALIZE_DOCUMENT);
         m_pLoadingRoot = nullptr;
         m_takenEmbeddings.clear();
+        // What was read is in the objects now; the bitmaps are read again as they are drawn.
+        bytes->Release(bytes->Bytes());
         return s;
     }();
     status.For(path);
@@ -108,6 +115,7 @@ Status CKivelonDoc::OnOpenDocument(const QString& path)
         // A failed read changes nothing of the new canvas: the document is new,
         // empty and untitled.
         m_missingItems.clear();
+        m_pMappedFile.reset();
         SetPathAndModified(QString(), FALSE);
     } else {
         SetPathAndModified(path, FALSE);

@@ -13,6 +13,7 @@
 #include "platform/status.h"
 #include "platform/win_types.h"
 
+class CFileBytes;
 class CPageCanvas;
 class CKivelonCntrItem;
 struct CBookChange;
@@ -21,6 +22,11 @@ struct CBookChange;
 // saved, so that every file the editor writes opens again; compound files of
 // the version written end at 2 GB anyway.
 inline constexpr std::uint64_t kMaxDocumentFileSize = std::uint64_t(2) << 30;
+
+// How a document's file is read: into memory of its own, so that a document
+// open in a window never changes with the file on disk; or mapped from the
+// file, for a command that reads it once and exits (MapFileBytes).
+enum class DocumentReading { copy, mapped };
 
 class CKivelonDoc : public QObject {
     Q_OBJECT
@@ -37,7 +43,9 @@ public:
     BOOL OnNewDocument();
     // Reads a document into one new canvas. After a failure (an unknown stream
     // included) the document is new, empty and untitled.
-    Status OnOpenDocument(const QString& path);
+    Status OnOpenDocument(const QString& path, DocumentReading reading = DocumentReading::copy);
+    // The file read mapped, which the document's bitmaps refer into, or null.
+    const CFileBytes* MappedFile() const { return m_pMappedFile.get(); }
     // Writes the document; the old file stays untouched if anything fails.
     Status OnSaveDocument(const QString& path);
 
@@ -119,6 +127,7 @@ private:
     CStorageNode* m_pLoadingRoot = nullptr;
     std::map<DWORD, std::shared_ptr<const CStorageNode>> m_takenEmbeddings;
     std::vector<DWORD> m_missingItems;
+    std::shared_ptr<const CFileBytes> m_pMappedFile;
 };
 
 QString EmbeddingName(DWORD itemNumber);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/file_io.h"
 
 namespace {
 // Writes of this size and more go to a sink at once; smaller ones gather.
@@ -102,6 +103,12 @@ std::span<const std::uint8_t> CArchive::ReadShared(std::size_t n)
         throw CArchiveException(CArchiveException::genericException, "read from a storing archive");
     if (Remaining() < n)
         throw CArchiveException(CArchiveException::endOfFile, "unexpected end of data");
+    // What came before these bytes; they themselves are looked at by the caller
+    // now (a bitmap's header), and go with the next.
+    if (m_file) {
+        m_file->Release(m_data.subspan(m_released, m_pos - m_released));
+        m_released = m_pos;
+    }
     std::span<const std::uint8_t> bytes = m_data.subspan(m_pos, n);
     m_pos += n;
     return bytes;

@@ -14,6 +14,8 @@
 
 #include "platform/win_types.h"
 
+class CFileBytes;
+
 class CArchiveException : public std::runtime_error {
 public:
     enum Cause { endOfFile, badSchema, badIndex, genericException };
@@ -56,6 +58,10 @@ public:
     // alive with Owner(), which is null when the archive was given none.
     std::span<const std::uint8_t> ReadShared(std::size_t n);
     const std::shared_ptr<const void>& Owner() const { return m_owner; }
+    // Loading from a mapped file's bytes: at each ReadShared, what the archive
+    // has gone past before the last one is let go (CFileBytes::Release), so
+    // that a book being read is not all in memory at once.
+    void ReleasePassed(const CFileBytes* file) { m_file = file; }
     // Storing into a sink: hands on what is buffered; raises the error when the
     // sink fails.
     void Flush();
@@ -74,7 +80,9 @@ private:
     Mode m_mode;
     std::span<const std::uint8_t> m_data;
     std::shared_ptr<const void> m_owner;
+    const CFileBytes* m_file = nullptr;
     std::size_t m_pos = 0;
+    std::size_t m_released = 0;  // m_data before this is let go
     std::vector<std::uint8_t> m_out;
     Sink m_sink;
 };

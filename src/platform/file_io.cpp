@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -197,6 +199,60 @@ Status ReadFailure(int error, std::uint64_t maxSize, const QString& path)
 {
     return Status(Status::cannotRead, error == EFBIG ? TooLargeText(maxSize) : SystemErrorText(error), path);
 }
+
+// Mapped files, for a fault handler to know them: a few at once, as a command
+// reads one book; a file for which no place is left is read instead.
+struct MappedFile {
+    std::atomic<const std::uint8_t*> begin{nullptr};
+    std::atomic<std::size_t> size{0};
+};
+MappedFile g_mappedFiles[8];
+
+bool RememberMappedFile(const std::uint8_t* data, std::size_t size)
+{
+    for (MappedFile& slot : g_mappedFiles) {
+        const std::uint8_t* none = nullptr;
+        if (slot.begin.compare_exchange_strong(none, data)) {
+            slot.size.store(size);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ForgetMappedFile(const std::uint8_t* data)
+{
+    for (MappedFile& slot : g_mappedFiles) {
+        if (slot.begin.load() == data) {
+            slot.size.store(0);
+            slot.begin.store(nullptr);
+        }
+    }
+}
+
+struct LostBytesNotice {
+    std::string text;
+    int status;
+};
+std::atomic<const LostBytesNotice*> g_lostBytes{nullptr};
+
+// Only what a signal handler may do: look, write(2), _exit(2).
+void OnBusFault(int, siginfo_t* info, void*)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    const LostBytesNotice* notice = g_lostBytes.load();
+    for (const MappedFile& slot : g_mappedFiles) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(slot.begin.load());
+        if (notice && begin && at >= begin && at - begin < slot.size.load()) {
+            WriteAll(STDERR_FILENO, reinterpret_cast<const std::uint8_t*>(notice->text.data()), notice->text.size());
+            ::_exit(notice->status);
+        }
+    }
+    // Not a mapped file's: it kills as if nothing had caught it, once the
+    // handler returns (a fault would come again; a sent signal would not).
+    ::signal(SIGBUS, SIG_DFL);
+    ::raise(SIGBUS);
+}
 }  // namespace
 
 Status OpenFileForReading(const QString& path, std::uint64_t maxSize, int* fd, std::uint64_t* size)
@@ -255,6 +311,8 @@ QString TooLargeText(std::uint64_t maxSize)
 
 CFileBytes::~CFileBytes()
 {
+    if (m_bFile)
+        ForgetMappedFile(m_data);
     if (m_mapped)
         ::munmap(m_data, m_mapped);
 }
@@ -264,12 +322,23 @@ std::span<const std::uint8_t> CFileBytes::Bytes() const
     return m_mapped ? std::span<const std::uint8_t>(m_data, m_size) : std::span<const std::uint8_t>(m_grown);
 }
 
-Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result)
+void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
 {
-    int fd = -1;
-    struct stat st {};
-    if (Status s = OpenCheckedFile(path, maxSize, &fd, &st); !s.Ok())
-        return s;
+    const auto base = reinterpret_cast<std::uintptr_t>(m_data);
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    if (!m_bFile || bytes.empty() || begin < base || bytes.size() > m_size - (begin - base))
+        return;
+    // Only whole pages: what shares a page with the bytes may still be in use.
+    // Those of an unchanged private mapping of a file come back from the file.
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (begin + page - 1) / page * page, to = (begin + bytes.size()) / page * page;
+    if (from < to)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+}
+
+Status CFileBytes::ReadOpened(int fd, std::uint64_t fileSize, std::uint64_t maxSize, const QString& path,
+                              std::shared_ptr<const CFileBytes>* result)
+{
     auto file = std::make_shared<CFileBytes>();
     auto fail = [&](int e) {
         ::close(fd);
@@ -278,8 +347,8 @@ Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr
     // Memory of its own for a file of known size, in large pages where the
     // system gives them: far fewer page faults than a heap buffer.
     constexpr std::size_t kLargePage = 2 << 20;
-    if (st.st_size > 0) {
-        const std::size_t size = std::size_t(st.st_size);
+    if (fileSize > 0) {
+        const std::size_t size = std::size_t(fileSize);
         const std::size_t mapped = (size + kLargePage - 1) / kLargePage * kLargePage;
         void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
@@ -326,6 +395,57 @@ Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr
     ::close(fd);
     *result = std::move(file);
     return {};
+}
+
+Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result)
+{
+    int fd = -1;
+    struct stat st {};
+    if (Status s = OpenCheckedFile(path, maxSize, &fd, &st); !s.Ok())
+        return s;
+    return CFileBytes::ReadOpened(fd, std::uint64_t(st.st_size), maxSize, path, result);
+}
+
+Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result)
+{
+    int fd = -1;
+    struct stat st {};
+    if (Status s = OpenCheckedFile(path, maxSize, &fd, &st); !s.Ok())
+        return s;
+    const auto size = std::size_t(st.st_size);
+    void* p = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    if (p != MAP_FAILED) {
+        // Nothing past the end: the file is all there (else it is read, growing as it is read).
+        std::uint8_t next;
+        ssize_t n;
+        do
+            n = ::pread(fd, &next, 1, off_t(size));
+        while (n < 0 && errno == EINTR);
+        if (n == 0 && RememberMappedFile(static_cast<const std::uint8_t*>(p), size)) {
+            ::close(fd);
+            auto file = std::make_shared<CFileBytes>();
+            file->m_data = static_cast<std::uint8_t*>(p);
+            file->m_size = file->m_mapped = size;
+            file->m_bFile = true;
+            *result = std::move(file);
+            return {};
+        }
+        ::munmap(p, size);
+    }
+    return CFileBytes::ReadOpened(fd, std::uint64_t(st.st_size), maxSize, path, result);
+}
+
+void ExitWhenMappedBytesGo(const QString& line, int status)
+{
+    // Made here, as the handler may only write what is ready.
+    const QByteArray text = line.toUtf8() + '\n';
+    // Never freed: a handler may be reading the one before.
+    g_lostBytes.store(new LostBytesNotice{std::string(text.constData(), std::size_t(text.size())), status});
+    struct sigaction action {};
+    action.sa_sigaction = OnBusFault;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
 }
 
 Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> bytes, AtomicFileOptions options)

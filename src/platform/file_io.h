@@ -30,7 +30,8 @@ QString TooLargeText(std::uint64_t maxSize);
 
 // A file's bytes read whole into memory of their own, which large files get
 // in large pages where the system offers them (reading a book is then mostly
-// the copy itself). Never changed after reading; shared by what refers to them.
+// the copy itself), or mapped from the file itself (MapFileBytes). Never
+// changed after reading; shared by what refers to them.
 class CFileBytes {
 public:
     CFileBytes() = default;
@@ -38,16 +39,39 @@ public:
     CFileBytes(const CFileBytes&) = delete;
     CFileBytes& operator=(const CFileBytes&) = delete;
     std::span<const std::uint8_t> Bytes() const;
+    // A reader is done with these bytes for now. Of a mapped file, the pages
+    // wholly inside them leave memory and are read from the file again when
+    // touched; bytes of their own stay. Safe from any thread, at any time.
+    void Release(std::span<const std::uint8_t> bytes) const;
 
 private:
     friend Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+    friend Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+    // Reads an open file of the given size into memory of its own; closes fd.
+    static Status ReadOpened(int fd, std::uint64_t size, std::uint64_t maxSize, const QString& path,
+                             std::shared_ptr<const CFileBytes>* bytes);
+
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_mapped = 0;
+    bool m_bFile = false;               // m_data maps the file itself
     std::vector<std::uint8_t> m_grown;  // a file of unknown size, or one that grew while it was read
 };
 
 Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+
+// The same bytes without a copy: a read-only mapping of the file, whose pages
+// come from the system's cache as they are touched. For a command that reads
+// a file and exits, not for a document kept open: the bytes are the file's as
+// it is on disk, and a file cut short by somebody else faults where its bytes
+// went (ExitWhenMappedBytesGo). An empty file, or one that cannot be mapped
+// or is still growing, is read as ReadFileBytes reads it.
+Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+
+// From now on a fault on bytes that a mapped file no longer has writes `line`
+// and a newline to standard error and ends the process with `status` at
+// once; other faults kill the process as before.
+void ExitWhenMappedBytesGo(const QString& line, int status);
 
 // How a file written through a temporary file is put in place. Many files
 // written into one folder at once (the pages of an export) clean the folder

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "document/dib_block.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
 #include "platform/file_io.h"
@@ -51,6 +52,15 @@ QString PngPath(const QString& dir, UINT page)
     return QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
 }
 
+// A page drawn is done with its bitmaps; another page that shows one of them
+// reads it again.
+void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CFileBytes& file)
+{
+    for (int i : canvas.BuildPageList(page))
+        if (const HDIB& dib = canvas.Objects()[std::size_t(i)]->GetDibBlock())
+            file.Release(dib->bytes());
+}
+
 // What a worker keeps from one page to the next: the page's pixels and the
 // encoder's buffers, so that no page takes fresh memory from the system.
 struct PngWorker {
@@ -61,7 +71,7 @@ struct PngWorker {
 // One page: drawn, encoded in memory (the encoder cannot fail half-way into a
 // file) and written atomically; the folder is synced once for all pages.
 Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, const CRenderOptions& options,
-                    PngWorker& worker)
+                    PngWorker& worker, const CFileBytes* bitmaps)
 {
     QImage& image = worker.page;
     if (image.isNull())
@@ -75,6 +85,8 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
             return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
         DrawPrintedPage(canvas, page, painter, options);
     }
+    if (bitmaps)
+        ReleasePageBitmaps(canvas, page, *bitmaps);
     const std::span<const std::uint8_t> png = EncodePng(worker.encoder, image);
     if (png.empty())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
@@ -166,7 +178,7 @@ Status OpenScratch(const QString& path, CScratchFile* file)
 // are joined into `file`.
 Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
                        const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
-                       CAtomicFile* file, CExportProgress* progress)
+                       CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps)
 {
     PrepareDrawing();
     if (progress)
@@ -179,7 +191,7 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
             status = OpenScratch(path, &part);
     if (!status.Ok())
         return Status(Status::cannotDraw, status.Detail(), path);
-    CPdfPictures pictures(store);
+    CPdfPictures pictures(store, bitmaps);
     // Fewer threads than parts draw the parts one after another; more make
     // pictures beside them from the start.
     const std::size_t threads = jobs;
@@ -244,7 +256,7 @@ CBatchDrawing::~CBatchDrawing() = default;
 bool CBatchDrawing::Ready() const { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options, int jobs,
-                        CExportProgress* progress)
+                        CExportProgress* progress, const CFileBytes* bitmaps)
 {
     UINT first = 1, last = canvas.GetPageCount();
     bool empty = false;
@@ -267,7 +279,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
         if (IsCancelled(progress))
             return ExportCancelled();
         const UINT page = UINT(first + i);
-        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker]);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker], bitmaps);
         written[i] = r.Ok();
         if (r.Ok() && progress)
             progress->StepDone();
@@ -307,7 +319,7 @@ Status WriteExportFile(const QString& path, const std::function<Status(CAtomicFi
 }
 
 Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs,
-                        CExportProgress* progress)
+                        CExportProgress* progress, const CFileBytes* bitmaps)
 {
     UINT first = 1, last = canvas.GetPageCount();
     bool empty = false;
@@ -327,6 +339,6 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
             return OutputPages(canvas, first, last, options, sink, progress);
         }
         return WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
-                               &file, progress);
+                               &file, progress, bitmaps);
     });
 }

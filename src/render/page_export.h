@@ -35,11 +35,13 @@ private:
 // Both draw `jobs` pages at once (0: one per processor); the files are the same
 // for any number of jobs, but for the parts of a PDF (see below). A progress,
 // if given, counts the pages drawn; cancelled, it stops them as a failure does.
+// `bitmaps`, if given, is the file that the bitmaps' bytes lie in, told when
+// each is done with (CFileBytes::Release): a mapped book leaves memory as it goes.
 
 // page-001.png, page-002.png ... in dir (made if missing), each 860 × 1160 pixels
 // on white. After a failure the pages written by this call are gone again.
 Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRenderOptions& options, int jobs = 0,
-                        CExportProgress* progress = nullptr);
+                        CExportProgress* progress = nullptr, const CFileBytes* bitmaps = nullptr);
 
 // One A4 page for each page of the document; after a failure no file is left
 // and an older file of the name stays as it was. The pages are drawn in parts
@@ -47,7 +49,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
 // joined: the pages look the same, each part carries its own subsets of the
 // fonts, and each picture is stored once, the same for any number of jobs.
 Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CRenderOptions& options, int jobs = 0,
-                        CExportProgress* progress = nullptr);
+                        CExportProgress* progress = nullptr, const CFileBytes* bitmaps = nullptr);
 
 // An export's file, written by write() through a temporary file beside it:
 // after a failure no file is left, and an older file of the name stays as it was.

@@ -146,6 +146,7 @@ private:
 void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& encoder)
 {
     const std::span<const std::uint8_t> z = Encode(p, encoder);
+    Release(p.dib);
     if (z.empty()) {
         Fail(Status(Status::cannotDraw, QStringLiteral("画像を作れません。")));
         return;
@@ -239,7 +240,7 @@ std::size_t CPdfPictures::KeyHash::operator()(const Key& k) const
     return h;
 }
 
-CPdfPictures::CPdfPictures(CScratchFile& store) : m_store(store)
+CPdfPictures::CPdfPictures(CScratchFile& store, const CFileBytes* bitmaps) : m_store(store), m_bitmaps(bitmaps)
 {
     // A tag no document can know beforehand: no picture of its own passes for a stand-in.
     std::memcpy(m_tag, kTagText, sizeof kTagText);
@@ -268,7 +269,7 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
         content.block = nullptr;
         content.crc = libdeflate_crc32(0, p.dib.data(), p.dib.size());
     }
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
     if (auto at = m_ids.find(key); at != m_ids.end())
         return at->second;
     if (!p.dib.empty()) {
@@ -276,6 +277,10 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
         for (std::size_t id : m_byContent[content]) {
             if (std::equal(p.dib.begin(), p.dib.end(), m_blocks[id].begin(), m_blocks[id].end())) {
                 m_ids.emplace(key, id);
+                const std::span<const std::uint8_t> same = m_blocks[id];
+                lock.unlock();
+                Release(same);
+                Release(p.dib);
                 return id;
             }
         }
@@ -287,7 +292,16 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
     if (!p.dib.empty())
         m_byContent[content].push_back(id);
     *make = true;
+    lock.unlock();
+    // Read again when it is made, which may be long after when drawing keeps every thread.
+    Release(p.dib);
     return id;
+}
+
+void CPdfPictures::Release(std::span<const std::uint8_t> dib) const
+{
+    if (m_bitmaps)
+        m_bitmaps->Release(dib);
 }
 
 void CPdfPictures::Put(std::size_t id, const Stored& stored)

@@ -20,6 +20,7 @@
 #include "platform/status.h"
 
 class CAtomicFile;
+class CFileBytes;
 class CScratchFile;
 
 // Deflate effort for pictures: the fastest there is, as photographs hardly
@@ -35,7 +36,9 @@ public:
         int width = 0, height = 0;
     };
 
-    explicit CPdfPictures(CScratchFile& store);
+    // `bitmaps`, if given, is the file that bitmaps' bytes lie in: told when
+    // each is done with, so that a mapped book leaves memory as it goes.
+    explicit CPdfPictures(CScratchFile& store, const CFileBytes* bitmaps = nullptr);
     ~CPdfPictures();
     CPdfPictures(const CPdfPictures&) = delete;
     CPdfPictures& operator=(const CPdfPictures&) = delete;
@@ -98,10 +101,12 @@ private:
     void Make(std::size_t id, const CPictureSource& picture, CRowEncoder& encoder);
     void Enqueue(std::size_t id, const CPictureSource& picture);
     void Put(std::size_t id, const Stored& stored);
+    void Release(std::span<const std::uint8_t> dib) const;
     void Fail(Status status);
     QImage StandInFor(std::size_t id) const;
 
     CScratchFile& m_store;
+    const CFileBytes* m_bitmaps;
     std::uint8_t m_tag[16];
     mutable std::mutex m_mutex;
     std::unordered_map<Key, std::size_t, KeyHash> m_ids;

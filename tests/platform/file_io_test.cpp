@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -308,14 +309,101 @@ TEST(FileIo, OnlyFilesWithinTheReadersBoundAreReadAndNothingWaits)
         expect(OpenFileForReading(c.path, bound, &file), c.opening);
         std::vector<std::uint8_t> bytes;
         expect(ReadWholeFile(c.path, bound, &bytes), c.reading);
-        std::shared_ptr<const CFileBytes> shared;
+        std::shared_ptr<const CFileBytes> shared, mapped;
         expect(ReadFileBytes(c.path, bound, &shared), c.reading);
+        expect(MapFileBytes(c.path, bound, &mapped), c.reading);
         if (c.reading.isEmpty()) {
             EXPECT_EQ(bytes.size(), kBound);
             EXPECT_EQ(shared->Bytes().size(), kBound);
+            EXPECT_EQ(mapped->Bytes().size(), kBound);
         }
     }
     ::close(sock);
+}
+
+// Whether the page of `p` is in the process's memory now.
+bool Present(const std::uint8_t* p)
+{
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+    std::uint64_t entry = 0;
+    const off_t at = off_t(reinterpret_cast<std::uintptr_t>(p) / page * sizeof entry);
+    const bool read = fd >= 0 && ::pread(fd, &entry, sizeof entry, at) == sizeof entry;
+    if (fd >= 0)
+        ::close(fd);
+    EXPECT_TRUE(read);
+    return entry >> 63;
+}
+
+TEST(FileIo, ReleasedPagesOfAMappedFileLeaveMemoryAndComeBackAsTheFileHasThem)
+{
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    QByteArray text(int(5 * page + 100), '\0');
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = char(i * 7 ^ i >> 8);
+    const QString path = TempDir() + "/pages.kvn";
+    Put(path, text);
+    const QString empty = TempDir() + "/empty.kvn";
+    Put(empty, {});
+    std::shared_ptr<const CFileBytes> mapped, copied, none;
+    ASSERT_TRUE(MapFileBytes(path, 1 << 20, &mapped).Ok());
+    ASSERT_TRUE(ReadFileBytes(path, 1 << 20, &copied).Ok());
+    ASSERT_TRUE(MapFileBytes(empty, 1 << 20, &none).Ok());
+    EXPECT_TRUE(none->Bytes().empty());
+    auto same = [&](std::span<const std::uint8_t> bytes) {
+        return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())) == text;
+    };
+    for (const auto& file : {mapped, copied}) {
+        const std::span<const std::uint8_t> bytes = file->Bytes();
+        ASSERT_TRUE(same(bytes));
+        // From inside the first page to inside the fourth: the second and third go.
+        file->Release(bytes.subspan(100, 3 * page));
+        const bool isMapped = file == mapped;
+        SCOPED_TRACE(isMapped ? "mapped" : "copied");
+        EXPECT_TRUE(Present(bytes.data()));
+        EXPECT_NE(Present(bytes.data() + page), isMapped);
+        EXPECT_NE(Present(bytes.data() + 2 * page), isMapped);
+        EXPECT_TRUE(Present(bytes.data() + 3 * page));
+        EXPECT_TRUE(same(bytes));
+        file->Release(bytes);
+        EXPECT_TRUE(same(bytes));
+    }
+    // Bytes that are not the file's are never let go of, such as a copy of some of it.
+    std::vector<std::uint8_t> own(4 * page, 0x5A);
+    mapped->Release(own);
+    EXPECT_EQ(std::count(own.begin(), own.end(), 0x5A), std::ptrdiff_t(own.size()));
+}
+
+// A file cut short while it is mapped: touching what went ends the process
+// with the line and the status asked for; any other bus error kills it.
+TEST(FileIo, AMappedFileCutShortEndsTheProcessWithItsLine)
+{
+    const QString dir = TempDir();
+    const QString path = dir + "/short.kvn", errors = dir + "/errors.txt";
+    Put(path, QByteArray(64 * 1024, 'k'));
+    const QString line = QString::fromUtf8("%1 が短くなりました").arg(path);
+    const QByteArray errorsName = QFile::encodeName(errors), pathName = QFile::encodeName(path);
+    const int status = InChild([&] {
+        const int err = ::open(errorsName.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (err < 0 || ::dup2(err, STDERR_FILENO) < 0)
+            return 10;
+        ExitWhenMappedBytesGo(line, 2);
+        std::shared_ptr<const CFileBytes> bytes;
+        if (!MapFileBytes(path, 1 << 20, &bytes).Ok() || bytes->Bytes().size() != 64 * 1024)
+            return 11;
+        if (::truncate(pathName.constData(), 100) != 0)
+            return 12;
+        volatile std::uint8_t last = bytes->Bytes().back();
+        return last == 'k' ? 13 : 14;
+    });
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(Contents(errors), line.toUtf8() + "\n");
+    EXPECT_EQ(InChild([&] {
+                  ExitWhenMappedBytesGo(line, 2);
+                  ::raise(SIGBUS);
+                  return 0;
+              }),
+              128 + SIGBUS);
 }
 
 TEST(FileIo, ASaveThatWouldPassItsBoundFailsAndKeepsTheOldFile)
