@@ -43,11 +43,11 @@ const char* TypeName(int type)
 // at once. Nothing is lost by that: every output is written to a temporary
 // file and renamed into place only when whole, so an output file being made
 // is left as it was, and of PNG pages only those finished before are there.
-int OpenForBatch(CKivelonDoc& doc, const QString& path)
+int OpenForBatch(CKivelonDoc& doc, const QString& path, DocumentReading reading = DocumentReading::mapped)
 {
     ExitWhenMappedBytesGo(QStringLiteral("%1 の読み込み中にファイルが短くなったため、中止しました。").arg(path),
                           kExitFailed);
-    Status r = doc.OnOpenDocument(path, DocumentReading::mapped);
+    Status r = doc.OnOpenDocument(path, reading);
     switch (r.GetCode()) {
     case Status::ok:
         for (DWORD n : doc.MissingItems())
@@ -193,7 +193,7 @@ void Describe(CJsonStream& json, const CPageObject& obj)
 int Info(const QString& path)
 {
     CKivelonDoc doc;
-    if (int status = OpenForBatch(doc, path))
+    if (int status = OpenForBatch(doc, path, DocumentReading::mappedHeaders))
         return status;
     const CPageCanvas& canvas = *doc.GetCanvas();
     // UTF-8 as it is; keys come out in alphabetical order.

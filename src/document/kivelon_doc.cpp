@@ -73,11 +73,14 @@ Status CKivelonDoc::OnOpenDocument(const QString& path, DocumentReading reading)
         // The bytes read stay as they are, shared by the bitmaps that refer to
         // them, so a book is in memory once.
         std::shared_ptr<const CFileBytes> bytes;
-        if (Status s = reading == DocumentReading::mapped ? MapFileBytes(path, kMaxDocumentFileSize, &bytes)
-                                                          : ReadFileBytes(path, kMaxDocumentFileSize, &bytes);
+        const bool mapped = reading != DocumentReading::copy;
+        if (Status s = mapped ? MapFileBytes(path, kMaxDocumentFileSize, &bytes,
+                                             reading == DocumentReading::mappedHeaders ? FileReads::sparse
+                                                                                        : FileReads::whole)
+                              : ReadFileBytes(path, kMaxDocumentFileSize, &bytes);
             !s.Ok())
             return s;
-        if (reading == DocumentReading::mapped)
+        if (mapped)
             m_pMappedFile = bytes;
         CStorageNode root;
         std::span<const std::uint8_t> contents = bytes->Bytes();

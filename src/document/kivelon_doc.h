@@ -25,8 +25,9 @@ inline constexpr std::uint64_t kMaxDocumentFileSize = std::uint64_t(2) << 30;
 
 // How a document's file is read: into memory of its own, so that a document
 // open in a window never changes with the file on disk; or mapped from the
-// file, for a command that reads it once and exits (MapFileBytes).
-enum class DocumentReading { copy, mapped };
+// file, for a command that reads it once and exits (MapFileBytes); or mapped
+// for a command that reads little more than the headers.
+enum class DocumentReading { copy, mapped, mappedHeaders };
 
 class CKivelonDoc : public QObject {
     Q_OBJECT

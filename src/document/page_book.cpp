@@ -79,6 +79,25 @@ CPageObject* CPageBook::Append(PageObjectPtr obj)
     return added;
 }
 
+void CPageBook::Load(PageObjectList objects, UINT pageCount)
+{
+    if (m_pRecord) {
+        SetPageCount(pageCount);
+        for (PageObjectPtr& obj : objects)
+            Append(std::move(obj));
+        return;
+    }
+    if (m_objects.empty())
+        m_objects = std::move(objects);
+    else
+        for (PageObjectPtr& obj : objects)
+            m_objects.push_back(std::move(obj));
+    m_nPageCount = pageCount;
+    // Whatever history there was described another book.
+    if (m_fnUnrecorded)
+        m_fnUnrecorded();
+}
+
 std::vector<CPageObject*> CPageBook::Remove(const std::function<bool(const CPageObject&)>& take)
 {
     std::vector<std::size_t> indices;

@@ -93,6 +93,9 @@ public:
     void RecordSelectedBefore(const CPageObject* obj);
     // Appends a new object, taking ownership.
     CPageObject* Append(PageObjectPtr obj);
+    // A document read into an empty book: its objects and page count, with
+    // nothing before them to take back, so no edit records them.
+    void Load(PageObjectList objects, UINT pageCount);
     // Takes out every object that `take` says, keeping the order of the others.
     // The edit keeps what went; the objects are still there to be put back with
     // Reappend while the edit lasts.

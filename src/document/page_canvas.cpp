@@ -376,9 +376,7 @@ Status CPageCanvas::Serialize(CArchive& ar, int mode)
         return {};
     }
     // A document is read into a new canvas, before there is anything to undo.
-    m_book.SetPageCount(read.pageCount);
-    for (auto& obj : read.objects)
-        m_book.Append(std::move(obj));
+    m_book.Load(std::move(read.objects), read.pageCount);
     RebuildPageList();
     PagesChanged();
     return {};

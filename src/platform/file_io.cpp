@@ -406,7 +406,8 @@ Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr
     return CFileBytes::ReadOpened(fd, std::uint64_t(st.st_size), maxSize, path, result);
 }
 
-Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result)
+Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* result,
+                    FileReads reads)
 {
     int fd = -1;
     struct stat st {};
@@ -415,6 +416,8 @@ Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<
     const auto size = std::size_t(st.st_size);
     void* p = size > 0 ? ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
     if (p != MAP_FAILED) {
+        if (reads == FileReads::sparse)
+            ::madvise(p, size, MADV_RANDOM);
         // Nothing past the end: the file is all there (else it is read, growing as it is read).
         std::uint8_t next;
         ssize_t n;

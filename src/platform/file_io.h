@@ -28,6 +28,10 @@ QString FileSizeText(std::uint64_t bytes);
 // Why a file is refused for its size.
 QString TooLargeText(std::uint64_t maxSize);
 
+// How much of a mapped file will be read: the whole of it, or a little here
+// and there (nothing around what is touched is brought in with it).
+enum class FileReads { whole, sparse };
+
 // A file's bytes read whole into memory of their own, which large files get
 // in large pages where the system offers them (reading a book is then mostly
 // the copy itself), or mapped from the file itself (MapFileBytes). Never
@@ -46,7 +50,8 @@ public:
 
 private:
     friend Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
-    friend Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+    friend Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes,
+                               FileReads reads);
     // Reads an open file of the given size into memory of its own; closes fd.
     static Status ReadOpened(int fd, std::uint64_t size, std::uint64_t maxSize, const QString& path,
                              std::shared_ptr<const CFileBytes>* bytes);
@@ -66,7 +71,8 @@ Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr
 // it is on disk, and a file cut short by somebody else faults where its bytes
 // went (ExitWhenMappedBytesGo). An empty file, or one that cannot be mapped
 // or is still growing, is read as ReadFileBytes reads it.
-Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
+Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes,
+                    FileReads reads = FileReads::whole);
 
 // From now on a fault on bytes that a mapped file no longer has writes `line`
 // and a newline to standard error and ends the process with `status` at
