@@ -19,6 +19,8 @@ QString EmbeddingName(DWORD itemNumber) { return QStringLiteral("Embedding %1").
 CKivelonDoc::CKivelonDoc(QObject* parent) : QObject(parent)
 {
     ResetCanvas();
+    // Nobody knew another canvas: whoever comes asks for this one.
+    m_bCanvasAnnounced = true;
 }
 
 CKivelonDoc::~CKivelonDoc()
@@ -38,6 +40,9 @@ void CKivelonDoc::ResetCanvas()
 {
     if (m_pCanvas)
         emit canvasAboutToChange();
+    // Until the new canvas is announced, those who follow the book still hold
+    // the old one: its changes (a book being read) are no news to them.
+    m_bCanvasAnnounced = false;
     // Objects must not keep pointers to items that are about to go.
     m_pCanvas.reset();
     DeleteContents();
@@ -48,6 +53,7 @@ void CKivelonDoc::ResetCanvas()
 
 void CKivelonDoc::AnnounceCanvas()
 {
+    m_bCanvasAnnounced = true;
     emit canvasChanged(m_pCanvas.get());
     OnCanvasPagesChanged();
 }
@@ -204,7 +210,11 @@ void CKivelonDoc::OnHistoryCleanChanged(bool clean)
     emit modifiedChanged(m_bModified);
 }
 
-void CKivelonDoc::OnBookChanged(const CBookChange& change) { emit bookChanged(change); }
+void CKivelonDoc::OnBookChanged(const CBookChange& change)
+{
+    if (m_bCanvasAnnounced)
+        emit bookChanged(change);
+}
 
 void CKivelonDoc::OnHistoryChanged() { emit historyChanged(); }
 

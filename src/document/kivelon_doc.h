@@ -129,6 +129,7 @@ private:
     std::map<DWORD, std::shared_ptr<const CStorageNode>> m_takenEmbeddings;
     std::vector<DWORD> m_missingItems;
     std::shared_ptr<const CFileBytes> m_pMappedFile;
+    bool m_bCanvasAnnounced = false;
 };
 
 QString EmbeddingName(DWORD itemNumber);

@@ -230,7 +230,16 @@ TEST_F(DocumentFile, OpeningMakesOneCanvasAndAnnouncesIt)
     QObject::connect(&doc, &CKivelonDoc::canvasChanged, [&](CPageCanvas* c) { canvases.push_back(c); });
     QObject::connect(&doc, &CKivelonDoc::pathChanged, [&](const QString& p) { paths << p; });
     QObject::connect(&doc, &CKivelonDoc::pageCountChanged, [&](UINT n) { counts.push_back(n); });
+    // Those who follow the book hold the canvas last announced: no change may
+    // come between the old one going and the new one being announced (the
+    // book being read, while what they hold is gone).
+    bool following = true;
+    int strayChanges = 0;
+    QObject::connect(&doc, &CKivelonDoc::canvasAboutToChange, [&] { following = false; });
+    QObject::connect(&doc, &CKivelonDoc::canvasChanged, [&](CPageCanvas*) { following = true; });
+    QObject::connect(&doc, &CKivelonDoc::bookChanged, [&](const CBookChange&) { strayChanges += !following; });
     ASSERT_TRUE(doc.OnOpenDocument(path).Ok());
+    EXPECT_EQ(strayChanges, 0);
     ASSERT_EQ(canvases.size(), 1u);
     EXPECT_EQ(canvases[0], doc.GetCanvas());
     EXPECT_EQ(canvases[0]->GetObjectCount(), 2);
