@@ -1,5 +1,6 @@
 #include "dialogs/dialog_template.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,13 +118,32 @@ QWidget* MakeStatic(const DialogItem& item, const QString& text, QWidget* parent
     return label;
 }
 
+// Pasting or dropping text that would make it longer than kMaxEditTextLength
+// adds nothing, with a beep, as a full edit control does.
+class BoundedPlainTextEdit : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        const qsizetype replaced = textCursor().selectedText().size();
+        const qsizetype added = source->hasText() ? source->text().size() : 0;
+        if (document()->characterCount() - 1 - replaced + added > kMaxEditTextLength) {
+            QApplication::beep();
+            return;
+        }
+        QPlainTextEdit::insertFromMimeData(source);
+    }
+};
+
 QWidget* MakeEdit(const DialogItem& item, const QString& text, QWidget* parent)
 {
     if (!(item.style & ES_MULTILINE)) {
         auto* edit = new QLineEdit(text, parent);
         return edit;
     }
-    auto* edit = new QPlainTextEdit(text, parent);
+    auto* edit = new BoundedPlainTextEdit(text, parent);
     edit->setLineWrapMode((item.style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     edit->setVerticalScrollBarPolicy((item.style & WS_VSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     edit->setHorizontalScrollBarPolicy((item.style & WS_HSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);

@@ -29,6 +29,11 @@ enum class DlgItemKind {
 // The id of controls that the program never addresses.
 constexpr int IDC_STATIC = -1;
 
+// The longest text a multi-line edit takes by pasting or dropping: longer
+// ones would keep the window busy for seconds over a line of megabytes, and
+// no page shows a text of that length.
+constexpr int kMaxEditTextLength = 500000;
+
 // Control styles. Named after the resource styles they stand for; each has a
 // bit of its own, so a style given to the wrong kind of control does nothing.
 constexpr unsigned WS_GROUP = 1u << 0;  // starts a group: radio buttons up to the next group are exclusive

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScrollBar>
 
+#include "dialogs/dialog_template.h"
 #include "document/page_canvas.h"
 #include "platform/message_box.h"
 #include "res/resource.h"
@@ -15,9 +16,8 @@
 
 namespace {
 
-// Longer texts are not pasted: the text window takes seconds over a line of
-// megabytes, and no page shows a text of that length.
-constexpr qsizetype kMaxPastedTextLength = 500000;
+// Longer texts are not pasted (the text window's own bound).
+constexpr qsizetype kMaxPastedTextLength = kMaxEditTextLength;
 
 // Keeps the text dialog over its text while the window moves or changes size.
 class AnchorWatcher : public QObject {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QComboBox>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QToolButton>
 
 #include "../dialogs/dialog_answer.h"
+#include "dialogs/dialog_template.h"
 #include "dialogs/spin_button_ctrl.h"
 #include "platform/gdi.h"
 #include "res/resource.h"
@@ -146,6 +148,28 @@ TEST(TextEditDlg, TextComesBackInCp932AndUntouchedTextWithItsOwnBytes)
     EXPECT_EQ(box.messages.size(), 2);
     EXPECT_TRUE(d.Posted().empty());
     EXPECT_EQ(d.dlg.Edit()->toPlainText(), QString::fromUtf8("a€b"));
+}
+
+// Pasted text that would make the text longer than the window takes adds
+// nothing; up to the bound, and over a selection it replaces, it goes in.
+TEST(TextEditDlg, PastingPastTheLongestTextAddsNothing)
+{
+    EditDialog d;
+    d.Type("abc");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QString(kMaxEditTextLength - 2, QLatin1Char('x')));
+    d.dlg.Edit()->paste();
+    EXPECT_EQ(d.dlg.Edit()->toPlainText(), "abc");
+    d.Caret(1, 3);
+    d.dlg.Edit()->paste();
+    EXPECT_EQ(d.dlg.Edit()->toPlainText().size(), kMaxEditTextLength - 1);
+    EXPECT_TRUE(d.dlg.Edit()->toPlainText().startsWith("ax"));
+    clipboard->setText("yz");
+    d.dlg.Edit()->paste();
+    EXPECT_EQ(d.dlg.Edit()->toPlainText().size(), kMaxEditTextLength - 1);
+    clipboard->setText("y");
+    d.dlg.Edit()->paste();
+    EXPECT_EQ(d.dlg.Edit()->toPlainText().size(), kMaxEditTextLength);
 }
 
 TEST(TextEditDlg, SplitTakesTheRestFromTheCaretOrTheSelection)
