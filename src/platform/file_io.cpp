@@ -72,14 +72,7 @@ int CreateTemporaryFile(const QByteArray& folder, QByteArray* name)
         int fd = ::mkostemp(path.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        // Where the file system has no locks, cleaners cannot lock the file either
-        // and leave it alone.
-        struct stat mine {}, there {};
-        if (locked != 0 ||
-            (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &there) == 0 && SameFile(mine, there))) {
+        if (LockNewEntry(fd, path.constData())) {
             *name = path;
             return fd;
         }
@@ -674,7 +667,17 @@ void CAtomicFile::Discard()
 
 bool IsTemporaryFileName(const QString& name) { return IsTemporaryName(QFile::encodeName(name).constData()); }
 
-int RemoveStaleTemporaryFiles(const QString& folder)
+bool LockNewEntry(int fd, const char* path)
+{
+    int locked;
+    while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    struct stat mine {}, there {};
+    return locked != 0 || (::fstat(fd, &mine) == 0 && ::lstat(path, &there) == 0 && SameFile(mine, there));
+}
+
+int RemoveUnheldEntries(const QString& folder, const std::function<bool(const char* name, const struct stat& st)>& wanted,
+                        int openFlags, const std::function<bool(int dfd, const char* name)>& remove)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -682,22 +685,31 @@ int RemoveStaleTemporaryFiles(const QString& folder)
     const int dfd = ::dirfd(dir);
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        // Only plain files are opened: a device or a pipe of the name is left alone.
         struct stat first {};
-        if (!IsTemporaryName(entry->d_name) || ::fstatat(dfd, entry->d_name, &first, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(first.st_mode))
+        if (::fstatat(dfd, entry->d_name, &first, AT_SYMLINK_NOFOLLOW) != 0 || !wanted(entry->d_name, first))
             continue;
-        int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::openat(dfd, entry->d_name, openFlags | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0)
             continue;
-        // Held by nobody, and still the file of that name once the lock is ours.
+        // Held by nobody, and still the entry of that name once the lock is ours.
         struct stat st {}, now {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-            SameFile(st, now) && ::unlinkat(dfd, entry->d_name, 0) == 0)
+        if (::fstat(fd, &st) == 0 && SameFile(first, st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, now) &&
+            remove(dfd, entry->d_name))
             ++removed;
         ::close(fd);
     }
     ::closedir(dir);
     return removed;
+}
+
+int RemoveStaleTemporaryFiles(const QString& folder)
+{
+    // Only plain files of this user are opened: a device or a pipe of the name is left alone.
+    return RemoveUnheldEntries(
+        folder,
+        [](const char* name, const struct stat& st) {
+            return IsTemporaryName(name) && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+        },
+        O_RDONLY | O_NONBLOCK, [](int dfd, const char* name) { return ::unlinkat(dfd, name, 0) == 0; });
 }

@@ -5,11 +5,14 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "platform/status.h"
+
+struct stat;
 
 class QFile;
 
@@ -102,6 +105,18 @@ Status SyncFolder(const QString& folder);
 int RemoveStaleTemporaryFiles(const QString& folder);
 // Whether a file name is one of our temporary names.
 bool IsTemporaryFileName(const QString& name);
+
+// What files and folders locked by their makers while they live share:
+// LockNewEntry locks the entry just made at `path` and opened as `fd`, and
+// says whether it is still the one of that name (a cleaner may have taken it
+// first; where the file system has no locks, cleaners leave it alone).
+bool LockNewEntry(int fd, const char* path);
+// Removes with `remove` each entry of the folder that `wanted` takes (by its
+// name and its own status, links not followed), opened with `openFlags`,
+// that nobody holds and that is still the entry of that name once the lock
+// is ours; returns how many went.
+int RemoveUnheldEntries(const QString& folder, const std::function<bool(const char* name, const struct stat& st)>& wanted,
+                        int openFlags, const std::function<bool(int dfd, const char* name)>& remove);
 
 class CScratchFile;
 

@@ -4,11 +4,11 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -25,8 +25,6 @@ bool IsFolderName(const char* name, const QByteArray& prefix)
             return false;
     return true;
 }
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -46,14 +44,7 @@ std::unique_ptr<CPrivateFolder> CPrivateFolder::Create(const QString& root, cons
             ::rmdir(path.constData());
             break;
         }
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
-        // A cleaner may have taken the folder before the lock was ours; where
-        // the file system has no locks, cleaners cannot take it either.
-        struct stat mine {}, there {};
-        if (locked != 0 ||
-            (::fstat(fd, &mine) == 0 && ::lstat(path.constData(), &there) == 0 && SameFile(mine, there)))
+        if (LockNewEntry(fd, path.constData()))
             return std::unique_ptr<CPrivateFolder>(new CPrivateFolder(QFile::decodeName(path), fd));
         ::close(fd);
     }
@@ -71,27 +62,12 @@ CPrivateFolder::~CPrivateFolder()
 int RemoveStalePrivateFolders(const QString& root, const QString& prefix)
 {
     const QByteArray start = QFile::encodeName(prefix);
-    DIR* dir = ::opendir(QFile::encodeName(root).constData());
-    if (!dir)
-        return 0;
-    const int dfd = ::dirfd(dir);
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat first {};
-        if (!IsFolderName(entry->d_name, start) || ::fstatat(dfd, entry->d_name, &first, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(first.st_mode) || first.st_uid != ::geteuid())
-            continue;
-        const int fd = ::openat(dfd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        // Held by nobody, and still the folder of that name once the lock is ours.
-        struct stat st {}, now {};
-        if (::fstat(fd, &st) == 0 && SameFile(first, st) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dfd, entry->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(st, now) &&
-            QDir(root + QLatin1Char('/') + QFile::decodeName(entry->d_name)).removeRecursively())
-            ++removed;
-        ::close(fd);
-    }
-    ::closedir(dir);
-    return removed;
+    return RemoveUnheldEntries(
+        root,
+        [&](const char* name, const struct stat& st) {
+            return IsFolderName(name, start) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+        },
+        O_RDONLY | O_DIRECTORY, [&](int, const char* name) {
+            return QDir(root + QLatin1Char('/') + QFile::decodeName(name)).removeRecursively();
+        });
 }

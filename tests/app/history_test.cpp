@@ -32,6 +32,7 @@
 #include "document/document_edit.h"
 #include "document/ole_package.h"
 #include "document/page_canvas.h"
+#include "editor_window.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -63,37 +64,9 @@ void PrintTo(const Book& b, std::ostream* out)
     *out << "page " << b.page << ", " << b.selCount << " selected, stream of " << b.stream.size() << " bytes";
 }
 
-struct Editor {
-    Editor()
-    {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
-        app.GetMainWnd()->resize(1000, 900);
-        app.GetMainWnd()->show();
-        QApplication::processEvents();
-    }
-    CKivelonView* view() { return app.GetView(); }
-    CKivelonDoc* doc() { return app.GetDocument(); }
-    CPageCanvas& canvas() { return *doc()->GetCanvas(); }
-    CMainFrame* frame() { return static_cast<CMainFrame*>(app.GetMainWnd()); }
+struct Editor : EditorWindow {
+    Editor() : EditorWindow(QSize(1000, 900)) {}
     CTextEditDlg* dialog() { return dynamic_cast<CTextEditDlg*>(canvas().GetInPlaceEdit()); }
-    bool Run(int id)
-    {
-        if (!app.GetRouter()->IsEnabled(id))
-            return false;
-        app.GetRouter()->Execute(id);
-        QApplication::processEvents();
-        return true;
-    }
-    void Mouse(QEvent::Type type, POINT p, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys = Qt::NoModifier)
-    {
-        const POINT s = view()->GetScrollOffset();
-        const QPointF at(p.x - s.x, p.y - s.y);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, view()->viewport()->mapToGlobal(at), button, buttons, keys);
-        QApplication::sendEvent(view()->viewport(), &e);
-    }
     void Drag(POINT from, POINT to, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, keys);
@@ -156,7 +129,6 @@ struct Editor {
         }
         return b;
     }
-    CKivelonApp app;
 };
 
 // Positions on the known book's page 2, back to front.

@@ -22,6 +22,7 @@
 #include "document/kivelon_doc.h"
 #include "document/ole_package.h"
 #include "document/page_canvas.h"
+#include "editor_window.h"
 #include "res/resource.h"
 #include "support/test_env.h"
 #include "view/item_activation.h"
@@ -29,19 +30,14 @@
 
 namespace {
 
-struct Editor {
-    Editor()
+struct Editor : EditorWindow {
+    Editor() : EditorWindow(QSize())
     {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
         view()->ItemActivation()->m_pfnOpen = [this](const QString& path) {
             opened << path;
             return true;
         };
     }
-    CKivelonView* view() { return app.GetView(); }
-    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
     // Inserts `file` through the insert dialog.
     void InsertFile(const QString& file)
     {
@@ -53,7 +49,6 @@ struct Editor {
         app.GetRouter()->Execute(ID_OLE_INSERT_NEW);
         EXPECT_EQ(answer.shown, 1);
     }
-    CKivelonApp app;
     QStringList opened;
 };
 

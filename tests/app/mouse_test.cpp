@@ -18,6 +18,7 @@
 #include "document/canvas_view.h"
 #include "document/dib_helper.h"
 #include "document/page_canvas.h"
+#include "editor_window.h"
 #include "platform/cp932.h"
 #include "res/resource.h"
 #include "text/text_edit_dlg.h"
@@ -26,27 +27,11 @@
 
 namespace {
 
-struct Editor {
-    Editor()
-    {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
-        app.GetMainWnd()->resize(900, 800);
-        app.GetMainWnd()->show();
-        QApplication::processEvents();
-    }
-    CKivelonView* view() { return app.GetView(); }
-    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
-    CCommandRouter* router() { return app.GetRouter(); }
+struct Editor : EditorWindow {
     // Mouse messages at page points (the view is not scrolled unless a test scrolls it).
     void Send(QEvent::Type type, POINT p, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {})
     {
-        const POINT s = view()->GetScrollOffset();
-        const QPointF at(p.x - s.x, p.y - s.y);
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, at, view()->viewport()->mapToGlobal(at), button, buttons, mods);
-        QApplication::sendEvent(view()->viewport(), &e);
+        Mouse(type, p, buttons, mods);
     }
     void Press(POINT p, Qt::KeyboardModifiers mods = {}) { Send(QEvent::MouseButtonPress, p, Qt::LeftButton, mods); }
     void Move(POINT p) { Send(QEvent::MouseMove, p, Qt::LeftButton); }
@@ -82,7 +67,6 @@ struct Editor {
         return p;
     }
     RECT RectAt(int pos) { return canvas().PageListObject(pos)->GetRect(); }
-    CKivelonApp app;
 };
 
 }  // namespace

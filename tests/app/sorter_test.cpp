@@ -13,6 +13,7 @@
 #include "app/main_frame.h"
 #include "document/document_edit.h"
 #include "document/page_canvas.h"
+#include "editor_window.h"
 #include "platform/profile.h"
 #include "res/resource.h"
 #include "sorter_mouse.h"
@@ -21,14 +22,9 @@
 
 namespace {
 
-struct Editor {
-    explicit Editor(UINT pages = 5)
+struct Editor : EditorWindow {
+    explicit Editor(UINT pages = 5) : EditorWindow(QSize(900, 1000))
     {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
-        app.GetMainWnd()->resize(900, 1000);
-        app.GetMainWnd()->show();
         // Page k holds a rectangle k * 40 units wide: its tag.
         for (UINT p = 1; p <= pages; ++p) {
             auto obj = std::make_unique<CPageObject>();
@@ -43,9 +39,7 @@ struct Editor {
         app.GetRouter()->Execute(ID_VIEW_PAGE_SORTER);
         QApplication::processEvents();
     }
-    CMainFrame* frame() { return static_cast<CMainFrame*>(app.GetMainWnd()); }
     CPageSorter* sorter() { return static_cast<CPageSorter*>(frame()->PageSorterDock()->widget()); }
-    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
     // The tag of each page in order.
     std::vector<LONG> Order()
     {
@@ -71,7 +65,6 @@ struct Editor {
         }
         return keys;
     }
-    CKivelonApp app;
 };
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "app/kivelon_app.h"
 #include "document/document_edit.h"
 #include "document/page_canvas.h"
+#include "editor_window.h"
 #include "platform/cp932.h"
 #include "platform/profile.h"
 #include "res/command_table.h"
@@ -38,29 +39,8 @@
 
 namespace {
 
-struct Editor {
-    Editor()
-    {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
-        app.GetMainWnd()->resize(900, 800);
-        app.GetMainWnd()->show();
-        QApplication::processEvents();
-    }
-    CKivelonView* view() { return app.GetView(); }
-    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
-    CKivelonDoc* doc() { return app.GetDocument(); }
+struct Editor : EditorWindow {
     CTextEditDlg* dialog() { return dynamic_cast<CTextEditDlg*>(canvas().GetInPlaceEdit()); }
-    // As the menus do: a disabled command is not carried out.
-    bool Run(int id)
-    {
-        if (!app.GetRouter()->IsEnabled(id))
-            return false;
-        app.GetRouter()->Execute(id);
-        QApplication::processEvents();
-        return true;
-    }
     int Check(int id)
     {
         CCmdUI ui(id);
@@ -126,7 +106,6 @@ struct Editor {
         return p;
     }
     QString TextAt(int pos) { return Cp932ToUnicode(canvas().PageListObject(pos)->Text()); }
-    CKivelonApp app;
 };
 
 QString WriteFile(const QString& name, const QByteArray& bytes)

@@ -17,6 +17,7 @@
 #include "document/dib_block.h"
 #include "document/page_canvas.h"
 #include "document/page_geometry.h"
+#include "editor_window.h"
 #include "platform/dib_decoder.h"
 #include "platform/profile.h"
 #include "res/resource.h"
@@ -25,19 +26,7 @@
 
 namespace {
 
-struct Editor {
-    Editor()
-    {
-        ResetProfile();
-        app.m_bShowDialogs = false;
-        EXPECT_TRUE(app.InitInstance({"--no-splash"}));
-        app.GetMainWnd()->resize(900, 800);
-        app.GetMainWnd()->show();
-        QApplication::processEvents();
-    }
-    CKivelonView* view() { return app.GetView(); }
-    CPageCanvas& canvas() { return *app.GetDocument()->GetCanvas(); }
-    CCommandRouter* router() { return app.GetRouter(); }
+struct Editor : EditorWindow {
     // The view point where a page point's unit begins, a little inside it.
     QPoint At(POINT p) { return view()->Mapping().ToView(p); }
     void Send(QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
@@ -80,7 +69,6 @@ struct Editor {
         const POINT a = view()->Mapping().ToPage(QPointF(from)), b = view()->Mapping().ToPage(QPointF(from + pixels));
         return POINT{b.x - a.x, b.y - a.y};
     }
-    CKivelonApp app;
 };
 
 // A picture of one colour, so that its pixels can be found on the screen.
