@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "document/dib_block.h"
@@ -100,6 +101,7 @@ void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(kPdfResolution);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     writer.setCreator(QStringLiteral("Kivelon"));
     writer.setTitle(title);
 }
@@ -142,7 +144,7 @@ Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_
                     CExportProgress* progress)
 {
     ScratchDevice device(file);
-    const std::unique_ptr<IPictureSink> sink = pictures.NewSink();
+    const std::unique_ptr<CPdfPictures::Sink> sink = pictures.NewSink(k);
     {
         QPdfWriter writer(&device);
         SetUpPdfWriter(writer, title);
@@ -154,6 +156,7 @@ Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_
                 return ExportCancelled();
             if (page != std::uint64_t(first) + k && !writer.newPage())
                 return Status(Status::cannotDraw);
+            sink->BeginPage(page);
             DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
             if (progress)
                 progress->StepDone();
@@ -174,8 +177,8 @@ Status OpenScratch(const QString& path, CScratchFile* file)
 }
 
 // The pages drawn in parts side by side while the other threads make the
-// pictures met so far; then every thread makes what is left, and the parts
-// are joined into `file`.
+// pictures met so far, and one more writes them into `file` in their order;
+// then every thread makes what is left, and the parts are joined after them.
 Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
                        const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
                        CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps)
@@ -201,6 +204,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
         for (std::size_t t = 0; t < threads; ++t)
             encoders.emplace_back(kPdfPictureLevel, kPdfPictureDeflater);
         pictures.ExpectParts(parts);
+        Status written;
+        std::thread writer([&] { written = pictures.WriteInOrder(file); });
         status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {
                 pictures.MakeQueued(encoders[worker]);
@@ -210,7 +215,7 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures, progress);
             if (!s.Ok())
                 pictures.Stop();
-            pictures.PartDone();
+            pictures.PartDone(task);
             // Its part drawn, the thread makes pictures too, but waits for no other part.
             pictures.MakeQueued(encoders[worker], false);
             return s;
@@ -222,6 +227,11 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 pictures.MakeLeft(k, encoders[worker]);
                 return Status();
             });
+        if (!status.Ok())
+            pictures.Stop();
+        writer.join();
+        if (status.Ok())
+            status = written;
     }
     if (status.Ok())
         status = pictures.GetStatus();

@@ -114,34 +114,36 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
 
 }  // namespace
 
-class CPdfPictures::Sink : public IPictureSink {
-public:
-    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel, kPdfPictureDeflater) {}
+CPdfPictures::Sink::Sink(CPdfPictures& owner, std::size_t part)
+    : m_owner(owner), m_part(part), m_encoder(kPdfPictureLevel, kPdfPictureDeflater)
+{
+}
 
-    QImage StandIn(const CPictureSource& p) override
-    {
-        if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
-            return {};
-        bool make = false;
-        const std::size_t id = m_owner.Register(p, &make);
-        // A bitmap's bytes stay while the book is open; an image made for this
-        // drawing is made into a picture before it goes.
-        if (make && !p.dib.empty())
-            m_owner.Enqueue(id, p);
-        else if (make)
-            m_owner.Make(id, p, m_encoder);
-        // One stand-in image per picture in a part, so that its writer stores it once.
-        auto [at, added] = m_standIns.try_emplace(id);
-        if (added)
-            at->second = m_owner.StandInFor(id);
-        return at->second;
-    }
+void CPdfPictures::Sink::BeginPage(std::uint64_t page)
+{
+    m_page = page;
+    m_place = 0;
+    m_owner.DrawingPage(m_part, page);
+}
 
-private:
-    CPdfPictures& m_owner;
-    CRowEncoder m_encoder;
-    std::unordered_map<std::size_t, QImage> m_standIns;
-};
+QImage CPdfPictures::Sink::StandIn(const CPictureSource& p)
+{
+    if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
+        return {};
+    bool make = false;
+    const std::size_t id = m_owner.Register(p, m_page << 32 | m_place++, &make);
+    // A bitmap's bytes stay while the book is open; an image made for this
+    // drawing is made into a picture before it goes.
+    if (make && !p.dib.empty())
+        m_owner.Enqueue(id, p);
+    else if (make)
+        m_owner.Make(id, p, m_encoder);
+    // One stand-in image per picture in a part, so that its writer stores it once.
+    auto [at, added] = m_standIns.try_emplace(id);
+    if (added)
+        at->second = m_owner.StandInFor(id);
+    return at->second;
+}
 
 void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& encoder)
 {
@@ -176,16 +178,30 @@ void CPdfPictures::ExpectParts(std::size_t parts)
 {
     std::lock_guard lock(m_mutex);
     m_partsLeft = parts;
+    m_partAt.assign(parts, 0);
 }
 
-void CPdfPictures::PartDone()
+void CPdfPictures::DrawingPage(std::size_t part, std::uint64_t page)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (part < m_partAt.size())
+            m_partAt[part] = page;
+    }
+    m_progress.notify_one();
+}
+
+void CPdfPictures::PartDone(std::size_t part)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_partsLeft > 0)
             --m_partsLeft;
+        if (part < m_partAt.size())
+            m_partAt[part] = UINT64_MAX;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 void CPdfPictures::Stop()
@@ -195,6 +211,7 @@ void CPdfPictures::Stop()
         m_stopped = true;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 void CPdfPictures::MakeQueued(CRowEncoder& encoder, bool wait)
@@ -251,18 +268,23 @@ CPdfPictures::CPdfPictures(CScratchFile& store, const CFileBytes* bitmaps) : m_s
 
 CPdfPictures::~CPdfPictures() = default;
 
-std::unique_ptr<IPictureSink> CPdfPictures::NewSink() { return std::make_unique<Sink>(*this); }
+std::unique_ptr<CPdfPictures::Sink> CPdfPictures::NewSink(std::size_t part) { return std::make_unique<Sink>(*this, part); }
 
-std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
+std::size_t CPdfPictures::Register(const CPictureSource& p, std::uint64_t use, bool* make)
 {
     const QRect& r = p.source;
     Key key{p.dib.data(), p.dib.size(), p.dib.empty() ? p.image.cacheKey() : 0, 0, r.x(), r.y(), r.width(), r.height(),
             int(p.mirrorX) | int(p.mirrorY) << 1 | int(p.negate) << 2};
     *make = false;
+    // Another part may have met it first, on a later page.
+    auto used = [&](std::size_t id) {
+        m_firstUse[id] = std::min(m_firstUse[id], use);
+        return id;
+    };
     {
         std::lock_guard lock(m_mutex);
         if (auto at = m_ids.find(key); at != m_ids.end())
-            return at->second;
+            return used(at->second);
     }
     Key content = key;
     if (!p.dib.empty()) {
@@ -271,12 +293,13 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
     }
     std::unique_lock lock(m_mutex);
     if (auto at = m_ids.find(key); at != m_ids.end())
-        return at->second;
+        return used(at->second);
     if (!p.dib.empty()) {
         // The same bytes in another block: the same picture.
         for (std::size_t id : m_byContent[content]) {
             if (std::equal(p.dib.begin(), p.dib.end(), m_blocks[id].begin(), m_blocks[id].end())) {
                 m_ids.emplace(key, id);
+                used(id);
                 const std::span<const std::uint8_t> same = m_blocks[id];
                 lock.unlock();
                 Release(same);
@@ -288,6 +311,9 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
     const std::size_t id = m_stored.size();
     m_stored.emplace_back();
     m_blocks.push_back(p.dib);
+    m_firstUse.push_back(use);
+    m_numbers.push_back(0);
+    m_unplaced.push_back(id);
     m_ids.emplace(key, id);
     if (!p.dib.empty())
         m_byContent[content].push_back(id);
@@ -306,8 +332,11 @@ void CPdfPictures::Release(std::span<const std::uint8_t> dib) const
 
 void CPdfPictures::Put(std::size_t id, const Stored& stored)
 {
-    std::lock_guard lock(m_mutex);
-    m_stored[id] = stored;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored[id] = stored;
+    }
+    m_progress.notify_one();
 }
 
 void CPdfPictures::Fail(Status status)
@@ -319,6 +348,7 @@ void CPdfPictures::Fail(Status status)
         m_stopped = true;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 Status CPdfPictures::GetStatus() const
@@ -326,8 +356,6 @@ Status CPdfPictures::GetStatus() const
     std::lock_guard lock(m_mutex);
     return m_status;
 }
-
-int CPdfPictures::StoreError() const { return m_store.Error(); }
 
 QImage CPdfPictures::StandInFor(std::size_t id) const
 {
@@ -341,20 +369,104 @@ QImage CPdfPictures::StandInFor(std::size_t id) const
     return image;
 }
 
-const CPdfPictures::Stored* CPdfPictures::Find(std::span<const std::uint8_t> standIn) const
+std::size_t CPdfPictures::Find(std::span<const std::uint8_t> standIn) const
 {
     if (standIn.size() != kStandInBytes || std::memcmp(standIn.data(), m_tag, sizeof m_tag) != 0)
-        return nullptr;
+        return 0;
     std::uint64_t id = 0;
     for (int i = 0; i < 8; ++i)
         id = id << 8 | standIn[16 + std::size_t(i)];
     std::lock_guard lock(m_mutex);
-    if (id >= m_stored.size() || m_stored[id].size == 0)
-        return nullptr;
-    return &m_stored[id];
+    return id < m_numbers.size() ? m_numbers[id] : 0;
 }
 
-bool CPdfPictures::CopyTo(const Stored& picture, CAtomicFile* file) const
+void CPdfPictures::PlaceSettled()
 {
-    return file->CopyFrom(m_store, picture.offset, picture.size);
+    // Pages before every part's are drawn: no picture is first used there any
+    // more, nor sooner than now known.
+    const std::uint64_t before = *std::min_element(m_partAt.begin(), m_partAt.end());
+    std::vector<std::pair<std::uint64_t, std::size_t>> settled;
+    for (std::size_t i = 0; i < m_unplaced.size();) {
+        const std::size_t id = m_unplaced[i];
+        if (m_firstUse[id] >> 32 < before) {
+            settled.emplace_back(m_firstUse[id], id);
+            m_unplaced[i] = m_unplaced.back();
+            m_unplaced.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    std::sort(settled.begin(), settled.end());
+    for (const auto& [use, id] : settled)
+        m_order.push_back(id);
+}
+
+Status CPdfPictures::WriteInOrder(CAtomicFile* file)
+{
+    // As a part's writer begins its file: its version and a binary marker.
+    std::string text = "%PDF-1.4\n%\xC3\xA2\xC3\xA3\n";
+    constexpr std::uint64_t kWritebackEvery = 32 << 20;
+    std::uint64_t sinceWriteback = 0;
+    auto put = [&] {
+        const bool ok = file->write(text.data(), qint64(text.size())) == qint64(text.size());
+        text.clear();
+        return ok;
+    };
+    for (std::size_t next = 0;; ++next) {
+        std::size_t id = 0;
+        Stored picture;
+        {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                if (m_stopped)
+                    return {};
+                if (!m_partAt.empty())
+                    PlaceSettled();
+                if (next < m_order.size() && m_stored[m_order[next]].size != 0)
+                    break;
+                if (next == m_order.size() && m_unplaced.empty() && m_partsLeft == 0)
+                    return put() ? Status() : Status(Status::cannotWrite);
+                m_progress.wait(lock);
+            }
+            id = m_order[next];
+            picture = m_stored[id];
+            m_numbers[id] = next + 1;
+            m_writtenAt.push_back(std::uint64_t(file->pos()) + text.size());
+        }
+        text += std::to_string(next + 1);
+        text += " 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width ";
+        text += std::to_string(picture.width);
+        text += "\n/Height ";
+        text += std::to_string(picture.height);
+        text += "\n/BitsPerComponent 8\n/ColorSpace /DeviceRGB\n/Filter /FlateDecode\n";
+        // The rows carry PNG filter types: the predictor undoes them.
+        text += "/DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns ";
+        text += std::to_string(picture.width);
+        text += " >>\n/Length ";
+        text += std::to_string(picture.size);
+        text += "\n>>\nstream\n";
+        if (!put() || !file->CopyFrom(m_store, picture.offset, picture.size)) {
+            Stop();
+            return file->Failed() ? Status(Status::cannotWrite)
+                                  : Status(Status::cannotDraw, SystemErrorText(m_store.Error()));
+        }
+        text = "\nendstream\nendobj\n";
+        // The disk may start on what is there while the rest is made.
+        if ((sinceWriteback += picture.size) >= kWritebackEvery) {
+            file->StartWriteback();
+            sinceWriteback = 0;
+        }
+    }
+}
+
+std::size_t CPdfPictures::Written() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writtenAt.size();
+}
+
+std::uint64_t CPdfPictures::WrittenAt(std::size_t number) const
+{
+    std::lock_guard lock(m_mutex);
+    return number >= 1 && number <= m_writtenAt.size() ? m_writtenAt[number - 1] : 0;
 }
