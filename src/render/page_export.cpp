@@ -55,9 +55,9 @@ QString PngPath(const QString& dir, UINT page)
 
 // A page drawn is done with its bitmaps; another page that shows one of them
 // reads it again.
-void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CFileBytes& file)
+void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CRenderOptions& options, const CFileBytes& file)
 {
-    for (int i : canvas.BuildPageList(page))
+    for (int i : options.m_pageLists ? (*options.m_pageLists)[page] : canvas.BuildPageList(page))
         if (const HDIB& dib = canvas.Objects()[std::size_t(i)]->GetDibBlock())
             file.Release(dib->bytes());
 }
@@ -87,7 +87,7 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
         DrawPrintedPage(canvas, page, painter, options);
     }
     if (bitmaps)
-        ReleasePageBitmaps(canvas, page, *bitmaps);
+        ReleasePageBitmaps(canvas, page, options, *bitmaps);
     const std::span<const std::uint8_t> png = EncodePng(worker.encoder, image);
     if (png.empty())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
@@ -186,6 +186,9 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     PrepareDrawing();
     if (progress)
         progress->SetTotal(std::size_t(last) - first + 1);
+    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
+    CRenderOptions drawing = options;
+    drawing.m_pageLists = &lists;
     CScratchFile store;
     std::vector<CScratchFile> partFiles(parts);
     Status status = OpenScratch(path, &store);
@@ -212,7 +215,7 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 return Status();
             }
             Status s =
-                WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures, progress);
+                WritePdfPart(canvas, first, last, task, parts, drawing, title, partFiles[task], pictures, progress);
             if (!s.Ok())
                 pictures.Stop();
             pictures.PartDone(task);
@@ -280,6 +283,9 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     PrepareDrawing();
     RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
+    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
+    CRenderOptions drawing = options;
+    drawing.m_pageLists = &lists;
     if (progress)
         progress->SetTotal(pages);
     // One flag per page, each set by the one task that writes it.
@@ -289,7 +295,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
         if (IsCancelled(progress))
             return ExportCancelled();
         const UINT page = UINT(first + i);
-        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker], bitmaps);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), drawing, workers[worker], bitmaps);
         written[i] = r.Ok();
         if (r.Ok() && progress)
             progress->StepDone();
