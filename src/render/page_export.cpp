@@ -179,9 +179,11 @@ Status OpenScratch(const QString& path, CScratchFile* file)
 // The pages drawn in parts side by side while the other threads make the
 // pictures met so far, and one more writes them into `file` in their order;
 // then every thread makes what is left, and the parts are joined after them.
+// The scratch files are closed by `closing` while the file is flushed: letting
+// go of a hundred megabytes of cached pages takes a while.
 Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
                        const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
-                       CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps)
+                       CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps, std::thread* closing)
 {
     PrepareDrawing();
     if (progress)
@@ -189,8 +191,14 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
     CRenderOptions drawing = options;
     drawing.m_pageLists = &lists;
-    CScratchFile store;
-    std::vector<CScratchFile> partFiles(parts);
+    struct Scratch {
+        explicit Scratch(std::size_t parts) : parts(parts) {}
+        CScratchFile store;
+        std::vector<CScratchFile> parts;
+    };
+    auto scratch = std::make_unique<Scratch>(parts);
+    CScratchFile& store = scratch->store;
+    std::vector<CScratchFile>& partFiles = scratch->parts;
     Status status = OpenScratch(path, &store);
     for (CScratchFile& part : partFiles)
         if (status.Ok())
@@ -243,7 +251,9 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     std::vector<const CScratchFile*> from;
     for (const CScratchFile& part : partFiles)
         from.push_back(&part);
-    return JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
+    status = JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
+    *closing = std::thread([done = std::move(scratch)]() mutable { done.reset(); });
+    return status;
 }
 
 }  // namespace
@@ -347,7 +357,8 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
     // heavy and light pages; each part embeds its own font subsets. How many
     // parts depends on the pages alone, so the file is the same for any --jobs.
     const std::size_t parts = std::min(pages, kMaxPdfParts);
-    return WriteExportFile(path, [&](CAtomicFile& file) {
+    std::thread closing;
+    Status status = WriteExportFile(path, [&](CAtomicFile& file) {
         if (parts == 0) {
             QPdfWriter writer(&file);
             SetUpPdfWriter(writer, title);
@@ -355,6 +366,9 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
             return OutputPages(canvas, first, last, options, sink, progress);
         }
         return WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
-                               &file, progress, bitmaps);
+                               &file, progress, bitmaps, &closing);
     });
+    if (closing.joinable())
+        closing.join();
+    return status;
 }
