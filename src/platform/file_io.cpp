@@ -347,9 +347,9 @@ void CFileBytes::ReleasePending() const
     }
     if (runs.empty())
         return;
-    // Neighbours become one run, and so do runs a few pages apart: a page in
-    // between that is still in use is only read again.
-    constexpr std::uintptr_t kGap = 64 * 1024;
+    // Runs less than a batch apart become one: each call costs as much as the
+    // first, and a page in between that is still in use is only read again.
+    constexpr std::uintptr_t kGap = kReleaseBatch;
     std::sort(runs.begin(), runs.end(), [](const Pages& a, const Pages& b) { return a.from < b.from; });
     Pages run = runs[0];
     for (std::size_t i = 1; i <= runs.size(); ++i) {

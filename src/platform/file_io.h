@@ -50,8 +50,9 @@ public:
     // A reader is done with these bytes for now. Of a mapped file, the pages
     // wholly inside them leave memory and are read from the file again when
     // touched; bytes of their own stay. Safe from any thread, at any time.
-    // Pages go in batches of kReleaseBatch: each letting go stops every
-    // processor that runs the program, which many small ones would keep doing.
+    // Pages go in batches of kReleaseBatch, with what lies between them: each
+    // letting go stops every processor that runs the program, which many small
+    // ones would keep doing.
     void Release(std::span<const std::uint8_t> bytes) const;
     // What waits for its batch goes now.
     void ReleasePending() const;
