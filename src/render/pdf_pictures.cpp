@@ -112,6 +112,19 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
     return encoder.Finish();
 }
 
+// What tells blocks apart at a glance: a few pieces of their bytes, the
+// header among them. Equal blocks are then compared whole, and different
+// ones mostly differ at once; the drawing thread does not read every bitmap.
+std::uint32_t SampleCrc(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kPiece = 4096;
+    if (bytes.size() <= 3 * kPiece)
+        return libdeflate_crc32(0, bytes.data(), bytes.size());
+    std::uint32_t crc = libdeflate_crc32(0, bytes.data(), kPiece);
+    crc = libdeflate_crc32(crc, bytes.data() + (bytes.size() - kPiece) / 2, kPiece);
+    return libdeflate_crc32(crc, bytes.data() + bytes.size() - kPiece, kPiece);
+}
+
 }  // namespace
 
 CPdfPictures::Sink::Sink(CPdfPictures& owner, std::size_t part)
@@ -289,7 +302,7 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, std::uint64_t use, b
     Key content = key;
     if (!p.dib.empty()) {
         content.block = nullptr;
-        content.crc = libdeflate_crc32(0, p.dib.data(), p.dib.size());
+        content.crc = SampleCrc(p.dib);
     }
     std::unique_lock lock(m_mutex);
     if (auto at = m_ids.find(key); at != m_ids.end())
