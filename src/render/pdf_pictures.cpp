@@ -168,14 +168,52 @@ void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& en
     }
     Stored stored;
     stored.size = z.size();
-    stored.offset = m_store.Reserve(stored.size);
     stored.width = p.source.width();
     stored.height = p.source.height();
-    if (!m_store.WriteAt(stored.offset, z)) {
-        Fail(Status(Status::cannotWrite, SystemErrorText(m_store.Error())));
-        return;
+    if (!Hold(z, &stored.held)) {
+        stored.offset = m_store.Reserve(stored.size);
+        if (!m_store.WriteAt(stored.offset, z)) {
+            Fail(Status(Status::cannotWrite, SystemErrorText(m_store.Error())));
+            return;
+        }
     }
-    Put(id, stored);
+    Put(id, std::move(stored));
+}
+
+bool CPdfPictures::Hold(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>* held)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        // Memory already taken, the smallest that is large enough; else new
+        // memory, letting spare memory go to make room.
+        auto best = m_spare.end();
+        for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+            if (it->capacity() >= stream.size() && (best == m_spare.end() || it->capacity() < best->capacity()))
+                best = it;
+        if (best != m_spare.end()) {
+            *held = std::move(*best);
+            *best = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            while (m_heldBytes + stream.size() > kHeldMost && !m_spare.empty()) {
+                m_heldBytes -= m_spare.back().capacity();
+                m_spare.pop_back();
+            }
+            if (m_heldBytes + stream.size() > kHeldMost)
+                return false;
+            held->reserve(stream.size());
+            m_heldBytes += held->capacity();
+        }
+    }
+    held->assign(stream.begin(), stream.end());
+    return true;
+}
+
+void CPdfPictures::GiveBack(std::vector<std::uint8_t> held)
+{
+    held.clear();
+    std::lock_guard lock(m_mutex);
+    m_spare.push_back(std::move(held));
 }
 
 void CPdfPictures::Enqueue(std::size_t id, const CPictureSource& picture)
@@ -343,11 +381,11 @@ void CPdfPictures::Release(std::span<const std::uint8_t> dib) const
         m_bitmaps->Release(dib);
 }
 
-void CPdfPictures::Put(std::size_t id, const Stored& stored)
+void CPdfPictures::Put(std::size_t id, Stored stored)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_stored[id] = stored;
+        m_stored[id] = std::move(stored);
     }
     m_progress.notify_one();
 }
@@ -442,7 +480,7 @@ Status CPdfPictures::WriteInOrder(CAtomicFile* file)
                 m_progress.wait(lock);
             }
             id = m_order[next];
-            picture = m_stored[id];
+            picture = std::move(m_stored[id]);
             m_numbers[id] = next + 1;
             m_writtenAt.push_back(std::uint64_t(file->pos()) + text.size());
         }
@@ -458,7 +496,15 @@ Status CPdfPictures::WriteInOrder(CAtomicFile* file)
         text += " >>\n/Length ";
         text += std::to_string(picture.size);
         text += "\n>>\nstream\n";
-        if (!put() || !file->CopyFrom(m_store, picture.offset, picture.size)) {
+        bool ok = put();
+        if (ok && !picture.held.empty()) {
+            ok = file->write(reinterpret_cast<const char*>(picture.held.data()), qint64(picture.size)) ==
+                 qint64(picture.size);
+            GiveBack(std::move(picture.held));
+        } else if (ok) {
+            ok = file->CopyFrom(m_store, picture.offset, picture.size);
+        }
+        if (!ok) {
             Stop();
             return file->Failed() ? Status(Status::cannotWrite)
                                   : Status(Status::cannotDraw, SystemErrorText(m_store.Error()));

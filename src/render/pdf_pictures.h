@@ -9,7 +9,9 @@
 // on a page in drawing order): that order is the same for any number of
 // threads, and a picture's place in it is settled once every part has drawn
 // the pages before its first use. So they are written while the parts are
-// still being drawn, and the join has only the parts left to write.
+// still being drawn, and the join has only the parts left to write. A made
+// picture waits for its turn in memory, up to kHeldMost bytes of them, and in
+// the scratch file beyond.
 
 #include <QImage>
 #include <cstddef>
@@ -40,7 +42,9 @@ public:
     struct Stored {
         std::uint64_t offset = 0, size = 0;
         int width = 0, height = 0;
+        std::vector<std::uint8_t> held;  // the stream, when it waits in memory
     };
+    static constexpr std::size_t kHeldMost = 16 << 20;
 
     // `bitmaps`, if given, is the file that bitmaps' bytes lie in: told when
     // each is done with, so that a mapped book leaves memory as it goes.
@@ -125,7 +129,9 @@ private:
     std::size_t Register(const CPictureSource& picture, std::uint64_t use, bool* make);
     void Make(std::size_t id, const CPictureSource& picture, CRowEncoder& encoder);
     void Enqueue(std::size_t id, const CPictureSource& picture);
-    void Put(std::size_t id, const Stored& stored);
+    void Put(std::size_t id, Stored stored);
+    bool Hold(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>* held);
+    void GiveBack(std::vector<std::uint8_t> held);
     void DrawingPage(std::size_t part, std::uint64_t page);
     void PlaceSettled();
     void Release(std::span<const std::uint8_t> dib) const;
@@ -146,6 +152,8 @@ private:
     std::vector<std::size_t> m_numbers;                    // for each picture: its object number, once written
     std::vector<std::uint64_t> m_writtenAt;                // for each number - 1: where the object starts
     std::vector<std::uint64_t> m_partAt;                   // for each part: the page it draws (0: none yet)
+    std::vector<std::vector<std::uint8_t>> m_spare;        // memory for held pictures, written and free
+    std::size_t m_heldBytes = 0;                           // what held and spare memory take
     std::condition_variable m_progress;                    // for the writer
     Status m_status;
     std::condition_variable m_changed;
