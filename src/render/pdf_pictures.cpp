@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/dib_decoder.h"
 #include "platform/file_io.h"
@@ -54,6 +57,45 @@ private:
     std::size_t m_stride = 0;
 };
 
+// Blue, green, red to red, green, blue, each byte XORed with flip.
+void TurnPixels(const std::uint8_t* __restrict from, std::uint8_t* __restrict out, int w, std::uint8_t flip)
+{
+    for (int ox = 0; ox < w; ++ox) {
+        out[3 * ox] = from[3 * ox + 2] ^ flip;
+        out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
+        out[3 * ox + 2] = from[3 * ox] ^ flip;
+    }
+}
+
+#if defined(__x86_64__)
+// Five pixels a step: the sixteenth byte written belongs to the next pixel,
+// which the next step writes again.
+__attribute__((target("ssse3"))) void TurnPixelsSsse3(const std::uint8_t* from, std::uint8_t* out, int w,
+                                                        std::uint8_t flip)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const __m128i x = _mm_set1_epi8(char(flip));
+    int ox = 0;
+    for (; ox + 6 <= w; ox += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * ox));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * ox), _mm_xor_si128(_mm_shuffle_epi8(v, order), x));
+    }
+    TurnPixels(from + 3 * ox, out + 3 * ox, w - ox, flip);
+}
+#endif
+
+void TurnRow(const std::uint8_t* from, std::uint8_t* out, int w, std::uint8_t flip)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        TurnPixelsSsse3(from, out, w, flip);
+        return;
+    }
+#endif
+    TurnPixels(from, out, w, flip);
+}
+
 // The part shown, turned and inverted as the painter would have drawn it,
 // filtered and deflated.
 std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
@@ -86,11 +128,7 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
                     out[3 * ox + 2] = px[0] ^ flip;
                 }
             } else {
-                for (int ox = 0; ox < w; ++ox) {
-                    out[3 * ox] = from[3 * ox + 2] ^ flip;
-                    out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
-                    out[3 * ox + 2] = from[3 * ox] ^ flip;
-                }
+                TurnRow(from, out, w, flip);
             }
             encoder.PutRow();
             continue;
