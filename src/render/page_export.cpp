@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <thread>
@@ -217,18 +218,22 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
         pictures.ExpectParts(parts);
         Status written;
         std::thread writer([&] { written = pictures.WriteInOrder(file); });
+        std::atomic<std::size_t> begun{0};
         status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {
                 pictures.MakeQueued(encoders[worker]);
                 return Status();
             }
+            ++begun;
             Status s =
                 WritePdfPart(canvas, first, last, task, parts, drawing, title, partFiles[task], pictures, progress);
             if (!s.Ok())
                 pictures.Stop();
             pictures.PartDone(task);
-            // Its part drawn, the thread makes pictures too, but waits for no other part.
-            pictures.MakeQueued(encoders[worker], false);
+            // Its part drawn, the thread makes pictures too: until the other
+            // parts are drawn once they all have a thread, else only what is
+            // there, as a part may be waiting for this thread.
+            pictures.MakeQueued(encoders[worker], begun == parts);
             return s;
         });
         if (status.Ok())
