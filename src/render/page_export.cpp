@@ -218,6 +218,18 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
         pictures.ExpectParts(parts);
         Status written;
         std::thread writer([&] { written = pictures.WriteInOrder(file); });
+        // However this block is left, the writer is told and waited for.
+        struct Joined {
+            CPdfPictures& pictures;
+            std::thread& writer;
+            ~Joined()
+            {
+                if (writer.joinable()) {
+                    pictures.Stop();
+                    writer.join();
+                }
+            }
+        } joined{pictures, writer};
         std::atomic<std::size_t> begun{0};
         status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {
