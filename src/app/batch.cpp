@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/json_stream.h"
 
@@ -190,6 +191,20 @@ void Describe(CJsonStream& json, const CPageObject& obj)
     json.EndObject();
 }
 
+// A command whose output is written and in place ends here: the system takes
+// back the book and the drawing's memory at once, faster than tearing them
+// down piece by piece (which would even read the whole font configuration,
+// only to drop it). Under the sanitizers everything is torn down, so that
+// they can check it.
+int EndBatch(int status)
+{
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    std::fflush(nullptr);
+    std::_Exit(status);
+#endif
+    return status;
+}
+
 int Info(const QString& path)
 {
     CKivelonDoc doc;
@@ -218,7 +233,7 @@ int Info(const QString& path)
         PrintError(QStringLiteral("出力を書き込めません（%1）").arg(SystemErrorText(errno)));
         return kExitFailed;
     }
-    return kExitOk;
+    return EndBatch(kExitOk);
 }
 
 int Convert(const QString& in, const QString& out)
@@ -231,7 +246,7 @@ int Convert(const QString& in, const QString& out)
         PrintError(r.Message());
         return kExitFailed;
     }
-    return kExitOk;
+    return EndBatch(kExitOk);
 }
 
 enum class Export { png, pdf, booklet, epub };
@@ -277,7 +292,7 @@ int ExportPages(const QString& in, const QString& out, Export kind, const CComma
         PrintError(s.For(s.GetCode() == Status::tooManyPages ? in : out).Message());
         return kExitFailed;
     }
-    return kExitOk;
+    return EndBatch(kExitOk);
 }
 
 }  // namespace

@@ -192,22 +192,29 @@ bool CPageBook::DeletePage()
 
 void CPageBook::RebuildPageList() { m_anPageList = BuildPageList(m_nCurPage); }
 
-std::vector<int> CPageBook::BuildPageList(UINT page) const
+std::vector<int> CPageBook::BuildPageList(UINT page) const { return BuildPageLists(page, page)[0]; }
+
+std::vector<std::vector<int>> CPageBook::BuildPageLists(UINT pages) const { return BuildPageLists(0, pages); }
+
+std::vector<std::vector<int>> CPageBook::BuildPageLists(UINT from, UINT to) const
 {
     // Sorting by drawing position gives the same list as scanning for each
     // position in turn, in O(N log N).
     const std::size_t n = m_objects.size();
-    std::vector<std::pair<LONG, int>> entries;
+    std::vector<std::vector<std::pair<LONG, int>>> entries(std::size_t(to - from) + 1);
     for (std::size_t i = 0; i < n; ++i) {
         const CPageObject& obj = *m_objects[i];
-        if (obj.GetPage() == page && obj.GetZOrder() >= 0 && std::size_t(obj.GetZOrder()) < n)
-            entries.emplace_back(obj.GetZOrder(), int(i));
+        if (obj.GetPage() >= from && obj.GetPage() <= to && obj.GetZOrder() >= 0 && std::size_t(obj.GetZOrder()) < n)
+            entries[obj.GetPage() - from].emplace_back(obj.GetZOrder(), int(i));
     }
-    std::sort(entries.begin(), entries.end());
-    std::vector<int> list;
-    list.reserve(entries.size());
-    for (std::size_t k = 0; k < entries.size(); ++k)
-        if (k == 0 || entries[k].first != entries[k - 1].first)
-            list.push_back(entries[k].second);
-    return list;
+    std::vector<std::vector<int>> lists(entries.size());
+    for (std::size_t p = 0; p < entries.size(); ++p) {
+        std::vector<std::pair<LONG, int>>& e = entries[p];
+        std::sort(e.begin(), e.end());
+        lists[p].reserve(e.size());
+        for (std::size_t k = 0; k < e.size(); ++k)
+            if (k == 0 || e[k].first != e[k - 1].first)
+                lists[p].push_back(e[k].second);
+    }
+    return lists;
 }

@@ -71,6 +71,9 @@ public:
     // object of that page that holds it; repeats and positions of N or more are
     // left out (not drawn, not hit).
     std::vector<int> BuildPageList(UINT page) const;
+    // The lists of pages 0 to `pages` at once (index: page), for drawing a
+    // whole book: one pass over the objects instead of one for each page.
+    std::vector<std::vector<int>> BuildPageLists(UINT pages) const;
     // The selected objects of the current page's list: counted, so the count
     // always follows the flags.
     int SelCount() const;
@@ -119,6 +122,7 @@ public:
     void SetUnrecordedHandler(std::function<void()> handler) { m_fnUnrecorded = std::move(handler); }
 
 private:
+    std::vector<std::vector<int>> BuildPageLists(UINT from, UINT to) const;
     friend class CEditRecord;
     CEditRecord& Recorder();
     void StoreStream(CArchive& ar, int mode) const;

@@ -294,6 +294,7 @@ public:
     const CPageObject* PageListObject(int pos) const { return GetObject(PageList()[std::size_t(pos)]); }
     // The drawing list of any page, built afresh.
     std::vector<int> BuildPageList(UINT page) const { return m_book.BuildPageList(page); }
+    std::vector<std::vector<int>> BuildPageLists(UINT pages) const { return m_book.BuildPageLists(pages); }
     // The book itself, for edits and for reading.
     CPageBook& Book() { return m_book; }
     const CPageBook& Book() const { return m_book; }

@@ -325,8 +325,42 @@ void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
     // Those of an unchanged private mapping of a file come back from the file.
     const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t from = (begin + page - 1) / page * page, to = (begin + bytes.size()) / page * page;
-    if (from < to)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    if (from >= to)
+        return;
+    {
+        std::lock_guard lock(m_releaseMutex);
+        m_pending.push_back(Pages{from, to});
+        m_pendingBytes += to - from;
+        if (m_pendingBytes < kReleaseBatch)
+            return;
+    }
+    ReleasePending();
+}
+
+void CFileBytes::ReleasePending() const
+{
+    std::vector<Pages> runs;
+    {
+        std::lock_guard lock(m_releaseMutex);
+        runs.swap(m_pending);
+        m_pendingBytes = 0;
+    }
+    if (runs.empty())
+        return;
+    // Runs less than a batch apart become one: each call costs as much as the
+    // first, and a page in between that is still in use is only read again.
+    constexpr std::uintptr_t kGap = kReleaseBatch;
+    std::sort(runs.begin(), runs.end(), [](const Pages& a, const Pages& b) { return a.from < b.from; });
+    Pages run = runs[0];
+    for (std::size_t i = 1; i <= runs.size(); ++i) {
+        if (i < runs.size() && runs[i].from <= run.to + kGap) {
+            run.to = std::max(run.to, runs[i].to);
+            continue;
+        }
+        ::madvise(reinterpret_cast<void*>(run.from), run.to - run.from, MADV_DONTNEED);
+        if (i < runs.size())
+            run = runs[i];
+    }
 }
 
 Status CFileBytes::ReadOpened(int fd, std::uint64_t fileSize, std::uint64_t maxSize, const QString& path,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -49,7 +50,13 @@ public:
     // A reader is done with these bytes for now. Of a mapped file, the pages
     // wholly inside them leave memory and are read from the file again when
     // touched; bytes of their own stay. Safe from any thread, at any time.
+    // Pages go in batches of kReleaseBatch, with what lies between them: each
+    // letting go stops every processor that runs the program, which many small
+    // ones would keep doing.
     void Release(std::span<const std::uint8_t> bytes) const;
+    // What waits for its batch goes now.
+    void ReleasePending() const;
+    static constexpr std::size_t kReleaseBatch = 8 << 20;
 
 private:
     friend Status ReadFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<const CFileBytes>* bytes);
@@ -63,6 +70,12 @@ private:
     std::size_t m_size = 0;
     std::size_t m_mapped = 0;
     bool m_bFile = false;               // m_data maps the file itself
+    struct Pages {
+        std::uintptr_t from, to;
+    };
+    mutable std::mutex m_releaseMutex;
+    mutable std::vector<Pages> m_pending;
+    mutable std::size_t m_pendingBytes = 0;
     std::vector<std::uint8_t> m_grown;  // a file of unknown size, or one that grew while it was read
 };
 

@@ -9,8 +9,10 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "document/dib_block.h"
@@ -54,9 +56,9 @@ QString PngPath(const QString& dir, UINT page)
 
 // A page drawn is done with its bitmaps; another page that shows one of them
 // reads it again.
-void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CFileBytes& file)
+void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CRenderOptions& options, const CFileBytes& file)
 {
-    for (int i : canvas.BuildPageList(page))
+    for (int i : options.m_pageLists ? (*options.m_pageLists)[page] : canvas.BuildPageList(page))
         if (const HDIB& dib = canvas.Objects()[std::size_t(i)]->GetDibBlock())
             file.Release(dib->bytes());
 }
@@ -86,7 +88,7 @@ Status WritePngPage(const CPageCanvas& canvas, UINT page, const QString& path, c
         DrawPrintedPage(canvas, page, painter, options);
     }
     if (bitmaps)
-        ReleasePageBitmaps(canvas, page, *bitmaps);
+        ReleasePageBitmaps(canvas, page, options, *bitmaps);
     const std::span<const std::uint8_t> png = EncodePng(worker.encoder, image);
     if (png.empty())
         return Status(Status::cannotDraw, QStringLiteral("画像を作れません。"), path);
@@ -100,6 +102,7 @@ void SetUpPdfWriter(QPdfWriter& writer, const QString& title)
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(kPdfResolution);
+    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_4);
     writer.setCreator(QStringLiteral("Kivelon"));
     writer.setTitle(title);
 }
@@ -142,7 +145,7 @@ Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_
                     CExportProgress* progress)
 {
     ScratchDevice device(file);
-    const std::unique_ptr<IPictureSink> sink = pictures.NewSink();
+    const std::unique_ptr<CPdfPictures::Sink> sink = pictures.NewSink(k);
     {
         QPdfWriter writer(&device);
         SetUpPdfWriter(writer, title);
@@ -154,6 +157,7 @@ Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_
                 return ExportCancelled();
             if (page != std::uint64_t(first) + k && !writer.newPage())
                 return Status(Status::cannotDraw);
+            sink->BeginPage(page);
             DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
             if (progress)
                 progress->StepDone();
@@ -174,17 +178,28 @@ Status OpenScratch(const QString& path, CScratchFile* file)
 }
 
 // The pages drawn in parts side by side while the other threads make the
-// pictures met so far; then every thread makes what is left, and the parts
-// are joined into `file`.
+// pictures met so far, and one more writes them into `file` in their order;
+// then every thread makes what is left, and the parts are joined after them.
+// The scratch files are closed by `closing` while the file is flushed: letting
+// go of a hundred megabytes of cached pages takes a while.
 Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const CRenderOptions& options,
                        const QString& title, std::size_t parts, std::size_t jobs, const QString& path,
-                       CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps)
+                       CAtomicFile* file, CExportProgress* progress, const CFileBytes* bitmaps, std::thread* closing)
 {
     PrepareDrawing();
     if (progress)
         progress->SetTotal(std::size_t(last) - first + 1);
-    CScratchFile store;
-    std::vector<CScratchFile> partFiles(parts);
+    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
+    CRenderOptions drawing = options;
+    drawing.m_pageLists = &lists;
+    struct Scratch {
+        explicit Scratch(std::size_t parts) : parts(parts) {}
+        CScratchFile store;
+        std::vector<CScratchFile> parts;
+    };
+    auto scratch = std::make_unique<Scratch>(parts);
+    CScratchFile& store = scratch->store;
+    std::vector<CScratchFile>& partFiles = scratch->parts;
     Status status = OpenScratch(path, &store);
     for (CScratchFile& part : partFiles)
         if (status.Ok())
@@ -201,18 +216,36 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
         for (std::size_t t = 0; t < threads; ++t)
             encoders.emplace_back(kPdfPictureLevel, kPdfPictureDeflater);
         pictures.ExpectParts(parts);
+        Status written;
+        std::thread writer([&] { written = pictures.WriteInOrder(file); });
+        // However this block is left, the writer is told and waited for.
+        struct Joined {
+            CPdfPictures& pictures;
+            std::thread& writer;
+            ~Joined()
+            {
+                if (writer.joinable()) {
+                    pictures.Stop();
+                    writer.join();
+                }
+            }
+        } joined{pictures, writer};
+        std::atomic<std::size_t> begun{0};
         status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
             if (task >= parts) {
                 pictures.MakeQueued(encoders[worker]);
                 return Status();
             }
+            ++begun;
             Status s =
-                WritePdfPart(canvas, first, last, task, parts, options, title, partFiles[task], pictures, progress);
+                WritePdfPart(canvas, first, last, task, parts, drawing, title, partFiles[task], pictures, progress);
             if (!s.Ok())
                 pictures.Stop();
-            pictures.PartDone();
-            // Its part drawn, the thread makes pictures too, but waits for no other part.
-            pictures.MakeQueued(encoders[worker], false);
+            pictures.PartDone(task);
+            // Its part drawn, the thread makes pictures too: until the other
+            // parts are drawn once they all have a thread, else only what is
+            // there, as a part may be waiting for this thread.
+            pictures.MakeQueued(encoders[worker], begun == parts);
             return s;
         });
         if (status.Ok())
@@ -222,6 +255,11 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 pictures.MakeLeft(k, encoders[worker]);
                 return Status();
             });
+        if (!status.Ok())
+            pictures.Stop();
+        writer.join();
+        if (status.Ok())
+            status = written;
     }
     if (status.Ok())
         status = pictures.GetStatus();
@@ -230,7 +268,9 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     std::vector<const CScratchFile*> from;
     for (const CScratchFile& part : partFiles)
         from.push_back(&part);
-    return JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
+    status = JoinPdfParts(from, std::size_t(last) - first + 1, pictures, file);
+    *closing = std::thread([done = std::move(scratch)]() mutable { done.reset(); });
+    return status;
 }
 
 }  // namespace
@@ -270,6 +310,9 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     PrepareDrawing();
     RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
+    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
+    CRenderOptions drawing = options;
+    drawing.m_pageLists = &lists;
     if (progress)
         progress->SetTotal(pages);
     // One flag per page, each set by the one task that writes it.
@@ -279,7 +322,7 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
         if (IsCancelled(progress))
             return ExportCancelled();
         const UINT page = UINT(first + i);
-        Status r = WritePngPage(canvas, page, PngPath(dir, page), options, workers[worker], bitmaps);
+        Status r = WritePngPage(canvas, page, PngPath(dir, page), drawing, workers[worker], bitmaps);
         written[i] = r.Ok();
         if (r.Ok() && progress)
             progress->StepDone();
@@ -331,7 +374,8 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
     // heavy and light pages; each part embeds its own font subsets. How many
     // parts depends on the pages alone, so the file is the same for any --jobs.
     const std::size_t parts = std::min(pages, kMaxPdfParts);
-    return WriteExportFile(path, [&](CAtomicFile& file) {
+    std::thread closing;
+    Status status = WriteExportFile(path, [&](CAtomicFile& file) {
         if (parts == 0) {
             QPdfWriter writer(&file);
             SetUpPdfWriter(writer, title);
@@ -339,6 +383,9 @@ Status ExportPagesToPdf(const CPageCanvas& canvas, const QString& path, const CR
             return OutputPages(canvas, first, last, options, sink, progress);
         }
         return WritePdfInParts(canvas, first, last, options, title, parts, std::size_t(JobsOrDefault(jobs)), path,
-                               &file, progress, bitmaps);
+                               &file, progress, bitmaps, &closing);
     });
+    if (closing.joinable())
+        closing.join();
+    return status;
 }

@@ -209,7 +209,10 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
     dc->SetBkMode(TRANSPARENT);
 
     std::vector<int> built;
-    const std::vector<int>& list = page == m_book.CurPage() ? m_book.PageList() : (built = m_book.BuildPageList(page));
+    const std::vector<int>& list = m_options.m_pageLists && page < m_options.m_pageLists->size()
+                                       ? (*m_options.m_pageLists)[page]
+                                   : page == m_book.CurPage() ? m_book.PageList()
+                                                              : (built = m_book.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.
     const CPageObject* selectedBitmap = nullptr;
     const std::vector<const CPageObject*> sequence = DrawingOrder(m_book, list, &selectedBitmap);

@@ -4,6 +4,7 @@
 // only reads the canvas; its pens and brushes are its own, made from the
 // canvas's frame pen table.
 
+#include <vector>
 #include <QImage>
 #include <QRectF>
 #include <span>
@@ -36,6 +37,9 @@ struct CRenderOptions {
     // keep their size in the view's pixels, each that many device pixels. 0:
     // they are drawn in page units like everything else.
     double m_dMarkPixelRatio = 0;
+    // The drawing lists of every page (index: page), made once when a whole
+    // book is drawn; null: each page's is made as it is drawn.
+    const std::vector<std::vector<int>>* m_pageLists = nullptr;
 
     // The screen, with the canvas's display options and drag state.
     static CRenderOptions ForScreen(const CPageCanvas& canvas);

@@ -315,7 +315,7 @@ private:
 
 class Output {
 public:
-    explicit Output(QIODevice* out) : m_out(out) { m_buffer.reserve(kBuffer); }
+    explicit Output(QIODevice* out) : m_out(out), m_written(std::uint64_t(out->pos())) { m_buffer.reserve(kBuffer); }
     std::uint64_t At() const { return m_written + m_buffer.size(); }
     void Put(std::string_view s)
     {
@@ -339,7 +339,6 @@ public:
         m_buffer.clear();
         return !m_failed;
     }
-    void Skip(std::uint64_t size) { m_written += size; }
 
 private:
     static constexpr std::size_t kBuffer = 1 << 20;
@@ -351,16 +350,17 @@ private:
     }
     QIODevice* m_out;
     std::string m_buffer;
-    std::uint64_t m_written = 0;
+    std::uint64_t m_written;
     bool m_failed = false;
 };
 
-// The joined file: every object the parts keep, with its references given the
-// joined numbers, the pictures in place of the stand-ins, one page tree.
+// The joined file after the pictures: every object the parts keep, with its
+// references given the joined numbers and the pictures in place of the
+// stand-ins, one page tree.
 class Join {
 public:
     Join(const std::vector<std::unique_ptr<Part>>& parts, const CPdfPictures& pictures, CAtomicFile* file)
-        : m_parts(parts), m_pictures(pictures), m_file(file), m_out(file)
+        : m_parts(parts), m_pictures(pictures), m_out(file)
     {
     }
 
@@ -369,37 +369,29 @@ public:
         std::vector<std::vector<std::int64_t>> kids(m_parts.size());
         for (std::size_t k = 0; k < m_parts.size(); ++k)
             Survey(k, &kids[k]);
-        // Numbers without gaps: the objects kept, in their parts' order, then
-        // the pictures, the page tree and the catalog.
-        std::size_t next = 1;
+        // Numbers without gaps: the pictures, the objects kept in their parts'
+        // order, the page tree and the catalog.
+        const std::size_t pictureCount = m_pictures.Written();
+        std::size_t next = pictureCount + 1;
         for (std::size_t k = 0; k < m_parts.size(); ++k) {
             std::vector<std::size_t>& numbers = m_numbers.emplace_back(m_parts[k]->Size(), 0);
             for (std::size_t n = 1; n < numbers.size(); ++n)
                 if (m_parts[k]->Has(std::int64_t(n)) && !m_skip[k][n])
                     numbers[n] = next++;
         }
-        m_firstPicture = next;
-        m_root = m_firstPicture + m_pictureOrder.size();
+        m_root = next;
         m_catalog = m_root + 1;
         m_offsets.assign(m_catalog + 1, 0);
+        for (std::size_t i = 1; i <= pictureCount; ++i)
+            m_offsets[i] = m_pictures.WrittenAt(i);
         if (m_infoPart)
             m_info = Number(0, m_infoPart);
 
-        // The header of the first part: its version and its binary marker.
-        const std::string_view head = m_parts[0]->All();
-        std::size_t headerEnd = head.find('\n');
-        if (!head.starts_with("%PDF-") || headerEnd == std::string_view::npos)
+        // The pictures went first, after a header like the parts' own.
+        if (!m_parts[0]->All().starts_with("%PDF-"))
             throw Malformed();
-        if (head.substr(headerEnd + 1, 1) == "%")
-            headerEnd = head.find('\n', headerEnd + 1);
-        if (headerEnd == std::string_view::npos)
-            throw Malformed();
-        m_out.Put(head.substr(0, headerEnd + 1));
-
         for (std::size_t k = 0; k < m_parts.size(); ++k)
             CopyPart(k);
-        if (Status s = WritePictures(); !s.Ok())
-            return s;
 
         // The page tree, page i being page i / n of part i % n.
         Begin(m_root);
@@ -498,13 +490,10 @@ private:
             if (libdeflate_zlib_decompress(m_inflater.get(), part.All().data() + obj.dataAt, obj.dataSize, pixels,
                                            sizeof pixels, &size) != LIBDEFLATE_SUCCESS)
                 continue;
-            const CPdfPictures::Stored* picture = m_pictures.Find(std::span<const std::uint8_t>(pixels, size));
+            const std::size_t picture = m_pictures.Find(std::span<const std::uint8_t>(pixels, size));
             if (!picture)
                 continue;
-            auto [at, added] = m_pictureNumbers.try_emplace(picture, m_pictureNumbers.size());
-            if (added)
-                m_pictureOrder.push_back(picture);
-            swap[n] = at->second;
+            swap[n] = picture;
             skip[std::size_t(n)] = true;
             if (const Value* length = obj.value.Get("/Length"); length && length->kind == Value::ref && part.Has(length->number))
                 skip[std::size_t(length->number)] = true;
@@ -514,7 +503,7 @@ private:
     std::size_t Number(std::size_t k, std::int64_t n) const
     {
         if (auto it = m_swap[k].find(n); it != m_swap[k].end())
-            return m_firstPicture + it->second;
+            return it->second;
         if (n == m_pagesRoot[k])
             return m_root;
         if (n <= 0 || std::size_t(n) >= m_numbers[k].size() || m_numbers[k][std::size_t(n)] == 0)
@@ -571,47 +560,14 @@ private:
         }
     }
 
-    Status WritePictures()
-    {
-        for (std::size_t i = 0; i < m_pictureOrder.size(); ++i) {
-            const CPdfPictures::Stored& p = *m_pictureOrder[i];
-            Begin(m_firstPicture + i);
-            m_out.Put("<<\n/Type /XObject\n/Subtype /Image\n/Width ");
-            m_out.Put(std::int64_t(p.width));
-            m_out.Put("\n/Height ");
-            m_out.Put(std::int64_t(p.height));
-            m_out.Put("\n/BitsPerComponent 8\n/ColorSpace /DeviceRGB\n/Filter /FlateDecode\n");
-            // The rows carry PNG filter types: the predictor undoes them.
-            m_out.Put("/DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns ");
-            m_out.Put(std::int64_t(p.width));
-            m_out.Put(" >>\n/Length ");
-            m_out.Put(std::int64_t(p.size));
-            m_out.Put("\n>>\nstream\n");
-            if (!m_out.Flush())
-                return Status(Status::cannotWrite);
-            if (!m_pictures.CopyTo(p, m_file))
-                return m_file->Failed() ? Status(Status::cannotWrite)
-                                        : Status(Status::cannotDraw, SystemErrorText(m_pictures.StoreError()));
-            m_out.Skip(p.size);
-            m_out.Put("\nendstream\nendobj\n");
-        }
-        // The bulk of the file is written: the disk may start on it while the rest is made.
-        if (m_out.Flush())
-            m_file->StartWriteback();
-        return {};
-    }
-
     const std::vector<std::unique_ptr<Part>>& m_parts;
     const CPdfPictures& m_pictures;
-    CAtomicFile* m_file;
     Output m_out;
     std::vector<std::vector<bool>> m_skip;
     std::vector<std::vector<std::size_t>> m_numbers;
     std::vector<std::unordered_map<std::int64_t, std::size_t>> m_swap;
     std::vector<std::int64_t> m_pagesRoot;
-    std::unordered_map<const CPdfPictures::Stored*, std::size_t> m_pictureNumbers;
-    std::vector<const CPdfPictures::Stored*> m_pictureOrder;
-    std::size_t m_firstPicture = 0, m_root = 0, m_catalog = 0, m_info = 0;
+    std::size_t m_root = 0, m_catalog = 0, m_info = 0;
     std::int64_t m_infoPart = 0;
     std::vector<std::uint64_t> m_offsets;
     std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> m_inflater{

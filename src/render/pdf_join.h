@@ -11,10 +11,11 @@
 class CAtomicFile;
 class CScratchFile;
 
-// Writes `pages` pages to out: page i (from 0) is page i / n of part i % n,
-// where n is the number of parts, each a PDF file as Qt writes them. The
-// document information is that of part 0. Each picture of `pictures` that a
-// stand-in names is written once. A failed write to out stops at once
-// (cannotWrite; the file's own error says why).
+// Writes `pages` pages to out, after the header and pictures that
+// pictures.WriteInOrder() put there: page i (from 0) is page i / n of part
+// i % n, where n is the number of parts, each a PDF file as Qt writes them.
+// The document information is that of part 0; a stand-in becomes a reference
+// to the picture it names. A failed write to out stops at once (cannotWrite;
+// the file's own error says why).
 Status JoinPdfParts(const std::vector<const CScratchFile*>& parts, std::size_t pages, const CPdfPictures& pictures,
                     CAtomicFile* out);

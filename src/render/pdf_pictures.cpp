@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "platform/dib_decoder.h"
 #include "platform/file_io.h"
@@ -54,6 +57,45 @@ private:
     std::size_t m_stride = 0;
 };
 
+// Blue, green, red to red, green, blue, each byte XORed with flip.
+void TurnPixels(const std::uint8_t* __restrict from, std::uint8_t* __restrict out, int w, std::uint8_t flip)
+{
+    for (int ox = 0; ox < w; ++ox) {
+        out[3 * ox] = from[3 * ox + 2] ^ flip;
+        out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
+        out[3 * ox + 2] = from[3 * ox] ^ flip;
+    }
+}
+
+#if defined(__x86_64__)
+// Five pixels a step: the sixteenth byte written belongs to the next pixel,
+// which the next step writes again.
+__attribute__((target("ssse3"))) void TurnPixelsSsse3(const std::uint8_t* from, std::uint8_t* out, int w,
+                                                        std::uint8_t flip)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    const __m128i x = _mm_set1_epi8(char(flip));
+    int ox = 0;
+    for (; ox + 6 <= w; ox += 5) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 3 * ox));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * ox), _mm_xor_si128(_mm_shuffle_epi8(v, order), x));
+    }
+    TurnPixels(from + 3 * ox, out + 3 * ox, w - ox, flip);
+}
+#endif
+
+void TurnRow(const std::uint8_t* from, std::uint8_t* out, int w, std::uint8_t flip)
+{
+#if defined(__x86_64__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) {
+        TurnPixelsSsse3(from, out, w, flip);
+        return;
+    }
+#endif
+    TurnPixels(from, out, w, flip);
+}
+
 // The part shown, turned and inverted as the painter would have drawn it,
 // filtered and deflated.
 std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
@@ -86,11 +128,7 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
                     out[3 * ox + 2] = px[0] ^ flip;
                 }
             } else {
-                for (int ox = 0; ox < w; ++ox) {
-                    out[3 * ox] = from[3 * ox + 2] ^ flip;
-                    out[3 * ox + 1] = from[3 * ox + 1] ^ flip;
-                    out[3 * ox + 2] = from[3 * ox] ^ flip;
-                }
+                TurnRow(from, out, w, flip);
             }
             encoder.PutRow();
             continue;
@@ -112,36 +150,51 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
     return encoder.Finish();
 }
 
+// What tells blocks apart at a glance: a few pieces of their bytes, the
+// header among them. Equal blocks are then compared whole, and different
+// ones mostly differ at once; the drawing thread does not read every bitmap.
+std::uint32_t SampleCrc(std::span<const std::uint8_t> bytes)
+{
+    constexpr std::size_t kPiece = 4096;
+    if (bytes.size() <= 3 * kPiece)
+        return libdeflate_crc32(0, bytes.data(), bytes.size());
+    std::uint32_t crc = libdeflate_crc32(0, bytes.data(), kPiece);
+    crc = libdeflate_crc32(crc, bytes.data() + (bytes.size() - kPiece) / 2, kPiece);
+    return libdeflate_crc32(crc, bytes.data() + bytes.size() - kPiece, kPiece);
+}
+
 }  // namespace
 
-class CPdfPictures::Sink : public IPictureSink {
-public:
-    explicit Sink(CPdfPictures& owner) : m_owner(owner), m_encoder(kPdfPictureLevel, kPdfPictureDeflater) {}
+CPdfPictures::Sink::Sink(CPdfPictures& owner, std::size_t part)
+    : m_owner(owner), m_part(part), m_encoder(kPdfPictureLevel, kPdfPictureDeflater)
+{
+}
 
-    QImage StandIn(const CPictureSource& p) override
-    {
-        if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
-            return {};
-        bool make = false;
-        const std::size_t id = m_owner.Register(p, &make);
-        // A bitmap's bytes stay while the book is open; an image made for this
-        // drawing is made into a picture before it goes.
-        if (make && !p.dib.empty())
-            m_owner.Enqueue(id, p);
-        else if (make)
-            m_owner.Make(id, p, m_encoder);
-        // One stand-in image per picture in a part, so that its writer stores it once.
-        auto [at, added] = m_standIns.try_emplace(id);
-        if (added)
-            at->second = m_owner.StandInFor(id);
-        return at->second;
-    }
+void CPdfPictures::Sink::BeginPage(std::uint64_t page)
+{
+    m_page = page;
+    m_place = 0;
+    m_owner.DrawingPage(m_part, page);
+}
 
-private:
-    CPdfPictures& m_owner;
-    CRowEncoder m_encoder;
-    std::unordered_map<std::size_t, QImage> m_standIns;
-};
+QImage CPdfPictures::Sink::StandIn(const CPictureSource& p)
+{
+    if (p.source.isEmpty() || (p.dib.empty() && p.image.format() != QImage::Format_RGB32))
+        return {};
+    bool make = false;
+    const std::size_t id = m_owner.Register(p, m_page << 32 | m_place++, &make);
+    // A bitmap's bytes stay while the book is open; an image made for this
+    // drawing is made into a picture before it goes.
+    if (make && !p.dib.empty())
+        m_owner.Enqueue(id, p);
+    else if (make)
+        m_owner.Make(id, p, m_encoder);
+    // One stand-in image per picture in a part, so that its writer stores it once.
+    auto [at, added] = m_standIns.try_emplace(id);
+    if (added)
+        at->second = m_owner.StandInFor(id);
+    return at->second;
+}
 
 void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& encoder)
 {
@@ -153,14 +206,52 @@ void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& en
     }
     Stored stored;
     stored.size = z.size();
-    stored.offset = m_store.Reserve(stored.size);
     stored.width = p.source.width();
     stored.height = p.source.height();
-    if (!m_store.WriteAt(stored.offset, z)) {
-        Fail(Status(Status::cannotWrite, SystemErrorText(m_store.Error())));
-        return;
+    if (!Hold(z, &stored.held)) {
+        stored.offset = m_store.Reserve(stored.size);
+        if (!m_store.WriteAt(stored.offset, z)) {
+            Fail(Status(Status::cannotWrite, SystemErrorText(m_store.Error())));
+            return;
+        }
     }
-    Put(id, stored);
+    Put(id, std::move(stored));
+}
+
+bool CPdfPictures::Hold(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>* held)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        // Memory already taken, the smallest that is large enough; else new
+        // memory, letting spare memory go to make room.
+        auto best = m_spare.end();
+        for (auto it = m_spare.begin(); it != m_spare.end(); ++it)
+            if (it->capacity() >= stream.size() && (best == m_spare.end() || it->capacity() < best->capacity()))
+                best = it;
+        if (best != m_spare.end()) {
+            *held = std::move(*best);
+            *best = std::move(m_spare.back());
+            m_spare.pop_back();
+        } else {
+            while (m_heldBytes + stream.size() > kHeldMost && !m_spare.empty()) {
+                m_heldBytes -= m_spare.back().capacity();
+                m_spare.pop_back();
+            }
+            if (m_heldBytes + stream.size() > kHeldMost)
+                return false;
+            held->reserve(stream.size());
+            m_heldBytes += held->capacity();
+        }
+    }
+    held->assign(stream.begin(), stream.end());
+    return true;
+}
+
+void CPdfPictures::GiveBack(std::vector<std::uint8_t> held)
+{
+    held.clear();
+    std::lock_guard lock(m_mutex);
+    m_spare.push_back(std::move(held));
 }
 
 void CPdfPictures::Enqueue(std::size_t id, const CPictureSource& picture)
@@ -176,16 +267,30 @@ void CPdfPictures::ExpectParts(std::size_t parts)
 {
     std::lock_guard lock(m_mutex);
     m_partsLeft = parts;
+    m_partAt.assign(parts, 0);
 }
 
-void CPdfPictures::PartDone()
+void CPdfPictures::DrawingPage(std::size_t part, std::uint64_t page)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (part < m_partAt.size())
+            m_partAt[part] = page;
+    }
+    m_progress.notify_one();
+}
+
+void CPdfPictures::PartDone(std::size_t part)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_partsLeft > 0)
             --m_partsLeft;
+        if (part < m_partAt.size())
+            m_partAt[part] = UINT64_MAX;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 void CPdfPictures::Stop()
@@ -195,6 +300,7 @@ void CPdfPictures::Stop()
         m_stopped = true;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 void CPdfPictures::MakeQueued(CRowEncoder& encoder, bool wait)
@@ -251,32 +357,38 @@ CPdfPictures::CPdfPictures(CScratchFile& store, const CFileBytes* bitmaps) : m_s
 
 CPdfPictures::~CPdfPictures() = default;
 
-std::unique_ptr<IPictureSink> CPdfPictures::NewSink() { return std::make_unique<Sink>(*this); }
+std::unique_ptr<CPdfPictures::Sink> CPdfPictures::NewSink(std::size_t part) { return std::make_unique<Sink>(*this, part); }
 
-std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
+std::size_t CPdfPictures::Register(const CPictureSource& p, std::uint64_t use, bool* make)
 {
     const QRect& r = p.source;
     Key key{p.dib.data(), p.dib.size(), p.dib.empty() ? p.image.cacheKey() : 0, 0, r.x(), r.y(), r.width(), r.height(),
             int(p.mirrorX) | int(p.mirrorY) << 1 | int(p.negate) << 2};
     *make = false;
+    // Another part may have met it first, on a later page.
+    auto used = [&](std::size_t id) {
+        m_firstUse[id] = std::min(m_firstUse[id], use);
+        return id;
+    };
     {
         std::lock_guard lock(m_mutex);
         if (auto at = m_ids.find(key); at != m_ids.end())
-            return at->second;
+            return used(at->second);
     }
     Key content = key;
     if (!p.dib.empty()) {
         content.block = nullptr;
-        content.crc = libdeflate_crc32(0, p.dib.data(), p.dib.size());
+        content.crc = SampleCrc(p.dib);
     }
     std::unique_lock lock(m_mutex);
     if (auto at = m_ids.find(key); at != m_ids.end())
-        return at->second;
+        return used(at->second);
     if (!p.dib.empty()) {
         // The same bytes in another block: the same picture.
         for (std::size_t id : m_byContent[content]) {
             if (std::equal(p.dib.begin(), p.dib.end(), m_blocks[id].begin(), m_blocks[id].end())) {
                 m_ids.emplace(key, id);
+                used(id);
                 const std::span<const std::uint8_t> same = m_blocks[id];
                 lock.unlock();
                 Release(same);
@@ -288,6 +400,9 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, bool* make)
     const std::size_t id = m_stored.size();
     m_stored.emplace_back();
     m_blocks.push_back(p.dib);
+    m_firstUse.push_back(use);
+    m_numbers.push_back(0);
+    m_unplaced.push_back(id);
     m_ids.emplace(key, id);
     if (!p.dib.empty())
         m_byContent[content].push_back(id);
@@ -304,10 +419,13 @@ void CPdfPictures::Release(std::span<const std::uint8_t> dib) const
         m_bitmaps->Release(dib);
 }
 
-void CPdfPictures::Put(std::size_t id, const Stored& stored)
+void CPdfPictures::Put(std::size_t id, Stored stored)
 {
-    std::lock_guard lock(m_mutex);
-    m_stored[id] = stored;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored[id] = std::move(stored);
+    }
+    m_progress.notify_one();
 }
 
 void CPdfPictures::Fail(Status status)
@@ -319,6 +437,7 @@ void CPdfPictures::Fail(Status status)
         m_stopped = true;
     }
     m_changed.notify_all();
+    m_progress.notify_one();
 }
 
 Status CPdfPictures::GetStatus() const
@@ -326,8 +445,6 @@ Status CPdfPictures::GetStatus() const
     std::lock_guard lock(m_mutex);
     return m_status;
 }
-
-int CPdfPictures::StoreError() const { return m_store.Error(); }
 
 QImage CPdfPictures::StandInFor(std::size_t id) const
 {
@@ -341,20 +458,112 @@ QImage CPdfPictures::StandInFor(std::size_t id) const
     return image;
 }
 
-const CPdfPictures::Stored* CPdfPictures::Find(std::span<const std::uint8_t> standIn) const
+std::size_t CPdfPictures::Find(std::span<const std::uint8_t> standIn) const
 {
     if (standIn.size() != kStandInBytes || std::memcmp(standIn.data(), m_tag, sizeof m_tag) != 0)
-        return nullptr;
+        return 0;
     std::uint64_t id = 0;
     for (int i = 0; i < 8; ++i)
         id = id << 8 | standIn[16 + std::size_t(i)];
     std::lock_guard lock(m_mutex);
-    if (id >= m_stored.size() || m_stored[id].size == 0)
-        return nullptr;
-    return &m_stored[id];
+    return id < m_numbers.size() ? m_numbers[id] : 0;
 }
 
-bool CPdfPictures::CopyTo(const Stored& picture, CAtomicFile* file) const
+void CPdfPictures::PlaceSettled()
 {
-    return file->CopyFrom(m_store, picture.offset, picture.size);
+    // Pages before every part's are drawn: no picture is first used there any
+    // more, nor sooner than now known.
+    const std::uint64_t before = *std::min_element(m_partAt.begin(), m_partAt.end());
+    std::vector<std::pair<std::uint64_t, std::size_t>> settled;
+    for (std::size_t i = 0; i < m_unplaced.size();) {
+        const std::size_t id = m_unplaced[i];
+        if (m_firstUse[id] >> 32 < before) {
+            settled.emplace_back(m_firstUse[id], id);
+            m_unplaced[i] = m_unplaced.back();
+            m_unplaced.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    std::sort(settled.begin(), settled.end());
+    for (const auto& [use, id] : settled)
+        m_order.push_back(id);
+}
+
+Status CPdfPictures::WriteInOrder(CAtomicFile* file)
+{
+    // As a part's writer begins its file: its version and a binary marker.
+    std::string text = "%PDF-1.4\n%\xC3\xA2\xC3\xA3\n";
+    constexpr std::uint64_t kWritebackEvery = 32 << 20;
+    std::uint64_t sinceWriteback = 0;
+    auto put = [&] {
+        const bool ok = file->write(text.data(), qint64(text.size())) == qint64(text.size());
+        text.clear();
+        return ok;
+    };
+    for (std::size_t next = 0;; ++next) {
+        std::size_t id = 0;
+        Stored picture;
+        {
+            std::unique_lock lock(m_mutex);
+            for (;;) {
+                if (m_stopped)
+                    return {};
+                if (!m_partAt.empty())
+                    PlaceSettled();
+                if (next < m_order.size() && m_stored[m_order[next]].size != 0)
+                    break;
+                if (next == m_order.size() && m_unplaced.empty() && m_partsLeft == 0)
+                    return put() ? Status() : Status(Status::cannotWrite);
+                m_progress.wait(lock);
+            }
+            id = m_order[next];
+            picture = std::move(m_stored[id]);
+            m_numbers[id] = next + 1;
+            m_writtenAt.push_back(std::uint64_t(file->pos()) + text.size());
+        }
+        text += std::to_string(next + 1);
+        text += " 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width ";
+        text += std::to_string(picture.width);
+        text += "\n/Height ";
+        text += std::to_string(picture.height);
+        text += "\n/BitsPerComponent 8\n/ColorSpace /DeviceRGB\n/Filter /FlateDecode\n";
+        // The rows carry PNG filter types: the predictor undoes them.
+        text += "/DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns ";
+        text += std::to_string(picture.width);
+        text += " >>\n/Length ";
+        text += std::to_string(picture.size);
+        text += "\n>>\nstream\n";
+        bool ok = put();
+        if (ok && !picture.held.empty()) {
+            ok = file->write(reinterpret_cast<const char*>(picture.held.data()), qint64(picture.size)) ==
+                 qint64(picture.size);
+            GiveBack(std::move(picture.held));
+        } else if (ok) {
+            ok = file->CopyFrom(m_store, picture.offset, picture.size);
+        }
+        if (!ok) {
+            Stop();
+            return file->Failed() ? Status(Status::cannotWrite)
+                                  : Status(Status::cannotDraw, SystemErrorText(m_store.Error()));
+        }
+        text = "\nendstream\nendobj\n";
+        // The disk may start on what is there while the rest is made.
+        if ((sinceWriteback += picture.size) >= kWritebackEvery) {
+            file->StartWriteback();
+            sinceWriteback = 0;
+        }
+    }
+}
+
+std::size_t CPdfPictures::Written() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_writtenAt.size();
+}
+
+std::uint64_t CPdfPictures::WrittenAt(std::size_t number) const
+{
+    std::lock_guard lock(m_mutex);
+    return number >= 1 && number <= m_writtenAt.size() ? m_writtenAt[number - 1] : 0;
 }

@@ -4,6 +4,14 @@
 // thread is free: its rows filtered as PNG predicts them and deflated by
 // igzip, into a scratch file beside the output. The parts draw small
 // stand-ins instead, which the join replaces by the pictures.
+//
+// The pictures open the output, in the order of their first use (by page, and
+// on a page in drawing order): that order is the same for any number of
+// threads, and a picture's place in it is settled once every part has drawn
+// the pages before its first use. So they are written while the parts are
+// still being drawn, and the join has only the parts left to write. A made
+// picture waits for its turn in memory, up to kHeldMost bytes of them, and in
+// the scratch file beyond.
 
 #include <QImage>
 #include <cstddef>
@@ -34,7 +42,9 @@ public:
     struct Stored {
         std::uint64_t offset = 0, size = 0;
         int width = 0, height = 0;
+        std::vector<std::uint8_t> held;  // the stream, when it waits in memory
     };
+    static constexpr std::size_t kHeldMost = 16 << 20;
 
     // `bitmaps`, if given, is the file that bitmaps' bytes lie in: told when
     // each is done with, so that a mapped book leaves memory as it goes.
@@ -43,10 +53,24 @@ public:
     CPdfPictures(const CPdfPictures&) = delete;
     CPdfPictures& operator=(const CPdfPictures&) = delete;
 
-    // A sink for the drawing of one part; a sink is used by one thread at a time.
-    // Pictures of the book's bitmaps wait in a queue; others (made for one
-    // drawing only) are made at once.
-    std::unique_ptr<IPictureSink> NewSink();
+    // The sink for the drawing of part k, used by one thread at a time, told
+    // of each page before it is drawn. Pictures of the book's bitmaps wait in
+    // a queue; others (made for one drawing only) are made at once.
+    class Sink : public IPictureSink {
+    public:
+        Sink(CPdfPictures& owner, std::size_t part);
+        // Pages come in rising order.
+        void BeginPage(std::uint64_t page);
+        QImage StandIn(const CPictureSource& picture) override;
+
+    private:
+        CPdfPictures& m_owner;
+        std::size_t m_part;
+        std::uint64_t m_page = 0, m_place = 0;
+        CRowEncoder m_encoder;
+        std::unordered_map<std::size_t, QImage> m_standIns;
+    };
+    std::unique_ptr<Sink> NewSink(std::size_t part);
 
     // Drawing and making side by side: `parts` parts are drawn, while other
     // threads make what is queued with MakeQueued(), which returns once every
@@ -54,7 +78,7 @@ public:
     // to take, or after Stop(). A thread that drew a part takes what is
     // queued without waiting for the others (`wait` false).
     void ExpectParts(std::size_t parts);
-    void PartDone();
+    void PartDone(std::size_t part);
     void Stop();
     void MakeQueued(CRowEncoder& encoder, bool wait = true);
     // Then, once those threads have ended, what is left in the queue, one
@@ -62,20 +86,24 @@ public:
     std::size_t Left() const;
     void MakeLeft(std::size_t k, CRowEncoder& encoder);
 
+    // On a thread of its own, beside the drawing and making: the file's
+    // header, then each picture as an image object numbered from 1, as soon as
+    // its place is settled and it is made. Returns when all are written
+    // (every part done, and every picture made) or after Stop(); a failed
+    // write stops it (cannotWrite; the file's own error says why).
+    Status WriteInOrder(CAtomicFile* file);
+    // Then: the pictures written, numbers 1 to Written(), and where each lies.
+    std::size_t Written() const;
+    std::uint64_t WrittenAt(std::size_t number) const;
+
     // What stand-ins look like in a PDF: RGB images of this size.
     static constexpr int kStandInWidth = 8, kStandInHeight = 1;
-    // The picture that a stand-in's pixel bytes name, or null.
-    const Stored* Find(std::span<const std::uint8_t> standIn) const;
-    // Appends a stored picture's stream to a file; false when reading or
-    // writing fails (the file's Failed() tells which).
-    bool CopyTo(const Stored& picture, CAtomicFile* file) const;
+    // The object number of the picture that a stand-in's pixel bytes name, or 0.
+    std::size_t Find(std::span<const std::uint8_t> standIn) const;
     // The first failure while making pictures, if any.
     Status GetStatus() const;
-    // The errno of a failed read or write of the store.
-    int StoreError() const;
 
 private:
-    class Sink;
     // A bitmap block is known by where it lies and, as one file may hold the
     // same bitmap many times, by its bytes; an image by its cache key.
     struct Key {
@@ -96,11 +124,16 @@ private:
         CPictureSource picture;
     };
 
-    // The picture's number, and whether the caller is the one to make it.
-    std::size_t Register(const CPictureSource& picture, bool* make);
+    // The picture's number, and whether the caller is the one to make it;
+    // `use` is where it is drawn (page and place on the page).
+    std::size_t Register(const CPictureSource& picture, std::uint64_t use, bool* make);
     void Make(std::size_t id, const CPictureSource& picture, CRowEncoder& encoder);
     void Enqueue(std::size_t id, const CPictureSource& picture);
-    void Put(std::size_t id, const Stored& stored);
+    void Put(std::size_t id, Stored stored);
+    bool Hold(std::span<const std::uint8_t> stream, std::vector<std::uint8_t>* held);
+    void GiveBack(std::vector<std::uint8_t> held);
+    void DrawingPage(std::size_t part, std::uint64_t page);
+    void PlaceSettled();
     void Release(std::span<const std::uint8_t> dib) const;
     void Fail(Status status);
     QImage StandInFor(std::size_t id) const;
@@ -113,6 +146,15 @@ private:
     std::unordered_map<Key, std::vector<std::size_t>, KeyHash> m_byContent;
     std::vector<Stored> m_stored;
     std::vector<std::span<const std::uint8_t>> m_blocks;  // for each picture: its bitmap block, if any
+    std::vector<std::uint64_t> m_firstUse;                 // for each picture: page << 32 | place
+    std::vector<std::size_t> m_unplaced;                   // pictures whose place is not settled
+    std::vector<std::size_t> m_order;                      // the others, in the order they are written
+    std::vector<std::size_t> m_numbers;                    // for each picture: its object number, once written
+    std::vector<std::uint64_t> m_writtenAt;                // for each number - 1: where the object starts
+    std::vector<std::uint64_t> m_partAt;                   // for each part: the page it draws (0: none yet)
+    std::vector<std::vector<std::uint8_t>> m_spare;        // memory for held pictures, written and free
+    std::size_t m_heldBytes = 0;                           // what held and spare memory take
+    std::condition_variable m_progress;                    // for the writer
     Status m_status;
     std::condition_variable m_changed;
     std::vector<Queued> m_queue;

@@ -360,6 +360,9 @@ TEST(FileIo, ReleasedPagesOfAMappedFileLeaveMemoryAndComeBackAsTheFileHasThem)
         file->Release(bytes.subspan(100, 3 * page));
         const bool isMapped = file == mapped;
         SCOPED_TRACE(isMapped ? "mapped" : "copied");
+        // Fewer than a batch of pages wait for more.
+        EXPECT_TRUE(Present(bytes.data() + page));
+        file->ReleasePending();
         EXPECT_TRUE(Present(bytes.data()));
         EXPECT_NE(Present(bytes.data() + page), isMapped);
         EXPECT_NE(Present(bytes.data() + 2 * page), isMapped);
@@ -368,6 +371,31 @@ TEST(FileIo, ReleasedPagesOfAMappedFileLeaveMemoryAndComeBackAsTheFileHasThem)
         file->Release(bytes);
         EXPECT_TRUE(same(bytes));
     }
+    // A batch's worth of pages goes at once, though released one by one and
+    // in no order.
+    const std::size_t pages = CFileBytes::kReleaseBatch / page + 2;
+    QByteArray large(int(pages * page), '\0');
+    for (int i = 0; i < large.size(); i += 512)
+        large[i] = char(i / 512);
+    const QString largePath = TempDir() + "/large.kvn";
+    Put(largePath, large);
+    std::shared_ptr<const CFileBytes> big;
+    ASSERT_TRUE(MapFileBytes(largePath, 1 << 30, &big).Ok());
+    const std::span<const std::uint8_t> all = big->Bytes();
+    auto present = [&] {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < pages; ++i)
+            n += Present(all.data() + i * page);
+        return n;
+    };
+    ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(all.data()), qsizetype(all.size())), large);
+    ASSERT_EQ(present(), pages);
+    for (std::size_t i = 0; i < pages; i += 2)
+        big->Release(all.subspan(i * page, page));
+    for (std::size_t i = 1; i < pages; i += 2)
+        big->Release(all.subspan(i * page, page));
+    EXPECT_LE(present(), 2u);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(all.data()), qsizetype(all.size())), large);
     // Bytes that are not the file's are never let go of, such as a copy of some of it.
     std::vector<std::uint8_t> own(4 * page, 0x5A);
     mapped->Release(own);

@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
 
 #include "document/kivelon_doc.h"
 #include "fixture.h"
@@ -735,6 +736,64 @@ TEST(Export, PdfPicturesShowAsTheWritersOwnAndEachIsStoredOnce)
     EXPECT_EQ(images[0].images, images[2].images);
     for (const auto& [size, bytes] : images[0].images)
         EXPECT_NE(size, QSize(8, 1));
+}
+
+// A picture larger than made pictures may take in memory waits for its turn in
+// the scratch file instead; it reaches the PDF whole, beside one from memory.
+TEST(Export, APictureTooLargeToWaitInMemoryComesWholeThroughTheScratchFile)
+{
+    ResetProfile();
+    CKivelonDoc doc;
+    doc.OnNewDocument();
+    CPageCanvas& c = *doc.GetCanvas();
+    // Noise does not shrink: its stream is larger than all that may wait in memory.
+    const int side = int(std::sqrt(double(CPdfPictures::kHeldMost) / 3)) + 64;
+    std::vector<std::uint8_t> noise = NewDib24(side, side);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 40; i < noise.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise[i] = std::uint8_t(seed >> 24);
+    }
+    const std::vector<std::uint8_t> source = noise;
+    AddBitmapBlock(c, RECT{20, 20, 820, 820}, MakeDibBlock(std::move(noise)));
+    AddBitmap(c, RECT{20, 900, 147, 964}, "bmpsuite/g/rgb24.bmp", 2);
+    c.SetPageCount(2);
+    const QString book = TempDir() + "/noise.kvn";
+    ASSERT_TRUE(doc.OnSaveDocument(book).Ok());
+    std::vector<PdfImages> images;
+    const QString dir = TempDir();
+    for (const char* jobs : {"1", "4"}) {
+        const QString pdf = dir + "/noise-" + jobs + ".pdf";
+        ProcessRun r = Execute(KivelonBinary(), {"--export-pdf", pdf, book, "--jobs", jobs});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        images.push_back(ImagesOf(pdf));
+        EXPECT_TRUE(images.back().clean);
+    }
+    ASSERT_EQ(images[0].images.size(), 2u);
+    EXPECT_EQ(images[0].images, images[1].images);
+    // The large one, decoded, is the bitmap's rows from the top, red first.
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile((dir + "/noise-4.pdf").toStdString().c_str());
+    bool found = false;
+    for (QPDFObjectHandle& o : pdf.getAllObjects()) {
+        if (!o.isStream() || !o.getDict().getKey("/Subtype").isNameAndEquals("/Image") ||
+            o.getDict().getKey("/Width").getIntValue() != side)
+            continue;
+        found = true;
+        std::shared_ptr<Buffer> rows = o.getStreamData(qpdf_dl_generalized);
+        ASSERT_EQ(rows->getSize(), std::size_t(side) * std::size_t(side) * 3);
+        const std::size_t stride = Dib24Stride(side);
+        std::size_t wrong = 0;
+        for (int y = 0; y < side; ++y) {
+            const std::uint8_t* from = source.data() + 40 + std::size_t(side - 1 - y) * stride;
+            const std::uint8_t* to = rows->getBuffer() + std::size_t(y) * std::size_t(side) * 3;
+            for (int x = 0; x < side; ++x)
+                wrong += to[3 * x] != from[3 * x + 2] || to[3 * x + 1] != from[3 * x + 1] || to[3 * x + 2] != from[3 * x];
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+    EXPECT_TRUE(found);
 }
 
 // Parts are the program's own, but one that cannot be read is refused with a
