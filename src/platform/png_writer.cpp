@@ -204,7 +204,12 @@ bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t a
     const std::size_t bound = IgzipBound(in);
     if (!m_igzip || !Grow(m_out, before + bound + after))
         return false;
+    // What the last stream left in igzip's state and working memory can steer
+    // the matches it finds: both cleared as they were new, the same rows give
+    // the same bytes whichever encoder deflated what before.
     isal_zstream& s = *m_igzip;
+    s = isal_zstream{};
+    std::fill(m_igzipLevel.begin(), m_igzipLevel.end(), std::uint8_t(0));
     isal_deflate_stateless_init(&s);
     s.level = std::uint32_t(m_level);
     s.level_buf = m_igzipLevel.empty() ? nullptr : m_igzipLevel.data();
