@@ -4,6 +4,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -44,6 +45,9 @@ std::size_t IgzipLevelBuffer(int level)
 std::size_t IgzipBound(std::size_t in) { return in + 5 * (in / 65535 + 1) + 6 + 8; }
 
 // Sizes only grow: a buffer that held one page holds the next.
+// Bytes kept after the rows, the same for every image.
+constexpr std::size_t kSlack = 64;
+
 bool Grow(std::vector<std::uint8_t>& buffer, std::size_t size)
 {
     try {
@@ -100,9 +104,10 @@ bool CRowEncoder::Start(std::size_t width, std::size_t height)
     m_rows = 0;
     m_row = m_above = nullptr;
     const std::size_t n = width * 3;
-    if (width == 0 || height == 0 || n / 3 != width || (n + 1) * height / height != n + 1)
+    if (width == 0 || height == 0 || n / 3 != width || (n + 1) * height / height != n + 1 ||
+        (n + 1) * height > SIZE_MAX - kSlack)
         return false;
-    if (!Grow(m_filtered, (n + 1) * height) || !Grow(m_lines, 2 * n))
+    if (!Grow(m_filtered, (n + 1) * height + kSlack) || !Grow(m_lines, 2 * n))
         return false;
     if (m_deflater == Deflater::igzip && (n + 1) * height <= kIgzipLargest) {
         try {
@@ -176,10 +181,12 @@ std::span<std::uint8_t> CRowEncoder::Finish(std::size_t before, std::size_t afte
     if (!m_row)
         return {};
     const std::size_t in = (m_width * 3 + 1) * m_height;
-    // Rows never put stay as the previous image left them: cleared instead.
+    // Rows never put stay as the previous image left them: cleared instead,
+    // and so are the bytes after the rows, which a deflater may look at.
     if (m_rows < m_height)
         std::fill(m_filtered.begin() + std::ptrdiff_t((m_width * 3 + 1) * m_rows), m_filtered.begin() + std::ptrdiff_t(in),
                   0);
+    std::fill(m_filtered.begin() + std::ptrdiff_t(in), m_filtered.begin() + std::ptrdiff_t(in + kSlack), 0);
     std::size_t z = 0;
     const bool done = m_deflater == Deflater::igzip && in <= kIgzipLargest ? DeflateIgzip(in, before, after, &z)
                                                                            : Deflate(in, before, after, &z);
@@ -204,7 +211,12 @@ bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t a
     const std::size_t bound = IgzipBound(in);
     if (!m_igzip || !Grow(m_out, before + bound + after))
         return false;
+    // What the last stream left in igzip's state and working memory can steer
+    // the matches it finds: both cleared as they were new, the same rows give
+    // the same bytes whichever encoder deflated what before.
     isal_zstream& s = *m_igzip;
+    s = isal_zstream{};
+    std::fill(m_igzipLevel.begin(), m_igzipLevel.end(), std::uint8_t(0));
     isal_deflate_stateless_init(&s);
     s.level = std::uint32_t(m_level);
     s.level_buf = m_igzipLevel.empty() ? nullptr : m_igzipLevel.data();

@@ -44,7 +44,7 @@ public:
         int width = 0, height = 0;
         std::vector<std::uint8_t> held;  // the stream, when it waits in memory
     };
-    static constexpr std::size_t kHeldMost = 16 << 20;
+    static constexpr std::size_t kHeldMost = 8 << 20;
 
     // `bitmaps`, if given, is the file that bitmaps' bytes lie in: told when
     // each is done with, so that a mapped book leaves memory as it goes.
