@@ -139,35 +139,79 @@ private:
 };
 
 // Part k of n: pages first + k, first + k + n, ... in a PDF of its own, with
-// stand-ins for its pictures.
-Status WritePdfPart(const CPageCanvas& canvas, UINT first, UINT last, std::size_t k, std::size_t n,
-                    const CRenderOptions& options, const QString& title, CScratchFile& file, CPdfPictures& pictures,
-                    CExportProgress* progress)
-{
-    ScratchDevice device(file);
-    const std::unique_ptr<CPdfPictures::Sink> sink = pictures.NewSink(k);
+// stand-ins for its pictures, drawn one page at a time.
+class PdfPart {
+public:
+    PdfPart(std::size_t k, const QString& title, CScratchFile& file, CPdfPictures& pictures)
+        : m_file(file), m_device(file), m_sink(pictures.NewSink(k)), m_writer(&m_device)
     {
-        QPdfWriter writer(&device);
-        SetUpPdfWriter(writer, title);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return Status(Status::cannotDraw);
-        for (std::uint64_t page = std::uint64_t(first) + k; page <= last; page += n) {
-            if (IsCancelled(progress))
-                return ExportCancelled();
-            if (page != std::uint64_t(first) + k && !writer.newPage())
-                return Status(Status::cannotDraw);
-            sink->BeginPage(page);
-            DrawPrintedPage(canvas, UINT(page), painter, options, sink.get());
-            if (progress)
-                progress->StepDone();
-        }
-        if (!painter.end())
-            return Status(Status::cannotDraw);
+        SetUpPdfWriter(m_writer, title);
     }
-    if (!device.Flush())
-        return Status(Status::cannotWrite, SystemErrorText(file.Error()));
-    return {};
+
+    Status DrawPage(const CPageCanvas& canvas, UINT page, const CRenderOptions& options)
+    {
+        if (!m_begun) {
+            m_begun = true;
+            if (!m_painter.begin(&m_writer))
+                return Status(Status::cannotDraw);
+        } else if (!m_writer.newPage()) {
+            return Status(Status::cannotDraw);
+        }
+        m_sink->BeginPage(page);
+        DrawPrintedPage(canvas, page, m_painter, options, m_sink.get());
+        return {};
+    }
+
+    Status Finish()
+    {
+        if (!m_begun || !m_painter.end())
+            return Status(Status::cannotDraw);
+        if (!m_device.Flush())
+            return Status(Status::cannotWrite, SystemErrorText(m_file.Error()));
+        return {};
+    }
+
+private:
+    CScratchFile& m_file;
+    ScratchDevice m_device;
+    std::unique_ptr<CPdfPictures::Sink> m_sink;
+    QPdfWriter m_writer;
+    QPainter m_painter;
+    bool m_begun = false;
+};
+
+// Drawing task t of d: the parts t, t + d, ... of n, their pages taken in the
+// book's order, so that the order of the pictures settles as the pages go.
+Status DrawPdfParts(const CPageCanvas& canvas, UINT first, UINT last, std::size_t t, std::size_t d, std::size_t n,
+                    const CRenderOptions& options, const QString& title, std::vector<CScratchFile>& files,
+                    CPdfPictures& pictures, CExportProgress* progress)
+{
+    std::vector<std::unique_ptr<PdfPart>> parts(n);
+    for (std::size_t k = t; k < n; k += d)
+        parts[k] = std::make_unique<PdfPart>(k, title, files[k], pictures);
+    Status s;
+    for (std::uint64_t page = first; page <= last && s.Ok(); ++page) {
+        const std::size_t k = std::size_t(page - first) % n;
+        if (!parts[k])
+            continue;
+        if (IsCancelled(progress)) {
+            s = ExportCancelled();
+            break;
+        }
+        s = parts[k]->DrawPage(canvas, UINT(page), options);
+        if (s.Ok() && progress)
+            progress->StepDone();
+    }
+    for (std::size_t k = t; k < n; k += d) {
+        if (s.Ok())
+            s = parts[k]->Finish();
+        parts[k].reset();
+    }
+    if (!s.Ok())
+        pictures.Stop();
+    for (std::size_t k = t; k < n; k += d)
+        pictures.PartDone(k);
+    return s;
 }
 
 // Scratch files go beside the output, on the disk it is written to.
@@ -207,10 +251,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     if (!status.Ok())
         return Status(Status::cannotDraw, status.Detail(), path);
     CPdfPictures pictures(store, bitmaps);
-    // Fewer threads than parts draw the parts one after another; more make
-    // pictures beside them from the start.
+    // More threads than parts make pictures beside them from the start.
     const std::size_t threads = jobs;
-    const std::size_t tasks = std::max(parts, jobs);
     {
         std::deque<CRowEncoder> encoders;
         for (std::size_t t = 0; t < threads; ++t)
@@ -230,22 +272,21 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
                 }
             }
         } joined{pictures, writer};
+        // Fewer threads than parts each draw several, page by page.
+        const std::size_t drawers = std::min(parts, threads);
         std::atomic<std::size_t> begun{0};
-        status = RunJobs(tasks, int(threads), [&](std::size_t worker, std::size_t task) {
-            if (task >= parts) {
+        status = RunJobs(threads, int(threads), [&](std::size_t worker, std::size_t task) {
+            if (task >= drawers) {
                 pictures.MakeQueued(encoders[worker]);
                 return Status();
             }
             ++begun;
-            Status s =
-                WritePdfPart(canvas, first, last, task, parts, drawing, title, partFiles[task], pictures, progress);
-            if (!s.Ok())
-                pictures.Stop();
-            pictures.PartDone(task);
-            // Its part drawn, the thread makes pictures too: until the other
-            // parts are drawn once they all have a thread, else only what is
-            // there, as a part may be waiting for this thread.
-            pictures.MakeQueued(encoders[worker], begun == parts);
+            Status s = DrawPdfParts(canvas, first, last, task, drawers, parts, drawing, title, partFiles, pictures,
+                                    progress);
+            // Its parts drawn, the thread makes pictures: until the other parts
+            // are drawn once they all have a thread, else only what is there,
+            // as a part may be waiting for this thread.
+            pictures.MakeQueued(encoders[worker], begun == drawers);
             return s;
         });
         if (status.Ok())

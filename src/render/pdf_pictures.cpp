@@ -288,6 +288,11 @@ void CPdfPictures::PartDone(std::size_t part)
             --m_partsLeft;
         if (part < m_partAt.size())
             m_partAt[part] = UINT64_MAX;
+        // Every place is settled now: what is left is made in the order it is
+        // written, so that the writer need not wait and little waits for it.
+        if (m_partsLeft == 0)
+            std::stable_sort(m_queue.begin() + std::ptrdiff_t(m_taken), m_queue.end(),
+                             [&](const Queued& a, const Queued& b) { return m_firstUse[a.id] < m_firstUse[b.id]; });
     }
     m_changed.notify_all();
     m_progress.notify_one();
