@@ -304,6 +304,8 @@ QString TooLargeText(std::uint64_t maxSize)
 
 CFileBytes::~CFileBytes()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
     if (m_bFile)
         ForgetMappedFile(m_data);
     if (m_mapped)
@@ -335,6 +337,24 @@ void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
             return;
     }
     ReleasePending();
+}
+
+bool CFileBytes::Copy(std::span<const std::uint8_t> bytes, std::uint8_t* to) const
+{
+    const auto base = reinterpret_cast<std::uintptr_t>(m_data);
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    if (m_fd < 0 || begin < base || bytes.size() > m_size - (begin - base))
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(m_fd, to + done, bytes.size() - done, off_t(begin - base + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += std::size_t(n);
+    }
+    return true;
 }
 
 void CFileBytes::ReleasePending() const
@@ -452,11 +472,11 @@ Status MapFileBytes(const QString& path, std::uint64_t maxSize, std::shared_ptr<
             n = ::pread(fd, &next, 1, off_t(size));
         while (n < 0 && errno == EINTR);
         if (n == 0 && RememberMappedFile(static_cast<const std::uint8_t*>(p), size)) {
-            ::close(fd);
             auto file = std::make_shared<CFileBytes>();
             file->m_data = static_cast<std::uint8_t*>(p);
             file->m_size = file->m_mapped = size;
             file->m_bFile = true;
+            file->m_fd = fd;
             *result = std::move(file);
             return {};
         }

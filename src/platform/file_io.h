@@ -56,6 +56,10 @@ public:
     void Release(std::span<const std::uint8_t> bytes) const;
     // What waits for its batch goes now.
     void ReleasePending() const;
+    // Copies these bytes of a mapped file from the file itself, without
+    // bringing them into the mapping (which a reader done with them would let
+    // go again); false for other bytes, or when the file cannot give them all.
+    bool Copy(std::span<const std::uint8_t> bytes, std::uint8_t* to) const;
     static constexpr std::size_t kReleaseBatch = 8 << 20;
 
 private:
@@ -70,6 +74,7 @@ private:
     std::size_t m_size = 0;
     std::size_t m_mapped = 0;
     bool m_bFile = false;               // m_data maps the file itself
+    int m_fd = -1;                      // and this is the file
     struct Pages {
         std::uintptr_t from, to;
     };

@@ -153,15 +153,25 @@ std::span<std::uint8_t> Encode(const CPictureSource& p, CRowEncoder& encoder)
 // What tells blocks apart at a glance: a few pieces of their bytes, the
 // header among them. Equal blocks are then compared whole, and different
 // ones mostly differ at once; the drawing thread does not read every bitmap.
-std::uint32_t SampleCrc(std::span<const std::uint8_t> bytes)
+// The pieces of a mapped book are copied from its file, not brought in.
+std::uint32_t SampleCrc(std::span<const std::uint8_t> bytes, const CFileBytes* file)
 {
     constexpr std::size_t kPiece = 4096;
+    std::uint8_t copy[3 * kPiece];
+    auto crc = [&](std::uint32_t from, std::size_t at, std::size_t size) {
+        const std::span<const std::uint8_t> piece = bytes.subspan(at, size);
+        const bool copied = file && file->Copy(piece, copy);
+        return libdeflate_crc32(from, copied ? copy : piece.data(), size);
+    };
     if (bytes.size() <= 3 * kPiece)
-        return libdeflate_crc32(0, bytes.data(), bytes.size());
-    std::uint32_t crc = libdeflate_crc32(0, bytes.data(), kPiece);
-    crc = libdeflate_crc32(crc, bytes.data() + (bytes.size() - kPiece) / 2, kPiece);
-    return libdeflate_crc32(crc, bytes.data() + bytes.size() - kPiece, kPiece);
+        return crc(0, 0, bytes.size());
+    const std::uint32_t head = crc(0, 0, kPiece);
+    return crc(crc(head, (bytes.size() - kPiece) / 2, kPiece), bytes.size() - kPiece, kPiece);
 }
+
+// Bitmaps up to this size are copied from a mapped book's file to be made
+// into pictures; larger ones are read where they are mapped.
+constexpr std::size_t kCopiedMost = 4 << 20;
 
 }  // namespace
 
@@ -198,8 +208,23 @@ QImage CPdfPictures::Sink::StandIn(const CPictureSource& p)
 
 void CPdfPictures::Make(std::size_t id, const CPictureSource& p, CRowEncoder& encoder)
 {
-    const std::span<const std::uint8_t> z = Encode(p, encoder);
-    Release(p.dib);
+    // A copy costs less than bringing the pages into the mapping and letting
+    // them go again, which stops every processor.
+    thread_local std::vector<std::uint8_t> copy;
+    std::span<const std::uint8_t> z;
+    if (m_bitmaps && !p.dib.empty() && p.dib.size() <= kCopiedMost) {
+        if (copy.size() < p.dib.size())
+            copy.resize(p.dib.size());
+        if (m_bitmaps->Copy(p.dib, copy.data())) {
+            CPictureSource copied = p;
+            copied.dib = std::span<const std::uint8_t>(copy.data(), p.dib.size());
+            z = Encode(copied, encoder);
+        }
+    }
+    if (z.empty()) {
+        z = Encode(p, encoder);
+        Release(p.dib);
+    }
     if (z.empty()) {
         Fail(Status(Status::cannotDraw, QStringLiteral("画像を作れません。")));
         return;
@@ -383,7 +408,7 @@ std::size_t CPdfPictures::Register(const CPictureSource& p, std::uint64_t use, b
     Key content = key;
     if (!p.dib.empty()) {
         content.block = nullptr;
-        content.crc = SampleCrc(p.dib);
+        content.crc = SampleCrc(p.dib, m_bitmaps);
     }
     std::unique_lock lock(m_mutex);
     if (auto at = m_ids.find(key); at != m_ids.end())

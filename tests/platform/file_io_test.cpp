@@ -402,6 +402,30 @@ TEST(FileIo, ReleasedPagesOfAMappedFileLeaveMemoryAndComeBackAsTheFileHasThem)
     EXPECT_EQ(std::count(own.begin(), own.end(), 0x5A), std::ptrdiff_t(own.size()));
 }
 
+// Bytes of a mapped file can be copied from the file instead of the mapping;
+// a file read into memory, and bytes not of the file, are not copied.
+TEST(FileIo, BytesOfAMappedFileAreCopiedFromTheFile)
+{
+    QByteArray text(100000, '\0');
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = char(i * 13 ^ i >> 7);
+    const QString path = TempDir() + "/copied.kvn";
+    Put(path, text);
+    std::shared_ptr<const CFileBytes> mapped, read;
+    ASSERT_TRUE(MapFileBytes(path, 1 << 20, &mapped).Ok());
+    ASSERT_TRUE(ReadFileBytes(path, 1 << 20, &read).Ok());
+    const std::span<const std::uint8_t> all = mapped->Bytes();
+    std::vector<std::uint8_t> copy(all.size(), 0);
+    for (const auto& [at, size] : {std::pair<std::size_t, std::size_t>{0, all.size()}, {4095, 3}, {all.size() - 1, 1}}) {
+        std::fill(copy.begin(), copy.end(), 0);
+        ASSERT_TRUE(mapped->Copy(all.subspan(at, size), copy.data()));
+        EXPECT_TRUE(std::equal(copy.begin(), copy.begin() + std::ptrdiff_t(size), all.begin() + std::ptrdiff_t(at)));
+    }
+    EXPECT_FALSE(read->Copy(read->Bytes().subspan(0, 10), copy.data()));
+    const std::vector<std::uint8_t> own(10, 1);
+    EXPECT_FALSE(mapped->Copy(own, copy.data()));
+}
+
 // A file cut short while it is mapped: touching what went ends the process
 // with the line and the status asked for; any other bus error kills it.
 TEST(FileIo, AMappedFileCutShortEndsTheProcessWithItsLine)
