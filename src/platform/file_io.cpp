@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -317,12 +318,20 @@ std::span<const std::uint8_t> CFileBytes::Bytes() const
     return m_mapped ? std::span<const std::uint8_t>(m_data, m_size) : std::span<const std::uint8_t>(m_grown);
 }
 
-void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
+std::optional<std::size_t> CFileBytes::OffsetOf(std::span<const std::uint8_t> bytes) const
 {
     const auto base = reinterpret_cast<std::uintptr_t>(m_data);
     const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-    if (!m_bFile || bytes.empty() || begin < base || bytes.size() > m_size - (begin - base))
+    if (!m_bFile || begin < base || begin - base > m_size || bytes.size() > m_size - (begin - base))
+        return std::nullopt;
+    return std::size_t(begin - base);
+}
+
+void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
+{
+    if (bytes.empty() || !OffsetOf(bytes))
         return;
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
     // Only whole pages: what shares a page with the bytes may still be in use.
     // Those of an unchanged private mapping of a file come back from the file.
     const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
@@ -341,13 +350,12 @@ void CFileBytes::Release(std::span<const std::uint8_t> bytes) const
 
 bool CFileBytes::Copy(std::span<const std::uint8_t> bytes, std::uint8_t* to) const
 {
-    const auto base = reinterpret_cast<std::uintptr_t>(m_data);
-    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
-    if (m_fd < 0 || begin < base || bytes.size() > m_size - (begin - base))
+    const std::optional<std::size_t> at = OffsetOf(bytes);
+    if (m_fd < 0 || !at)
         return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(m_fd, to + done, bytes.size() - done, off_t(begin - base + done));
+        const ssize_t n = ::pread(m_fd, to + done, bytes.size() - done, off_t(*at + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

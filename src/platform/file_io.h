@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -69,6 +70,8 @@ private:
     // Reads an open file of the given size into memory of its own; closes fd.
     static Status ReadOpened(int fd, std::uint64_t size, std::uint64_t maxSize, const QString& path,
                              std::shared_ptr<const CFileBytes>* bytes);
+    // Where bytes lie in the mapped file; none for bytes that are not all its own.
+    std::optional<std::size_t> OffsetOf(std::span<const std::uint8_t> bytes) const;
 
     std::uint8_t* m_data = nullptr;
     std::size_t m_size = 0;

@@ -49,6 +49,20 @@ void PrepareDrawing()
     PrepareItemPresentations();
 }
 
+// The options for drawing pages first..last of a book, with every page's
+// drawing list made in one pass beforehand.
+struct WholeBookDrawing {
+    WholeBookDrawing(const CPageCanvas& canvas, UINT last, const CRenderOptions& base)
+        : lists(canvas.BuildPageLists(last)), options(base)
+    {
+        options.m_pageLists = &lists;
+    }
+    WholeBookDrawing(const WholeBookDrawing&) = delete;
+    WholeBookDrawing& operator=(const WholeBookDrawing&) = delete;
+    const std::vector<std::vector<int>> lists;
+    CRenderOptions options;
+};
+
 QString PngPath(const QString& dir, UINT page)
 {
     return QDir(dir).filePath(QStringLiteral("page-%1.png").arg(page, 3, 10, QLatin1Char('0')));
@@ -58,7 +72,9 @@ QString PngPath(const QString& dir, UINT page)
 // reads it again.
 void ReleasePageBitmaps(const CPageCanvas& canvas, UINT page, const CRenderOptions& options, const CFileBytes& file)
 {
-    for (int i : options.m_pageLists ? (*options.m_pageLists)[page] : canvas.BuildPageList(page))
+    std::vector<int> built;
+    const std::vector<int>* made = options.PageList(page);
+    for (int i : made ? *made : (built = canvas.BuildPageList(page)))
         if (const HDIB& dib = canvas.Objects()[std::size_t(i)]->GetDibBlock())
             file.Release(dib->bytes());
 }
@@ -233,9 +249,8 @@ Status WritePdfInParts(const CPageCanvas& canvas, UINT first, UINT last, const C
     PrepareDrawing();
     if (progress)
         progress->SetTotal(std::size_t(last) - first + 1);
-    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
-    CRenderOptions drawing = options;
-    drawing.m_pageLists = &lists;
+    const WholeBookDrawing whole(canvas, last, options);
+    const CRenderOptions& drawing = whole.options;
     struct Scratch {
         explicit Scratch(std::size_t parts) : parts(parts) {}
         CScratchFile store;
@@ -351,9 +366,8 @@ Status ExportPagesToPng(const CPageCanvas& canvas, const QString& dir, const CRe
     PrepareDrawing();
     RemoveStaleTemporaryFiles(dir);
     const std::size_t pages = std::size_t(last) - first + 1;
-    const std::vector<std::vector<int>> lists = canvas.BuildPageLists(last);
-    CRenderOptions drawing = options;
-    drawing.m_pageLists = &lists;
+    const WholeBookDrawing whole(canvas, last, options);
+    const CRenderOptions& drawing = whole.options;
     if (progress)
         progress->SetTotal(pages);
     // One flag per page, each set by the one task that writes it.

@@ -209,8 +209,8 @@ void CPageRenderer::DrawPage(CDC* dc, UINT page, const RECT* clip)
     dc->SetBkMode(TRANSPARENT);
 
     std::vector<int> built;
-    const std::vector<int>& list = m_options.m_pageLists && page < m_options.m_pageLists->size()
-                                       ? (*m_options.m_pageLists)[page]
+    const std::vector<int>* made = m_options.PageList(page);
+    const std::vector<int>& list = made                         ? *made
                                    : page == m_book.CurPage() ? m_book.PageList()
                                                               : (built = m_book.BuildPageList(page));
     // A selected bitmap comes last, over everything else and the selection marks.

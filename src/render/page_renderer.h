@@ -40,6 +40,11 @@ struct CRenderOptions {
     // The drawing lists of every page (index: page), made once when a whole
     // book is drawn; null: each page's is made as it is drawn.
     const std::vector<std::vector<int>>* m_pageLists = nullptr;
+    // The page's list made beforehand, if any.
+    const std::vector<int>* PageList(UINT page) const
+    {
+        return m_pageLists && page < m_pageLists->size() ? &(*m_pageLists)[page] : nullptr;
+    }
 
     // The screen, with the canvas's display options and drag state.
     static CRenderOptions ForScreen(const CPageCanvas& canvas);

@@ -387,8 +387,8 @@ public:
         if (m_infoPart)
             m_info = Number(0, m_infoPart);
 
-        // The pictures went first, after a header like the parts' own.
-        if (!m_parts[0]->All().starts_with("%PDF-"))
+        // The pictures went first, after the header the parts have too.
+        if (!m_parts[0]->All().starts_with(CPdfPictures::kHeader))
             throw Malformed();
         for (std::size_t k = 0; k < m_parts.size(); ++k)
             CopyPart(k);

@@ -522,8 +522,7 @@ void CPdfPictures::PlaceSettled()
 
 Status CPdfPictures::WriteInOrder(CAtomicFile* file)
 {
-    // As a part's writer begins its file: its version and a binary marker.
-    std::string text = "%PDF-1.4\n%\xC3\xA2\xC3\xA3\n";
+    std::string text(kHeader);
     constexpr std::uint64_t kWritebackEvery = 32 << 20;
     std::uint64_t sinceWriteback = 0;
     auto put = [&] {

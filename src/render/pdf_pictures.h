@@ -2,8 +2,8 @@
 // The pictures of a PDF drawn in parts side by side. Each distinct picture (a
 // bitmap, a composed region) is made once for the whole book, by whichever
 // thread is free: its rows filtered as PNG predicts them and deflated by
-// igzip, into a scratch file beside the output. The parts draw small
-// stand-ins instead, which the join replaces by the pictures.
+// igzip. The parts draw small stand-ins instead, which the join makes
+// references to the pictures.
 //
 // The pictures open the output, in the order of their first use (by page, and
 // on a page in drawing order): that order is the same for any number of
@@ -11,7 +11,7 @@
 // the pages before its first use. So they are written while the parts are
 // still being drawn, and the join has only the parts left to write. A made
 // picture waits for its turn in memory, up to kHeldMost bytes of them, and in
-// the scratch file beyond.
+// a scratch file beside the output beyond.
 
 #include <QImage>
 #include <cstddef>
@@ -20,6 +20,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
         std::vector<std::uint8_t> held;  // the stream, when it waits in memory
     };
     static constexpr std::size_t kHeldMost = 8 << 20;
+    // How the output begins, as the parts' writer begins each part (they are
+    // set to version 1.4): the version and a binary marker.
+    static constexpr std::string_view kHeader = "%PDF-1.4\n%\xC3\xA2\xC3\xA3\n";
 
     // `bitmaps`, if given, is the file that bitmaps' bytes lie in: told when
     // each is done with, so that a mapped book leaves memory as it goes.

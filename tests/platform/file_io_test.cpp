@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/socket.h>
@@ -400,6 +401,20 @@ TEST(FileIo, ReleasedPagesOfAMappedFileLeaveMemoryAndComeBackAsTheFileHasThem)
     std::vector<std::uint8_t> own(4 * page, 0x5A);
     mapped->Release(own);
     EXPECT_EQ(std::count(own.begin(), own.end(), 0x5A), std::ptrdiff_t(own.size()));
+    // Nor memory lying after the file's: placed a page above its mapping.
+    void* above = const_cast<std::uint8_t*>(big->Bytes().data()) + (big->Bytes().size() + page - 1) / page * page + page;
+    auto* after = static_cast<std::uint8_t*>(
+        ::mmap(above, 4 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0));
+    if (after != MAP_FAILED) {
+        std::fill(after, after + 4 * page, std::uint8_t(0x5A));
+        const std::span<const std::uint8_t> beyond(after, 4 * page);
+        big->Release(beyond);
+        big->ReleasePending();
+        EXPECT_EQ(std::count(after, after + 4 * page, 0x5A), std::ptrdiff_t(4 * page));
+        std::vector<std::uint8_t> copy(4 * page);
+        EXPECT_FALSE(big->Copy(beyond, copy.data()));
+        ::munmap(after, 4 * page);
+    }
 }
 
 // Bytes of a mapped file can be copied from the file instead of the mapping;

@@ -9,6 +9,12 @@
 
 namespace {
 
+// A named image to encode.
+struct Case {
+    const char* what;
+    QImage image;
+};
+
 QImage Noise(int w, int h)
 {
     QImage image(w, h, QImage::Format_RGB32);
@@ -49,10 +55,7 @@ TEST(PngWriter, ImagesComeBackPixelForPixel)
     QImage argb(5, 3, QImage::Format_ARGB32);
     argb.fill(qRgba(10, 200, 30, 77));
     QImage indexed = Gradient(17, 9).convertToFormat(QImage::Format_Indexed8);
-    const struct Case {
-        const char* what;
-        QImage image;
-    } cases[] = {
+    const Case cases[] = {
         {"one pixel", Noise(1, 1)},
         {"one column", Noise(1, 40)},
         {"one row", Noise(40, 1)},
@@ -135,10 +138,7 @@ QByteArray Inflated(const QByteArray& z, const QImage& image)
 // used again writes the same bytes.
 TEST(PngWriter, IgzipStreamsHoldTheRowsLibdeflateDeflates)
 {
-    const struct Case {
-        const char* what;
-        QImage image;
-    } cases[] = {
+    const Case cases[] = {
         {"one pixel", Noise(1, 1)},
         {"one column", Noise(1, 40)},
         {"odd width", Gradient(333, 77)},
