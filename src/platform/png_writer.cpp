@@ -250,21 +250,12 @@ std::size_t CRowEncoder::Igzip(const std::uint8_t* in, std::size_t size, std::ui
 }
 
 // Whether literals and runs alone deflate the rows about as small as igzip
-// does: tried on a piece from the middle. Small pictures are not worth it.
+// does, judged on a piece from the middle. Small pictures are not worth it.
 bool CRowEncoder::RunsWillDo(std::size_t in)
 {
     constexpr std::size_t kSample = 16 << 10;
     constexpr std::size_t kWorthIt = 4 * kSample;
-    if (in < kWorthIt || !m_igzip)
-        return false;
-    const std::uint8_t* sample = m_filtered.data() + (in - kSample) / 2;
-    const std::size_t igzipRoom = IgzipBound(kSample), runsRoom = RunDeflateBound(kSample);
-    if (!Grow(m_sample, igzipRoom + runsRoom))
-        return false;
-    const std::size_t matched = Igzip(sample, kSample, m_sample.data(), igzipRoom);
-    const std::size_t runs = RunDeflate(std::span(sample, kSample), std::span(m_sample.data() + igzipRoom, runsRoom));
-    // Matches worth less than 2 % of the size are not worth their time.
-    return matched != 0 && runs != 0 && runs * 100 <= matched * 102;
+    return in >= kWorthIt && !MatchesPay(std::span(m_filtered.data() + (in - kSample) / 2, kSample));
 }
 
 std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& image)

@@ -76,7 +76,6 @@ private:
     std::vector<std::uint8_t> m_filtered;    // filter byte and filtered bytes of each row
     std::vector<std::uint8_t> m_lines;       // this row and the one above, unfiltered
     std::vector<std::uint8_t> m_out;
-    std::vector<std::uint8_t> m_sample;      // a sample of the rows deflated both ways
     std::uint8_t* m_row = nullptr;
     std::uint8_t* m_above = nullptr;
 };

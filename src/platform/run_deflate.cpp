@@ -499,3 +499,42 @@ std::size_t RunDeflate(std::span<const std::uint8_t> in, std::span<std::uint8_t>
     at[3] = std::uint8_t(adler);
     return std::size_t(at + 4 - start);
 }
+
+bool MatchesPay(std::span<const std::uint8_t> bytes)
+{
+    // The last place of each hash of four bytes, as the fastest finders keep;
+    // matches of eight bytes or more count, on more than 3 % of the bytes.
+    constexpr int kHashBits = 12;
+    constexpr std::size_t kLongEnough = 8;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::uint32_t head[1 << kHashBits];
+    std::fill(std::begin(head), std::end(head), kNone);
+    const std::uint8_t* s = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t matched = 0;
+    for (std::size_t i = 0; i + 4 <= n;) {
+        // Runs are the runs coder's own.
+        if (const std::size_t run = RunAt(s, i, n)) {
+            i += run;
+            continue;
+        }
+        std::uint32_t v;
+        std::memcpy(&v, s + i, 4);
+        const std::uint32_t h = (v * 2654435761u) >> (32 - kHashBits);
+        const std::uint32_t at = head[h];
+        head[h] = std::uint32_t(i);
+        if (at != kNone) {
+            const std::size_t most = std::min(kLongestRun, n - i);
+            std::size_t len = 0;
+            while (len < most && s[at + len] == s[i + len])
+                ++len;
+            if (len >= kLongEnough) {
+                matched += len;
+                i += len;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return matched * 100 > n * 3;
+}

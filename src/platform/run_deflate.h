@@ -16,3 +16,7 @@ std::size_t RunDeflateBound(std::size_t size);
 // The zlib stream of `in` written to `out`; its size, or 0 when `out` is too
 // small (RunDeflateBound() is always enough).
 std::size_t RunDeflate(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
+
+// Whether a match finder would find repeats in these bytes, beyond runs of
+// the pixel before, worth their codes: then igzip does better.
+bool MatchesPay(std::span<const std::uint8_t> bytes);
