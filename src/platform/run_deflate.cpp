@@ -40,12 +40,11 @@ constexpr std::array<LengthCode, kLongestRun + 1> MakeLengthCodes()
     constexpr std::uint8_t bits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
     std::array<LengthCode, kLongestRun + 1> codes{};
     for (int c = 0; c < 29; ++c) {
+        // 258 has a code of its own, not the last of 227's range.
         const int last = c == 28 ? 258 : base[c + 1] - 1;
-        for (int len = base[c]; len <= last && len <= 258; ++len)
+        for (int len = base[c]; len <= last; ++len)
             codes[std::size_t(len)] = {std::uint16_t(257 + c), bits[c], std::uint16_t(len - base[c])};
     }
-    // 258 has a code of its own, not the last of 227's range.
-    codes[258] = {285, 0, 0};
     return codes;
 }
 constexpr std::array<LengthCode, kLongestRun + 1> kLengthCodes = MakeLengthCodes();
