@@ -1,5 +1,7 @@
 // Reading very large PNG pictures into the 2048-pixel picture an embedded item
-// keeps, with the memory that takes beyond what the process had before.
+// keeps, with the memory that takes beyond what the process had before; and
+// deflating a PDF picture's rows, a photograph's and flat art's, by igzip and
+// by the choice of igzip or runs.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -7,10 +9,14 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QImage>
+#include <QRandomGenerator>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "platform/png_reader.h"
+#include "platform/png_writer.h"
 
 namespace {
 
@@ -75,6 +81,42 @@ void BM_ReadLargePng(benchmark::State& state)
     state.counters["file_KB"] = double(png.size()) / 1024;
 }
 BENCHMARK(BM_ReadLargePng)->Args({8000, 8000})->Args({16384, 16384})->Args({1000000, 256})->Unit(benchmark::kMillisecond);
+
+// A 256 x 256 picture as the benchmark books hold: smooth colours with a
+// little noise (0), or flat art, discs of one colour on white (1).
+QImage Picture(int kind)
+{
+    QImage image(256, 256, QImage::Format_RGB32);
+    QRandomGenerator random(4);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            if (kind == 0) {
+                auto near = [&](int v) { return std::clamp(v + int(random.bounded(9)) - 4, 0, 255); };
+                image.setPixel(x, y, qRgb(near(x / 2 + 60), near(y / 2 + 40), near((x + y) / 4 + 90)));
+            } else {
+                const int d = (x - 128) * (x - 128) + (y - 128) * (y - 128);
+                image.setPixel(x, y, d < 90 * 90 ? qRgb(200, 40, 60) : d < 100 * 100 ? qRgb(100, 20, 30) : qRgb(255, 255, 255));
+            }
+        }
+    return image;
+}
+
+void BM_DeflatePicture(benchmark::State& state)
+{
+    const QImage image = Picture(int(state.range(0)));
+    CRowEncoder encoder(1, state.range(1) ? Deflater::picture : Deflater::igzip);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        encoder.Start(256, 256);
+        for (int y = 0; y < 256; ++y)
+            encoder.PutRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)));
+        size = encoder.Finish().size();
+    }
+    state.counters["ratio"] = double(size) / (256 * (3 * 256 + 1));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * 256 * (3 * 256 + 1));
+}
+// Photograph, flat art; igzip, igzip or runs.
+BENCHMARK(BM_DeflatePicture)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

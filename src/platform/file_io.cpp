@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <condition_variable>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -515,6 +517,7 @@ Status WriteFileAtomically(const QString& path, std::span<const std::uint8_t> by
     return file.Commit();
 }
 
+CAtomicFile::CAtomicFile() = default;
 CAtomicFile::~CAtomicFile() { Discard(); }
 
 Status CAtomicFile::Open(const QString& path, AtomicFileOptions options)
@@ -604,11 +607,60 @@ bool CAtomicFile::CopyFrom(const CScratchFile& from, std::uint64_t offset, std::
     return true;
 }
 
+// Asks the system to write a descriptor's pages, as often as told; stopped
+// before the descriptor is flushed or closed.
+struct CAtomicFile::Writeback {
+    explicit Writeback(int fd)
+        : thread([this, fd] {
+              std::unique_lock lock(mutex);
+              for (;;) {
+                  wake.wait(lock, [&] { return asked || stop; });
+                  if (stop)
+                      return;
+                  asked = false;
+                  lock.unlock();
+                  // A hint: a failure here shows again, with its reason, at Commit.
+                  ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+                  lock.lock();
+              }
+          })
+    {
+    }
+    ~Writeback()
+    {
+        {
+            std::lock_guard lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+    }
+    void Ask()
+    {
+        {
+            std::lock_guard lock(mutex);
+            asked = true;
+        }
+        wake.notify_one();
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool asked = false, stop = false;
+    std::thread thread;  // last, started once the rest is there
+};
+
 void CAtomicFile::StartWriteback()
 {
-    // A hint: a failure here shows again, with its reason, at Commit.
-    if (m_fd >= 0 && !m_error)
-        ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (m_fd < 0 || m_error)
+        return;
+    try {
+        if (!m_writeback)
+            m_writeback = std::make_unique<Writeback>(m_fd);
+        m_writeback->Ask();
+    } catch (const std::exception&) {
+        // No thread to spare: the flush at Commit does it all.
+    }
 }
 
 qint64 CAtomicFile::writeData(const char* data, qint64 size)
@@ -630,6 +682,7 @@ Status CAtomicFile::Commit()
 {
     if (m_fd < 0)
         return Status(Status::cannotWrite, SystemErrorText(EBADF), m_path).NoOriginal(!m_bReplaces);
+    m_writeback.reset();
     int e = m_error;
     if (!e && ::fsync(m_fd) != 0)
         e = errno;
@@ -715,6 +768,7 @@ bool CScratchFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes)
 
 void CAtomicFile::Discard()
 {
+    m_writeback.reset();
     if (!m_temp.isEmpty()) {
         ::unlink(m_temp.constData());
         m_temp.clear();

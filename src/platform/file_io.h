@@ -147,7 +147,7 @@ class CScratchFile;
 // names, which is replaced; the links stay.
 class CAtomicFile : public QIODevice {
 public:
-    CAtomicFile() = default;
+    CAtomicFile();
     ~CAtomicFile() override;
 
     Status Open(const QString& path, AtomicFileOptions options = {});
@@ -160,8 +160,9 @@ public:
     // Appends `size` bytes of a scratch file from `offset`, copied by the
     // system where it can; false when the copy fails (Commit then says why).
     bool CopyFrom(const CScratchFile& from, std::uint64_t offset, std::uint64_t size);
-    // Lets the system start writing what is there to disk, without waiting:
-    // the flush at Commit then has less left to do.
+    // Lets the system start writing what is there to disk, asked on a thread
+    // of its own, as the call may wait while the disk is busy: the flush at
+    // Commit then has less left to do.
     void StartWriteback();
     // Whether a write has failed (Commit then says why).
     bool Failed() const { return m_error != 0; }
@@ -176,7 +177,9 @@ protected:
 
 private:
     void Discard();
+    struct Writeback;
 
+    std::unique_ptr<Writeback> m_writeback;
     QString m_path;
     QString m_target;
     QByteArray m_temp;

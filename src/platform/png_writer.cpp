@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/run_deflate.h"
+
 namespace {
 
 constexpr std::uint8_t kUpFilter = 2;
@@ -109,7 +111,7 @@ bool CRowEncoder::Start(std::size_t width, std::size_t height)
         return false;
     if (!Grow(m_filtered, (n + 1) * height + kSlack) || !Grow(m_lines, 2 * n))
         return false;
-    if (m_deflater == Deflater::igzip && (n + 1) * height <= kIgzipLargest) {
+    if (m_deflater != Deflater::libdeflate && (n + 1) * height <= kIgzipLargest) {
         try {
             if (!m_igzip)
                 m_igzip = std::make_unique<isal_zstream>();
@@ -188,8 +190,15 @@ std::span<std::uint8_t> CRowEncoder::Finish(std::size_t before, std::size_t afte
                   0);
     std::fill(m_filtered.begin() + std::ptrdiff_t(in), m_filtered.begin() + std::ptrdiff_t(in + kSlack), 0);
     std::size_t z = 0;
-    const bool done = m_deflater == Deflater::igzip && in <= kIgzipLargest ? DeflateIgzip(in, before, after, &z)
-                                                                           : Deflate(in, before, after, &z);
+    bool done = false;
+    if (m_deflater == Deflater::libdeflate || in > kIgzipLargest) {
+        done = Deflate(in, before, after, &z);
+    } else if (m_deflater == Deflater::picture && RunsWillDo(in)) {
+        done = Grow(m_out, before + RunDeflateBound(in) + after) &&
+               (z = RunDeflate(std::span(m_filtered.data(), in), std::span(m_out.data() + before, RunDeflateBound(in)))) != 0;
+    } else {
+        done = DeflateIgzip(in, before, after, &z);
+    }
     if (!done)
         return {};
     return std::span(m_out.data(), before + z + after);
@@ -211,6 +220,12 @@ bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t a
     const std::size_t bound = IgzipBound(in);
     if (!m_igzip || !Grow(m_out, before + bound + after))
         return false;
+    *size = Igzip(m_filtered.data(), in, m_out.data() + before, bound);
+    return *size != 0;
+}
+
+std::size_t CRowEncoder::Igzip(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t room)
+{
     // What the last stream left in igzip's state and working memory can steer
     // the matches it finds: both cleared as they were new, the same rows give
     // the same bytes whichever encoder deflated what before.
@@ -224,15 +239,23 @@ bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t a
     s.gzip_flag = IGZIP_ZLIB;
     s.end_of_stream = 1;
     s.flush = NO_FLUSH;
-    s.next_in = m_filtered.data();
-    s.avail_in = std::uint32_t(in);
-    s.next_out = m_out.data() + before;
-    s.avail_out = std::uint32_t(bound);
+    s.next_in = const_cast<std::uint8_t*>(in);
+    s.avail_in = std::uint32_t(size);
+    s.next_out = out;
+    s.avail_out = std::uint32_t(room);
     // Anything but the whole input taken is a failure, never a short picture.
-    if (isal_deflate_stateless(&s) != COMP_OK || s.avail_in != 0 || s.total_out == 0 || s.total_out > bound)
-        return false;
-    *size = s.total_out;
-    return true;
+    if (isal_deflate_stateless(&s) != COMP_OK || s.avail_in != 0 || s.total_out == 0 || s.total_out > room)
+        return 0;
+    return s.total_out;
+}
+
+// Whether literals and runs alone deflate the rows about as small as igzip
+// does, judged on a piece from the middle. Small pictures are not worth it.
+bool CRowEncoder::RunsWillDo(std::size_t in)
+{
+    constexpr std::size_t kSample = 16 << 10;
+    constexpr std::size_t kWorthIt = 4 * kSample;
+    return in >= kWorthIt && !MatchesPay(std::span(m_filtered.data() + (in - kSample) / 2, kSample));
 }
 
 std::span<const std::uint8_t> EncodePng(CRowEncoder& encoder, const QImage& image)

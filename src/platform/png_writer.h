@@ -27,7 +27,10 @@ constexpr int kPngDeflateLevel = 6;
 // What deflates the rows. igzip at level 1 is about three times as fast as
 // libdeflate's level 1 on pictures and writes streams no larger, but knows no
 // higher levels worth having: levels 2 and 3 are slower and larger still.
-enum class Deflater { libdeflate, igzip };
+// `picture` is igzip, or literals and runs alone where a sample of the rows
+// shows igzip's matches gain next to nothing, as on photographs: about twice
+// as fast and a little smaller there.
+enum class Deflater { libdeflate, igzip, picture };
 
 // Rows of 8-bit RGB, filtered and deflated into one zlib stream. The buffers
 // stay from one image to the next, so that a worker encoding page after page
@@ -61,6 +64,8 @@ public:
 private:
     bool Deflate(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
     bool DeflateIgzip(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
+    std::size_t Igzip(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t room);
+    bool RunsWillDo(std::size_t in);
 
     int m_level;
     Deflater m_deflater;

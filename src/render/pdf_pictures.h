@@ -35,7 +35,7 @@ class CScratchFile;
 // Deflate effort for pictures: the fastest there is, as photographs hardly
 // shrink further and a book holds many of them.
 constexpr int kPdfPictureLevel = 1;
-constexpr Deflater kPdfPictureDeflater = Deflater::igzip;
+constexpr Deflater kPdfPictureDeflater = Deflater::picture;
 
 class CPdfPictures {
 public:

@@ -234,6 +234,8 @@ TEST(FileIo, AFullDiskOrAReadOnlyFolderLeavesTheOldFileAndNoTrace)
 
 // Scratch files leave no name behind; their pieces, written from anywhere,
 // go into a committed file as they are.
+// Writeback asked for on the way, as the PDF writer does, changes nothing of
+// what lands, and a file given up after it leaves nothing.
 TEST(FileIo, ScratchFilesAreUnnamedAndCopyIntoAFile)
 {
     const QString dir = TempDir();
@@ -256,9 +258,18 @@ TEST(FileIo, ScratchFilesAreUnnamedAndCopyIntoAFile)
     ASSERT_TRUE(file.Open(dir + "/out", {.cleanFolder = false, .syncFolder = false}).Ok());
     file.write("<", 1);
     ASSERT_TRUE(file.CopyFrom(scratch, b, big.size()));
+    file.StartWriteback();
     ASSERT_TRUE(file.CopyFrom(scratch, a, 5));
+    file.StartWriteback();
     file.write(">", 1);
     ASSERT_TRUE(file.Commit().Ok());
+    {
+        CAtomicFile dropped;
+        ASSERT_TRUE(dropped.Open(dir + "/dropped", {.cleanFolder = false, .syncFolder = false}).Ok());
+        dropped.write("x", 1);
+        dropped.StartWriteback();
+    }
+    EXPECT_EQ(Entries(dir), QStringList{"out"});
     EXPECT_TRUE(SyncFolder(dir).Ok());
     EXPECT_EQ(Contents(dir + "/out"), "<" + QByteArray(reinterpret_cast<const char*>(big.data()), qsizetype(big.size())) +
                                           "head:>");

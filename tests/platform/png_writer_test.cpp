@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "platform/png_writer.h"
 
@@ -31,6 +32,18 @@ QImage Gradient(int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, qRgb(x * 255 / std::max(1, w - 1), y * 255 / std::max(1, h - 1), (x ^ y) & 0xFF));
+    return image;
+}
+
+// Smooth colours with a little noise in each, as a photograph's are.
+QImage Photograph(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(9);
+    auto near = [&](int v) { return std::clamp(v + int(random.bounded(9)) - 4, 0, 255); };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(near(x * 200 / w + 20), near(y * 200 / h + 30), near((x + y) * 100 / (w + h) + 90)));
     return image;
 }
 
@@ -133,9 +146,9 @@ QByteArray Inflated(const QByteArray& z, const QImage& image)
 
 }  // namespace
 
-// A PDF's pictures: igzip's streams hold the very rows libdeflate's do, the
-// ones that do not compress and the ones of many blocks too, and an encoder
-// used again writes the same bytes.
+// A PDF's pictures: igzip's streams, and those of igzip or runs, hold the very
+// rows libdeflate's do, the ones that do not compress and the ones of many
+// blocks too, and an encoder used again writes the same bytes.
 TEST(PngWriter, IgzipStreamsHoldTheRowsLibdeflateDeflates)
 {
     const Case cases[] = {
@@ -144,22 +157,46 @@ TEST(PngWriter, IgzipStreamsHoldTheRowsLibdeflateDeflates)
         {"odd width", Gradient(333, 77)},
         {"noise, stored blocks", Noise(700, 500)},
         {"a page, many blocks", Page()},
+        {"a photograph", Photograph(500, 400)},
     };
-    CRowEncoder reused(1, Deflater::igzip);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        CRowEncoder fresh(1, Deflater::igzip), reference(1);
-        const QByteArray z = Deflated(fresh, c.image);
-        ASSERT_FALSE(z.isEmpty());
-        const QByteArray rows = Inflated(Deflated(reference, c.image), c.image);
-        ASSERT_EQ(rows.size(), (3 * c.image.width() + 1) * c.image.height());
-        EXPECT_EQ(Inflated(z, c.image), rows);
-        EXPECT_EQ(Deflated(reused, c.image), z);
-        // Noise is stored as it is, within a few bytes a block.
-        EXPECT_LT(z.size(), rows.size() + rows.size() / 1000 + 16);
+    for (const Deflater deflater : {Deflater::igzip, Deflater::picture}) {
+        CRowEncoder reused(1, deflater);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            CRowEncoder fresh(1, deflater), reference(1);
+            const QByteArray z = Deflated(fresh, c.image);
+            ASSERT_FALSE(z.isEmpty());
+            const QByteArray rows = Inflated(Deflated(reference, c.image), c.image);
+            ASSERT_EQ(rows.size(), (3 * c.image.width() + 1) * c.image.height());
+            EXPECT_EQ(Inflated(z, c.image), rows);
+            EXPECT_EQ(Deflated(reused, c.image), z);
+            // Noise is stored as it is, within a few bytes a block.
+            EXPECT_LT(z.size(), rows.size() + rows.size() / 1000 + 16);
+        }
     }
+    CRowEncoder reused(1, Deflater::igzip);
     // Nothing to deflate is refused, not written as an empty stream.
     EXPECT_FALSE(reused.Start(0, 3));
     EXPECT_TRUE(reused.Finish().empty());
     EXPECT_FALSE(reused.Start(3, 0));
+}
+
+// Runs alone where igzip's matches gain nothing, as on a photograph: smaller
+// there; where matches pay, as on flat art, igzip's own stream.
+TEST(PngWriter, PicturesTakeRunsOnlyWhereMatchesDoNotPay)
+{
+    CRowEncoder picture(1, Deflater::picture), igzip(1, Deflater::igzip);
+    const QImage photo = Photograph(500, 400);
+    const QByteArray runs = Deflated(picture, photo), matched = Deflated(igzip, photo);
+    EXPECT_LT(runs.size(), matched.size());
+    EXPECT_EQ(Inflated(runs, photo), Inflated(matched, photo));
+    QImage stripes(600, 400, QImage::Format_RGB32);
+    const QRgb inks[5] = {qRgb(250, 240, 200), qRgb(200, 30, 40), qRgb(20, 90, 200), qRgb(240, 200, 0), qRgb(0, 0, 0)};
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, inks[(x + y) / 6 % 5]);
+    for (const Case& c : {Case{"diagonal stripes", stripes}, Case{"a gradient", Gradient(600, 400)}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Deflated(picture, c.image), Deflated(igzip, c.image));
+    }
 }
