@@ -430,7 +430,8 @@ void WriteStored(BitWriter& w, const std::uint8_t* in, std::size_t size, bool la
         at[1] = std::uint8_t(n >> 8);
         at[2] = std::uint8_t(~n);
         at[3] = std::uint8_t(~n >> 8);
-        std::memcpy(at + 4, in, n);
+        if (n > 0)  // nothing at all may come without a place
+            std::memcpy(at + 4, in, n);
         w.out = at + 4 + n;
         in += n;
         size -= n;
