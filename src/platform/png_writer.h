@@ -3,7 +3,7 @@
 // difference from the row above (the format's "Up" filter), deflated by
 // libdeflate. A PDF picture holds the same filtered rows under the PNG
 // predictors, so both are made by one encoder; pictures, of which a book
-// holds many, may be deflated by igzip instead.
+// holds many, may be deflated by igzip instead, or by literals and runs alone.
 
 #include <QByteArray>
 #include <QImage>
