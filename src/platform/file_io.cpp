@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <condition_variable>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>

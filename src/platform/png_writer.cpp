@@ -194,8 +194,7 @@ std::span<std::uint8_t> CRowEncoder::Finish(std::size_t before, std::size_t afte
     if (m_deflater == Deflater::libdeflate || in > kIgzipLargest) {
         done = Deflate(in, before, after, &z);
     } else if (m_deflater == Deflater::picture && RunsWillDo(in)) {
-        done = Grow(m_out, before + RunDeflateBound(in) + after) &&
-               (z = RunDeflate(std::span(m_filtered.data(), in), std::span(m_out.data() + before, RunDeflateBound(in)))) != 0;
+        done = DeflateRuns(in, before, after, &z);
     } else {
         done = DeflateIgzip(in, before, after, &z);
     }
@@ -220,12 +219,6 @@ bool CRowEncoder::DeflateIgzip(std::size_t in, std::size_t before, std::size_t a
     const std::size_t bound = IgzipBound(in);
     if (!m_igzip || !Grow(m_out, before + bound + after))
         return false;
-    *size = Igzip(m_filtered.data(), in, m_out.data() + before, bound);
-    return *size != 0;
-}
-
-std::size_t CRowEncoder::Igzip(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t room)
-{
     // What the last stream left in igzip's state and working memory can steer
     // the matches it finds: both cleared as they were new, the same rows give
     // the same bytes whichever encoder deflated what before.
@@ -239,14 +232,24 @@ std::size_t CRowEncoder::Igzip(const std::uint8_t* in, std::size_t size, std::ui
     s.gzip_flag = IGZIP_ZLIB;
     s.end_of_stream = 1;
     s.flush = NO_FLUSH;
-    s.next_in = const_cast<std::uint8_t*>(in);
-    s.avail_in = std::uint32_t(size);
-    s.next_out = out;
-    s.avail_out = std::uint32_t(room);
+    s.next_in = m_filtered.data();
+    s.avail_in = std::uint32_t(in);
+    s.next_out = m_out.data() + before;
+    s.avail_out = std::uint32_t(bound);
     // Anything but the whole input taken is a failure, never a short picture.
-    if (isal_deflate_stateless(&s) != COMP_OK || s.avail_in != 0 || s.total_out == 0 || s.total_out > room)
-        return 0;
-    return s.total_out;
+    if (isal_deflate_stateless(&s) != COMP_OK || s.avail_in != 0 || s.total_out == 0 || s.total_out > bound)
+        return false;
+    *size = s.total_out;
+    return true;
+}
+
+bool CRowEncoder::DeflateRuns(std::size_t in, std::size_t before, std::size_t after, std::size_t* size)
+{
+    const std::size_t bound = RunDeflateBound(in);
+    if (!Grow(m_out, before + bound + after))
+        return false;
+    *size = RunDeflate(std::span(m_filtered.data(), in), std::span(m_out.data() + before, bound));
+    return *size != 0;
 }
 
 // Whether literals and runs alone deflate the rows about as small as igzip

@@ -64,7 +64,7 @@ public:
 private:
     bool Deflate(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
     bool DeflateIgzip(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
-    std::size_t Igzip(const std::uint8_t* in, std::size_t size, std::uint8_t* out, std::size_t room);
+    bool DeflateRuns(std::size_t in, std::size_t before, std::size_t after, std::size_t* size);
     bool RunsWillDo(std::size_t in);
 
     int m_level;

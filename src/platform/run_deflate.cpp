@@ -23,6 +23,8 @@ constexpr int kEndOfBlock = 256;
 constexpr int kCodeLengthSymbols = 19;
 constexpr int kMaxBits = 15;
 constexpr int kMaxCodeLengthBits = 7;
+// The extra bits of the code-length symbols 16 (repeat), 17 and 18 (zeros).
+constexpr int kRepeatExtraBits[3] = {2, 3, 7};
 constexpr std::array<std::uint8_t, kCodeLengthSymbols> kCodeLengthOrder = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
                                                                             11, 4,  12, 3, 13, 2, 14, 1, 15};
 
@@ -342,10 +344,9 @@ void MakeHeader(const Block& block, Header& h)
     h.hclen = kCodeLengthSymbols;
     while (h.hclen > 4 && h.clLen[kCodeLengthOrder[std::size_t(h.hclen - 1)]] == 0)
         --h.hclen;
-    static constexpr int kExtra[3] = {2, 3, 7};
     std::uint64_t bits = 3 + 5 + 5 + 4 + 3 * std::uint64_t(h.hclen);
     for (const auto& [sym, extra] : h.tokens)
-        bits += h.clLen[sym] + (sym >= 16 ? kExtra[sym - 16] : 0);
+        bits += h.clLen[sym] + (sym >= 16 ? kRepeatExtraBits[sym - 16] : 0);
     for (int s = 0; s < kLitLenSymbols; ++s)
         bits += std::uint64_t(block.freq[s]) * h.litLen[s];
     bits += block.extraBits + block.runs.size() * kDistanceLengths[2];
@@ -361,11 +362,10 @@ void WriteHeader(BitWriter& w, const Header& h, bool last)
     w.Put(std::uint32_t(h.hclen - 4), 4);
     for (int i = 0; i < h.hclen; ++i)
         w.Put(h.clLen[kCodeLengthOrder[std::size_t(i)]], 3);
-    static constexpr int kExtra[3] = {2, 3, 7};
     for (const auto& [sym, extra] : h.tokens) {
         w.Put(h.clCodes[sym], h.clLen[sym]);
         if (sym >= 16)
-            w.Put(extra, kExtra[sym - 16]);
+            w.Put(extra, kRepeatExtraBits[sym - 16]);
     }
 }
 

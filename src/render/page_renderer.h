@@ -4,10 +4,10 @@
 // only reads the canvas; its pens and brushes are its own, made from the
 // canvas's frame pen table.
 
-#include <vector>
 #include <QImage>
 #include <QRectF>
 #include <span>
+#include <vector>
 
 #include "document/page_canvas.h"
 #include "platform/gdi.h"

@@ -2,7 +2,8 @@
 // The pictures of a PDF drawn in parts side by side. Each distinct picture (a
 // bitmap, a composed region) is made once for the whole book, by whichever
 // thread is free: its rows filtered as PNG predicts them and deflated by
-// igzip. The parts draw small stand-ins instead, which the join makes
+// igzip, or by literals and runs alone where that does as well (photographs).
+// The parts draw small stand-ins instead, which the join makes
 // references to the pictures.
 //
 // The pictures open the output, in the order of their first use (by page, and
